@@ -1,0 +1,198 @@
+#pragma once
+// The engine core: owns the scene objects and the services, and runs the frame.
+//
+// Order within one frame (Tick):
+//   1. input is latched; a pointer press is sent to the topmost UI element under it;
+//   2. fixed steps from an accumulator of scaled time, at most kMaxFixedStepsPerFrame (each step: Start
+//      of new behaviours, every FixedUpdate, rigid bodies, then trigger contacts);
+//   3. Start of new behaviours, every Update;
+//   4. sequences that are due, then tweens, animators, trails and particles;
+//   5. end-of-frame destroys, then a pending scene load.
+// Behaviours run in creation order, so a seed and an input script replay a game exactly.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/analytics.hpp"
+#include "platform/audio.hpp"
+#include "platform/haptics.hpp"
+#include "platform/input.hpp"
+#include "platform/object.hpp"
+#include "platform/physics.hpp"
+#include "platform/prefs.hpp"
+#include "platform/random.hpp"
+#include "platform/render.hpp"
+#include "platform/resources.hpp"
+#include "platform/sequence.hpp"
+#include "platform/template.hpp"
+#include "platform/time.hpp"
+#include "platform/tween.hpp"
+
+namespace mf {
+
+struct EngineConfig {
+    glm::ivec2 screenSize{540, 960};
+    std::filesystem::path dataRoot = Resources::DefaultRoot();
+    std::filesystem::path prefsPath;  // empty: preferences live in memory only
+    uint64_t seed = 1;
+};
+
+struct SceneInfo {
+    std::string name;
+};
+enum class LoadSceneMode { Single };
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine of this run. Static helpers of the game logic (resources, random picks) reach it here.
+    static Engine& Current();
+    static bool HasCurrent();
+
+    // Services.
+    Time& time() { return _time; }
+    Input& input() { return _input; }
+    Prefs& prefs() { return *_prefs; }
+    const Resources& resources() const { return _resources; }
+    Random& random() { return _random; }
+    Random& presentationRandom() { return _presentationRandom; }  // particles and looks: never logic
+    Physics& physics() { return _physics; }
+    Tweens& tweens() { return _tweens; }
+    RenderSettings& renderSettings() { return _renderSettings; }
+    Audio& audio() { return *_audio; }
+    Haptics& haptics() { return *_haptics; }
+    Analytics& analytics() { return *_analytics; }
+    void SetAudio(std::unique_ptr<Audio> audio);
+    void SetHaptics(std::unique_ptr<Haptics> haptics);
+    void SetAnalytics(std::unique_ptr<Analytics> analytics);
+
+    glm::ivec2 screenSize() const { return _screenSize; }
+    void SetScreenSize(glm::ivec2 size);
+
+    // Objects.
+    GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+    // Builds a fresh tree from the template. With a parent, its local values stay as the template set them.
+    GameObject& Instantiate(const TemplatePtr& tpl, Transform* parent = nullptr);
+    GameObject& Instantiate(const TemplatePtr& tpl, glm::vec3 position, glm::quat rotation,
+                            Transform* parent = nullptr);
+    // Dead at once (Ref turns false); memory and hierarchy are released at the end of the frame.
+    void Destroy(GameObject& object);
+    void Destroy(Component& component);
+    void DontDestroyOnLoad(GameObject& object);
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return _objects; }
+    GameObject* FindObject(const std::string& name) const;
+    Camera* mainCamera() const;
+
+    // Scenes are builder functions by name.
+    using SceneBuilder = std::function<void(Engine&)>;
+    void RegisterScene(const std::string& name, SceneBuilder builder);
+    bool HasScene(const std::string& name) const;
+    // Replaces the scene at the end of the frame; persistent objects are kept.
+    void LoadScene(const std::string& name);
+    // Replaces the scene now (start-up, tests). Must not be called from inside a hook.
+    void LoadSceneNow(const std::string& name);
+    const std::string& activeSceneName() const { return _activeScene; }
+    using SceneLoadedHandler = std::function<void(const SceneInfo&, LoadSceneMode)>;
+    // The handler lives as long as `owner` (a component or object liveness token).
+    void SubscribeSceneLoaded(const LivenessPtr& owner, SceneLoadedHandler handler);
+
+    // One frame of `realDeltaSeconds` real time.
+    void Tick(float realDeltaSeconds);
+    // Runs `frames` frames of 1/60 s (tests and the headless backend).
+    void RunFrames(int frames, float realDeltaSeconds = 1.f / 60.f);
+
+    // Sequences (Behaviour::StartSequence lands here).
+    void StartSequence(Behaviour& owner, Sequence sequence);
+    void StopSequences(const Behaviour& owner);
+    size_t runningSequenceCount() const { return _sequences.size(); }
+
+    // Runs `fn` guarded as the loop guards every hook: an exception is logged with the object and
+    // hook name and does not escape.
+    void Guard(const Component* component, const char* hook, const std::function<void()>& fn);
+
+    // Iteration for backends and physics.
+    template <typename T>
+    void ForEachActive(const std::function<void(T&)>& fn) const {
+        for (const auto& object : _objects) {
+            if (!object->alive() || !object->activeInHierarchy()) continue;
+            for (const auto& c : object->components())
+                if (c->alive() && c->enabled())
+                    if (auto* t = dynamic_cast<T*>(c.get())) fn(*t);
+        }
+    }
+    const std::vector<Collider*>& colliders() const { return _colliders; }
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class Transform;
+    void OnComponentAttached(Component& component);
+    void ActivateComponent(Component& component);  // Awake then OnEnable, as the state allows
+    void OnActiveChanged(GameObject& object, bool nowActive);
+    void SetComponentEnabled(Component& component, bool enabled);
+    void RunStarts();
+    void FixedStep();
+    void RunSequences();
+    void UpdatePresentation();
+    void EndOfFrame();
+    void DestroyNow(GameObject& object);
+    void MarkDestroyed(GameObject& object);
+    void BeginConstruction() {
+        ++_constructionDepth;
+        ++_deferDepth;
+    }
+    void EndConstruction();
+    void PerformSceneLoad(const std::string& name);
+
+    struct RunningSequence {
+        Sequence::Handle handle;
+        Behaviour* owner;
+        LivenessPtr ownerLife;
+        uint64_t lastResumedFrame;
+    };
+
+    Time _time;
+    Input _input;
+    std::unique_ptr<Prefs> _prefs;
+    Resources _resources;
+    Random _random;
+    Random _presentationRandom;
+    Physics _physics;
+    Tweens _tweens;
+    RenderSettings _renderSettings;
+    std::unique_ptr<Audio> _audio;
+    std::unique_ptr<Haptics> _haptics;
+    std::unique_ptr<Analytics> _analytics;
+    glm::ivec2 _screenSize;
+
+    std::vector<std::unique_ptr<GameObject>> _objects;  // creation order
+    std::vector<Behaviour*> _behaviours;                 // creation order
+    std::vector<Collider*> _colliders;
+    std::vector<Component*> _pendingActivation;
+    int _constructionDepth = 0;
+    int _deferDepth = 0;  // >0: destroys wait for the end of the frame
+    uint64_t _nextSerial = 1;
+    bool _destroysPending = false;
+    bool _inTick = false;
+
+    std::vector<RunningSequence> _sequences;
+
+    std::vector<std::pair<std::string, SceneBuilder>> _scenes;
+    std::string _activeScene;
+    std::string _pendingScene;
+    bool _sceneLoadPending = false;
+    struct SceneLoadedSubscription {
+        LivenessPtr owner;
+        SceneLoadedHandler handler;
+    };
+    std::vector<SceneLoadedSubscription> _sceneLoaded;
+};
+
+}  // namespace mf

@@ -1,0 +1,165 @@
+#include "platform/math.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+namespace mf {
+
+namespace {
+constexpr float kDegToRad = 3.14159265358979323846f / 180.f;
+constexpr float kRadToDeg = 180.f / 3.14159265358979323846f;
+
+float WrapDegrees(float d) {
+    d = std::fmod(d, 360.f);
+    if (d < 0.f) d += 360.f;
+    if (d >= 360.f) d -= 360.f;
+    return d;
+}
+}  // namespace
+
+bool Approximately(glm::quat a, glm::quat b) { return std::fabs(glm::dot(a, b)) > 1.f - 1e-6f; }
+
+glm::quat Lerp(glm::quat a, glm::quat b, float t) {
+    t = Clamp01(t);
+    if (glm::dot(a, b) < 0.f) b = -b;
+    glm::quat r(a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t);
+    const float len = std::sqrt(glm::dot(r, r));
+    if (len < 1e-12f) return glm::quat(1, 0, 0, 0);
+    return r / len;
+}
+
+float MoveTowards(float current, float target, float maxDelta) {
+    if (std::fabs(target - current) <= maxDelta) return target;
+    return current + (target > current ? maxDelta : -maxDelta);
+}
+
+glm::vec3 MoveTowards(glm::vec3 current, glm::vec3 target, float maxDistanceDelta) {
+    const glm::vec3 d = target - current;
+    const float sq = glm::dot(d, d);
+    if (sq == 0.f || (maxDistanceDelta >= 0.f && sq <= maxDistanceDelta * maxDistanceDelta)) return target;
+    const float dist = std::sqrt(sq);
+    return current + d / dist * maxDistanceDelta;
+}
+
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime,
+                 float maxSpeed) {
+    smoothTime = std::max(0.0001f, smoothTime);
+    const float omega = 2.f / smoothTime;
+    const float x = omega * deltaTime;
+    const float exp = 1.f / (1.f + x + 0.48f * x * x + 0.235f * x * x * x);
+    float change = current - target;
+    const float originalTo = target;
+    const float maxChange = maxSpeed * smoothTime;
+    change = std::clamp(change, -maxChange, maxChange);
+    target = current - change;
+    const float temp = (velocity + omega * change) * deltaTime;
+    velocity = (velocity - omega * temp) * exp;
+    float output = target + (change + temp) * exp;
+    // Never overshoot: land on the target and stop.
+    if ((originalTo - current > 0.f) == (output > originalTo)) {
+        output = originalTo;
+        velocity = deltaTime > 0.f ? (output - originalTo) / deltaTime : 0.f;
+    }
+    return output;
+}
+
+namespace {
+template <typename V>
+V SmoothDampVec(V current, V target, V& velocity, float smoothTime, float deltaTime, float maxSpeed) {
+    smoothTime = std::max(0.0001f, smoothTime);
+    const float omega = 2.f / smoothTime;
+    const float x = omega * deltaTime;
+    const float exp = 1.f / (1.f + x + 0.48f * x * x + 0.235f * x * x * x);
+    V change = current - target;
+    const V originalTo = target;
+    const float maxChange = maxSpeed * smoothTime;
+    const float sq = glm::dot(change, change);
+    if (sq > maxChange * maxChange) change = change / std::sqrt(sq) * maxChange;
+    target = current - change;
+    const V temp = (velocity + omega * change) * deltaTime;
+    velocity = (velocity - omega * temp) * exp;
+    V output = target + (change + temp) * exp;
+    if (glm::dot(originalTo - current, output - originalTo) > 0.f) {
+        output = originalTo;
+        velocity = deltaTime > 0.f ? (output - originalTo) / deltaTime : V(0.f);
+    }
+    return output;
+}
+}  // namespace
+
+glm::vec2 SmoothDamp(glm::vec2 current, glm::vec2 target, glm::vec2& velocity, float smoothTime,
+                     float deltaTime, float maxSpeed) {
+    return SmoothDampVec(current, target, velocity, smoothTime, deltaTime, maxSpeed);
+}
+glm::vec3 SmoothDamp(glm::vec3 current, glm::vec3 target, glm::vec3& velocity, float smoothTime,
+                     float deltaTime, float maxSpeed) {
+    return SmoothDampVec(current, target, velocity, smoothTime, deltaTime, maxSpeed);
+}
+
+glm::quat AngleAxis(float degrees, glm::vec3 axis) {
+    const float len = glm::length(axis);
+    if (len < 1e-12f) return glm::quat(1, 0, 0, 0);
+    return glm::angleAxis(degrees * kDegToRad, axis / len);
+}
+
+glm::quat Euler(glm::vec3 d) {
+    return AngleAxis(d.y, {0, 1, 0}) * AngleAxis(d.x, {1, 0, 0}) * AngleAxis(d.z, {0, 0, 1});
+}
+
+glm::vec3 EulerAngles(glm::quat q) {
+    // Decompose R = Ry * Rx * Rz. m[c][r] is column c, row r.
+    const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
+    const float sx = std::clamp(-m[2][1], -1.f, 1.f);
+    float x = std::asin(sx);
+    float y, z;
+    if (std::fabs(sx) < 0.9999f) {
+        y = std::atan2(m[2][0], m[2][2]);
+        z = std::atan2(m[0][1], m[1][1]);
+    } else {
+        // Gimbal lock: put all the remaining turn on y.
+        y = std::atan2(-m[0][2], m[0][0]);
+        z = 0.f;
+    }
+    return {WrapDegrees(x * kRadToDeg), WrapDegrees(y * kRadToDeg), WrapDegrees(z * kRadToDeg)};
+}
+
+glm::quat LookRotation(glm::vec3 forward, glm::vec3 up) {
+    const float flen = glm::length(forward);
+    if (flen < 1e-12f) return glm::quat(1, 0, 0, 0);
+    const glm::vec3 z = forward / flen;
+    glm::vec3 x = glm::cross(up, z);
+    float xlen = glm::length(x);
+    if (xlen < 1e-6f) {
+        // Looking straight up or down: any right vector will do, keep it stable.
+        x = glm::cross(glm::vec3(0, 0, 1), z);
+        xlen = glm::length(x);
+        if (xlen < 1e-6f) x = glm::vec3(1, 0, 0), xlen = 1.f;
+    }
+    x /= xlen;
+    const glm::vec3 y = glm::cross(z, x);
+    return glm::normalize(glm::quat_cast(glm::mat3(x, y, z)));
+}
+
+float Angle(glm::vec2 from, glm::vec2 to) {
+    const float denom = std::sqrt(glm::dot(from, from) * glm::dot(to, to));
+    if (denom < 1e-15f) return 0.f;
+    return std::acos(std::clamp(glm::dot(from, to) / denom, -1.f, 1.f)) * kRadToDeg;
+}
+float Angle(glm::vec3 from, glm::vec3 to) {
+    const float denom = std::sqrt(glm::dot(from, from) * glm::dot(to, to));
+    if (denom < 1e-15f) return 0.f;
+    return std::acos(std::clamp(glm::dot(from, to) / denom, -1.f, 1.f)) * kRadToDeg;
+}
+
+void RequireFinite(glm::vec3 v, const char* what) {
+    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
+        throw std::domain_error(std::string("non-finite value written to ") + what);
+}
+void RequireFinite(glm::quat q, const char* what) {
+    if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z) || !std::isfinite(q.w))
+        throw std::domain_error(std::string("non-finite value written to ") + what);
+}
+
+}  // namespace mf

@@ -1,0 +1,66 @@
+#pragma once
+// Vector, rotation and colour maths with the conventions the game logic is written in: a left-handed
+// world (x right, y up, z forward, away from the viewer), degrees for angles, Euler angles applied
+// z, then x, then y, and the approximate equality used by every smoothing loop.
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace mf {
+
+using Color = glm::vec4;  // RGBA, channels 0..1
+
+// Two vectors or colours are equal when the square of their difference is below 1e-10.
+inline bool Approximately(glm::vec2 a, glm::vec2 b) {
+    const glm::vec2 d = a - b;
+    return glm::dot(d, d) < 1e-10f;
+}
+inline bool Approximately(glm::vec3 a, glm::vec3 b) {
+    const glm::vec3 d = a - b;
+    return glm::dot(d, d) < 1e-10f;
+}
+inline bool Approximately(glm::vec4 a, glm::vec4 b) {
+    const glm::vec4 d = a - b;
+    return glm::dot(d, d) < 1e-10f;
+}
+// Rotations are equal when their dot product is within the same tolerance of ±1.
+bool Approximately(glm::quat a, glm::quat b);
+
+inline float Clamp01(float v) { return v < 0.f ? 0.f : (v > 1.f ? 1.f : v); }
+inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+inline glm::vec2 Lerp(glm::vec2 a, glm::vec2 b, float t) { return a + (b - a) * Clamp01(t); }
+inline glm::vec3 Lerp(glm::vec3 a, glm::vec3 b, float t) { return a + (b - a) * Clamp01(t); }
+inline glm::vec4 Lerp(glm::vec4 a, glm::vec4 b, float t) { return a + (b - a) * Clamp01(t); }
+// Normalised linear interpolation of rotations, t clamped to 0..1, taking the short way round.
+glm::quat Lerp(glm::quat a, glm::quat b, float t);
+
+float MoveTowards(float current, float target, float maxDelta);
+glm::vec3 MoveTowards(glm::vec3 current, glm::vec3 target, float maxDistanceDelta);
+
+// Critically damped smoothing towards `target`; `velocity` is the caller's state between calls.
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime,
+                 float maxSpeed = 1e30f);
+glm::vec2 SmoothDamp(glm::vec2 current, glm::vec2 target, glm::vec2& velocity, float smoothTime,
+                     float deltaTime, float maxSpeed = 1e30f);
+glm::vec3 SmoothDamp(glm::vec3 current, glm::vec3 target, glm::vec3& velocity, float smoothTime,
+                     float deltaTime, float maxSpeed = 1e30f);
+
+// Rotation from Euler angles in degrees: about z, then x, then y.
+glm::quat Euler(glm::vec3 degrees);
+inline glm::quat Euler(float x, float y, float z) { return Euler(glm::vec3(x, y, z)); }
+// Euler angles in degrees, each in [0, 360), of the same convention.
+glm::vec3 EulerAngles(glm::quat q);
+// Rotation about `axis` by `degrees`.
+glm::quat AngleAxis(float degrees, glm::vec3 axis);
+// The rotation whose forward (+z) points along `forward` and whose up is as close to `up` as it can be.
+// A zero `forward` gives the identity.
+glm::quat LookRotation(glm::vec3 forward, glm::vec3 up = glm::vec3(0, 1, 0));
+// Unsigned angle in degrees between two vectors; 0 when either is zero.
+float Angle(glm::vec2 from, glm::vec2 to);
+float Angle(glm::vec3 from, glm::vec3 to);
+
+// Throws std::domain_error when a value is not finite: nothing may write NaN into a transform.
+void RequireFinite(glm::vec3 v, const char* what);
+void RequireFinite(glm::quat q, const char* what);
+
+}  // namespace mf

@@ -1,0 +1,219 @@
+#include "platform/object.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/engine.hpp"
+
+namespace mf {
+
+// ---------------------------------------------------------------- Component / Behaviour
+
+void Component::SetEnabled(bool enabled) {
+    if (_enabled == enabled) return;
+    _enabled = enabled;
+    _gameObject->engine().SetComponentEnabled(*this, enabled);
+}
+
+bool Component::isActiveAndEnabled() const { return _enabled && alive() && _gameObject->activeInHierarchy(); }
+
+void Behaviour::StartSequence(Sequence sequence) { engine().StartSequence(*this, std::move(sequence)); }
+void Behaviour::StopAllSequences() { engine().StopSequences(*this); }
+
+// ---------------------------------------------------------------- Transform
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    if (parent == _parent) return;
+    for (Transform* p = parent; p; p = p->_parent)
+        if (p == this) throw std::invalid_argument("a transform cannot become its own descendant");
+    const glm::vec3 worldPos = position();
+    const glm::quat worldRot = rotation();
+    const glm::vec3 worldScale = lossyScale();
+    const bool wasActive = _owner->activeInHierarchy();
+    if (_parent) {
+        auto& siblings = _parent->_children;
+        siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+    }
+    _parent = parent;
+    if (_parent) _parent->_children.push_back(this);
+    if (worldPositionStays) {
+        SetPosition(worldPos);
+        SetRotation(worldRot);
+        const glm::vec3 parentScale = _parent ? _parent->lossyScale() : glm::vec3(1.f);
+        glm::vec3 s = worldScale;
+        for (int i = 0; i < 3; ++i) s[i] = parentScale[i] != 0.f ? worldScale[i] / parentScale[i] : 0.f;
+        SetLocalScale(s);
+    }
+    const bool nowActive = _owner->activeInHierarchy();
+    if (wasActive != nowActive) _owner->engine().OnActiveChanged(*_owner, nowActive);
+}
+
+Transform& Transform::GetChild(int index) const {
+    if (index < 0 || index >= childCount())
+        throw std::out_of_range("child " + std::to_string(index) + " of '" + _owner->name + "' (it has " +
+                                std::to_string(childCount()) + ")");
+    return *_children[static_cast<size_t>(index)];
+}
+
+int Transform::GetSiblingIndex() const {
+    if (!_parent) return 0;
+    const auto& s = _parent->_children;
+    return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (!_parent) return;
+    auto& s = _parent->_children;
+    s.erase(std::find(s.begin(), s.end(), this));
+    index = std::clamp(index, 0, static_cast<int>(s.size()));
+    s.insert(s.begin() + index, this);
+}
+
+void Transform::SetAsLastSibling() {
+    if (_parent) SetSiblingIndex(_parent->childCount());
+}
+
+Transform* Transform::Find(const std::string& path) const {
+    const Transform* current = this;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        const std::string name = path.substr(start, end - start);
+        const Transform* next = nullptr;
+        for (const Transform* child : current->_children)
+            if (child->_owner->alive() && child->_owner->name == name) {
+                next = child;
+                break;
+            }
+        if (!next) return nullptr;
+        current = next;
+        start = end + 1;
+    }
+    return const_cast<Transform*>(current);
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const Transform* t = this; t; t = t->_parent)
+        if (t == &ancestor) return true;
+    return false;
+}
+
+Transform& Transform::root() {
+    Transform* t = this;
+    while (t->_parent) t = t->_parent;
+    return *t;
+}
+
+void Transform::SetLocalPosition(glm::vec3 p) {
+    RequireFinite(p, "a position");
+    _localPosition = p;
+}
+void Transform::SetLocalRotation(glm::quat q) {
+    RequireFinite(q, "a rotation");
+    const float len = std::sqrt(glm::dot(q, q));
+    _localRotation = len > 1e-12f ? q / len : glm::quat(1, 0, 0, 0);
+}
+void Transform::SetLocalScale(glm::vec3 s) {
+    RequireFinite(s, "a scale");
+    _localScale = s;
+}
+
+glm::mat4 Transform::localMatrix() const {
+    glm::mat4 m = glm::translate(glm::mat4(1.f), _localPosition);
+    m *= glm::mat4_cast(_localRotation);
+    m = glm::scale(m, _localScale);
+    return m;
+}
+
+glm::mat4 Transform::localToWorldMatrix() const {
+    return _parent ? _parent->localToWorldMatrix() * localMatrix() : localMatrix();
+}
+
+glm::vec3 Transform::position() const {
+    return _parent ? glm::vec3(_parent->localToWorldMatrix() * glm::vec4(_localPosition, 1.f)) : _localPosition;
+}
+
+void Transform::SetPosition(glm::vec3 p) {
+    RequireFinite(p, "a position");
+    if (!_parent) {
+        _localPosition = p;
+        return;
+    }
+    const glm::mat4 inv = glm::inverse(_parent->localToWorldMatrix());
+    const glm::vec3 local(inv * glm::vec4(p, 1.f));
+    // A parent scaled to zero has no inverse: keep the object where it is in its parent.
+    if (std::isfinite(local.x) && std::isfinite(local.y) && std::isfinite(local.z)) _localPosition = local;
+}
+
+glm::quat Transform::rotation() const {
+    return _parent ? _parent->rotation() * _localRotation : _localRotation;
+}
+
+void Transform::SetRotation(glm::quat q) {
+    RequireFinite(q, "a rotation");
+    SetLocalRotation(_parent ? glm::inverse(_parent->rotation()) * q : q);
+}
+
+glm::vec3 Transform::lossyScale() const { return _parent ? _parent->lossyScale() * _localScale : _localScale; }
+
+glm::vec3 Transform::TransformPoint(glm::vec3 p) const { return glm::vec3(localToWorldMatrix() * glm::vec4(p, 1.f)); }
+
+glm::vec3 Transform::InverseTransformPoint(glm::vec3 p) const {
+    return glm::vec3(glm::inverse(localToWorldMatrix()) * glm::vec4(p, 1.f));
+}
+
+void Transform::Rotate(glm::vec3 eulerDegrees, Space space) {
+    const glm::quat r = Euler(eulerDegrees);
+    if (space == Space::Self)
+        SetLocalRotation(_localRotation * r);
+    else
+        SetRotation(r * rotation());
+}
+
+void Transform::Rotate(glm::vec3 axis, float degrees, Space space) {
+    const glm::quat r = AngleAxis(degrees, axis);
+    if (space == Space::Self)
+        SetLocalRotation(_localRotation * r);
+    else
+        SetRotation(r * rotation());
+}
+
+void Transform::LookAt(glm::vec3 worldPoint, glm::vec3 worldUp) {
+    const glm::vec3 d = worldPoint - position();
+    if (glm::dot(d, d) < 1e-20f) return;
+    SetRotation(LookRotation(d, worldUp));
+}
+
+// ---------------------------------------------------------------- GameObject
+
+GameObject::GameObject(Engine& engine, std::string objectName, uint64_t serial)
+    : name(std::move(objectName)), _engine(&engine), _serial(serial), _transform(*this) {}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::activeInHierarchy() const {
+    for (const Transform* t = &_transform; t; t = t->parent())
+        if (!t->gameObject()._active) return false;
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (_active == active) return;
+    const bool was = activeInHierarchy();
+    _active = active;
+    const bool now = activeInHierarchy();
+    if (was != now) _engine->OnActiveChanged(*this, now);
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+    if (!alive()) throw std::logic_error("AddComponent on destroyed object '" + name + "'");
+    component->_gameObject = this;
+    Component& c = *component;
+    _components.push_back(std::move(component));
+    _engine->OnComponentAttached(c);
+}
+
+}  // namespace mf

@@ -1,0 +1,255 @@
+#pragma once
+// Scene objects: a GameObject has a name, a tag, an active flag, a Transform (parent, ordered children,
+// local and world position, rotation and scale) and owned components. Behaviours are the components
+// with hooks. Objects are owned by the Engine; destroying one is deferred to the end of the frame but
+// visible through Ref at once.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/math.hpp"
+#include "platform/ref.hpp"
+
+namespace mf {
+
+class Engine;
+class GameObject;
+class Transform;
+class Collider;
+class Sequence;
+
+enum class Space { Self, World };
+
+// Base of everything attached to an object: behaviours and the plain-data presentation components.
+class Component {
+public:
+    virtual ~Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    GameObject& gameObject() const { return *_gameObject; }
+    Transform& transform() const;
+    Engine& engine() const;
+
+    bool enabled() const { return _enabled; }
+    void SetEnabled(bool enabled);
+    // Enabled and on an object that is active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    const LivenessPtr& liveness() const { return _life; }
+    bool alive() const { return _life->alive; }
+
+protected:
+    Component() = default;
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    GameObject* _gameObject = nullptr;
+    LivenessPtr _life = std::make_shared<Liveness>();
+    bool _enabled = true;
+    bool _awoken = false;
+    bool _started = false;
+    bool _enableNotified = false;  // OnEnable sent and OnDisable not since
+};
+
+// A behaviour of the game logic. Every hook is optional; the loop calls them in creation order.
+class Behaviour : public Component {
+public:
+    virtual void Awake() {}        // on creation (once the object is active)
+    virtual void Start() {}        // before the first Update or FixedUpdate, whichever comes first
+    virtual void Update() {}       // every frame
+    virtual void FixedUpdate() {}  // every fixed step
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    // Timed sequences run until they finish or this behaviour's object dies.
+    void StartSequence(Sequence sequence);
+    void StopAllSequences();
+};
+
+// A behaviour that wants UI presses: the pointer went down on its object's UI element (or a child's
+// element that no one nearer handles).
+class PointerDownHandler {
+public:
+    virtual ~PointerDownHandler() = default;
+    virtual void OnPointerDown() = 0;
+};
+
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : _owner(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& gameObject() const { return *_owner; }
+    const LivenessPtr& liveness() const;
+
+    // Hierarchy. Child order is kept: several parts of the game find children by index.
+    Transform* parent() const { return _parent; }
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(_children.size()); }
+    Transform& GetChild(int index) const;  // throws std::out_of_range
+    const std::vector<Transform*>& children() const { return _children; }
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    // Descendant by a "/"-separated path of names, or nullptr.
+    Transform* Find(const std::string& path) const;
+    bool IsChildOf(const Transform& ancestor) const;
+    Transform& root();
+
+    // Local space.
+    glm::vec3 localPosition() const { return _localPosition; }
+    void SetLocalPosition(glm::vec3 p);
+    glm::quat localRotation() const { return _localRotation; }
+    void SetLocalRotation(glm::quat q);
+    glm::vec3 localScale() const { return _localScale; }
+    void SetLocalScale(glm::vec3 s);
+    glm::vec3 localEulerAngles() const { return EulerAngles(_localRotation); }
+    void SetLocalEulerAngles(glm::vec3 degrees) { SetLocalRotation(Euler(degrees)); }
+
+    // World space.
+    glm::vec3 position() const;
+    void SetPosition(glm::vec3 p);
+    glm::quat rotation() const;
+    void SetRotation(glm::quat q);
+    glm::vec3 eulerAngles() const { return EulerAngles(rotation()); }
+    void SetEulerAngles(glm::vec3 degrees) { SetRotation(Euler(degrees)); }
+    glm::vec3 lossyScale() const;
+    glm::mat4 localToWorldMatrix() const;
+    glm::mat4 localMatrix() const;
+
+    glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+    glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+    glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+
+    glm::vec3 TransformPoint(glm::vec3 p) const;
+    glm::vec3 InverseTransformPoint(glm::vec3 p) const;
+    glm::vec3 TransformDirection(glm::vec3 d) const { return rotation() * d; }
+
+    void Translate(glm::vec3 delta) { SetPosition(position() + delta); }
+    // Rotates by Euler angles in degrees, about the object's own axes (Self) or the world's.
+    void Rotate(glm::vec3 eulerDegrees, Space space = Space::Self);
+    void Rotate(glm::vec3 axis, float degrees, Space space = Space::Self);
+    void LookAt(glm::vec3 worldPoint, glm::vec3 worldUp = glm::vec3(0, 1, 0));
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    GameObject* _owner;
+    Transform* _parent = nullptr;
+    std::vector<Transform*> _children;
+    glm::vec3 _localPosition{0.f};
+    glm::quat _localRotation{1.f, 0.f, 0.f, 0.f};
+    glm::vec3 _localScale{1.f};
+};
+
+class GameObject {
+public:
+    GameObject(Engine& engine, std::string name, uint64_t serial);
+    ~GameObject();
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+
+    Transform& transform() { return _transform; }
+    const Transform& transform() const { return _transform; }
+    Engine& engine() const { return *_engine; }
+    const LivenessPtr& liveness() const { return _life; }
+    bool alive() const { return _life->alive; }
+    uint64_t serial() const { return _serial; }  // creation order, for determinism
+
+    bool activeSelf() const { return _active; }
+    bool activeInHierarchy() const;
+    void SetActive(bool active);
+    bool CompareTag(const std::string& t) const { return tag == t; }
+
+    template <typename T, typename... Args>
+    T& AddComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>, "components derive from Component");
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *component;
+        Attach(std::move(component));
+        return ref;
+    }
+
+    // First component of type T on this object (including one whose destroy is pending this frame).
+    template <typename T>
+    T* GetComponent() const {
+        for (const auto& c : _components)
+            if (c->alive())
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <typename T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (const auto& c : _components)
+            if (c->alive())
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    // Depth first, this object first. Inactive objects are skipped unless asked for.
+    template <typename T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy()) return nullptr;
+        if (T* t = GetComponent<T>()) return t;
+        for (Transform* child : _transform.children())
+            if (T* t = child->gameObject().template GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <typename T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        CollectInChildren<T>(out, includeInactive);
+        return out;
+    }
+    template <typename T>
+    T* GetComponentInParent() const {
+        for (const Transform* t = &_transform; t; t = t->parent())
+            if (T* c = t->gameObject().template GetComponent<T>()) return c;
+        return nullptr;
+    }
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
+
+private:
+    friend class Engine;
+    friend class Component;
+    template <typename T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy()) return;
+        for (T* t : GetComponents<T>()) out.push_back(t);
+        for (Transform* child : _transform.children())
+            child->gameObject().template CollectInChildren<T>(out, includeInactive);
+    }
+    void Attach(std::unique_ptr<Component> component);
+
+    Engine* _engine;
+    LivenessPtr _life = std::make_shared<Liveness>();
+    uint64_t _serial;
+    bool _active = true;
+    bool _destroyPending = false;
+    bool _persistent = false;  // kept across scene loads
+    Transform _transform;
+    std::vector<std::unique_ptr<Component>> _components;
+};
+
+inline Transform& Component::transform() const { return _gameObject->transform(); }
+inline Engine& Component::engine() const { return _gameObject->engine(); }
+inline const LivenessPtr& Transform::liveness() const { return _owner->liveness(); }
+
+}  // namespace mf

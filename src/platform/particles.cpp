@@ -1,0 +1,119 @@
+#include "platform/particles.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine.hpp"
+
+namespace mf {
+
+Color Gradient::Evaluate(float t) const {
+    Color out(1.f);
+    auto sample = [t](const auto& keys, auto get, auto fallback) {
+        if (keys.empty()) return fallback;
+        if (t <= keys.front().time) return get(keys.front());
+        for (size_t i = 1; i < keys.size(); ++i)
+            if (t <= keys[i].time) {
+                const float span = keys[i].time - keys[i - 1].time;
+                const float u = span > 0.f ? (t - keys[i - 1].time) / span : 1.f;
+                return get(keys[i - 1]) + (get(keys[i]) - get(keys[i - 1])) * u;
+            }
+        return get(keys.back());
+    };
+    const glm::vec3 rgb = sample(colorKeys, [](const ColorKey& k) { return glm::vec3(k.color); }, glm::vec3(1.f));
+    const float a = sample(alphaKeys, [](const AlphaKey& k) { return k.alpha; }, 1.f);
+    out = Color(rgb, a);
+    return out;
+}
+
+void ParticleSystem::Play() {
+    _playing = true;
+    _cycleTime = 0.f;
+    _emitAccumulator = 0.f;
+    Emit(burstCount);
+}
+
+void ParticleSystem::Stop() { _playing = false; }
+
+Color ParticleSystem::ParticleColor(const Particle& p) const {
+    if (!useColorOverLifetime) return p.color;
+    const float t = p.lifetime > 0.f ? p.age / p.lifetime : 1.f;
+    return p.color * colorOverLifetime.Evaluate(t);
+}
+
+glm::vec3 ParticleSystem::ParticleWorldPosition(const Particle& p) const {
+    return worldSpace ? p.position : transform().TransformPoint(p.position);
+}
+
+void ParticleSystem::Emit(int count) {
+    Random& rng = engine().presentationRandom();
+    const glm::vec3 origin = worldSpace ? transform().position() : glm::vec3(0.f);
+    const glm::quat rot = worldSpace ? transform().rotation() : glm::quat(1, 0, 0, 0);
+    const float scale = worldSpace ? std::max(std::fabs(transform().lossyScale().x), 1e-4f) : 1.f;
+    for (int i = 0; i < count && static_cast<int>(_particles.size()) < maxParticles; ++i) {
+        glm::vec3 dir(0.f, 1.f, 0.f);
+        switch (shape) {
+            case Shape::Cone: {
+                const float angle = glm::radians(rng.Range(0.f, coneAngle));
+                const float around = glm::radians(rng.Range(0.f, 360.f));
+                dir = {std::sin(angle) * std::cos(around), std::cos(angle), std::sin(angle) * std::sin(around)};
+                break;
+            }
+            case Shape::Point: dir = {0.f, 1.f, 0.f}; break;
+            case Shape::Sphere:
+            case Shape::Hemisphere: {
+                const float z = rng.Range(-1.f, 1.f);
+                const float around = glm::radians(rng.Range(0.f, 360.f));
+                const float r = std::sqrt(std::max(0.f, 1.f - z * z));
+                dir = {r * std::cos(around), z, r * std::sin(around)};
+                if (shape == Shape::Hemisphere) dir.y = std::fabs(dir.y);
+                break;
+            }
+        }
+        Particle p;
+        p.position = origin + rot * (dir * shapeRadius * scale);
+        p.velocity = rot * dir * rng.Range(startSpeed.x, startSpeed.y) * scale;
+        p.age = 0.f;
+        p.lifetime = std::max(1e-3f, rng.Range(startLifetime.x, startLifetime.y));
+        p.size = rng.Range(startSize.x, startSize.y) * scale;
+        p.color = Lerp(startColorMin, startColorMax, rng.Value());
+        _particles.push_back(p);
+    }
+}
+
+void ParticleSystem::Simulate(float dt) {
+    if (playOnAwake && !_awakePlayed) {
+        _awakePlayed = true;
+        Play();
+    }
+    const glm::vec3 g = engine().physics().gravity * gravityModifier;
+    for (Particle& p : _particles) {
+        p.age += dt;
+        p.velocity += g * dt;
+        p.position += p.velocity * dt;
+    }
+    std::erase_if(_particles, [](const Particle& p) { return p.age >= p.lifetime; });
+    if (_playing) {
+        _cycleTime += dt;
+        if (rateOverTime > 0.f) {
+            _emitAccumulator += rateOverTime * dt;
+            const int n = static_cast<int>(_emitAccumulator);
+            _emitAccumulator -= static_cast<float>(n);
+            Emit(n);
+        }
+        if (_cycleTime >= duration) {
+            if (loop) {
+                _cycleTime = 0.f;
+                Emit(burstCount);
+            } else {
+                _playing = false;
+            }
+        }
+    }
+    if (!_playing && _particles.empty() && _awakePlayed) {
+        if (stopAction == StopAction::Destroy) engine().Destroy(gameObject());
+        else if (stopAction == StopAction::Disable) gameObject().SetActive(false);
+    }
+}
+
+}  // namespace mf

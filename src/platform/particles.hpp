@@ -1,0 +1,90 @@
+#pragma once
+// CPU particle systems: bursts and streams of coloured quads with gravity, start colour ranges and a
+// colour-over-lifetime gradient. Simulated by the engine every frame in scaled time; drawn as camera
+// facing quads by the backend.
+
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/math.hpp"
+#include "platform/object.hpp"
+
+namespace mf {
+
+struct Gradient {
+    struct ColorKey {
+        Color color;
+        float time;
+    };
+    struct AlphaKey {
+        float alpha;
+        float time;
+    };
+    std::vector<ColorKey> colorKeys;  // sorted by time
+    std::vector<AlphaKey> alphaKeys;  // sorted by time
+    Color Evaluate(float t) const;
+};
+
+class ParticleSystem : public Component {
+public:
+    enum class Shape { Sphere, Hemisphere, Cone, Point };
+    enum class StopAction { None, Destroy, Disable };
+
+    // Main module.
+    float duration = 1.f;
+    bool loop = false;
+    bool playOnAwake = true;
+    glm::vec2 startLifetime{0.5f, 1.f};  // min, max
+    glm::vec2 startSpeed{1.f, 2.f};
+    glm::vec2 startSize{0.05f, 0.1f};
+    Color startColorMin{1.f};
+    Color startColorMax{1.f};
+    float gravityModifier = 0.f;
+    bool worldSpace = true;
+    int maxParticles = 200;
+    StopAction stopAction = StopAction::None;
+    // Emission.
+    float rateOverTime = 0.f;
+    int burstCount = 20;  // emitted at the start of each cycle
+    // Shape.
+    Shape shape = Shape::Sphere;
+    float shapeRadius = 0.1f;
+    float coneAngle = 25.f;
+    // Over lifetime.
+    bool useColorOverLifetime = false;
+    Gradient colorOverLifetime;
+    float sizeOverLifetimeEnd = 1.f;  // size factor at the end of life (linear from 1)
+
+    struct Particle {
+        glm::vec3 position;  // world, or local to the system when !worldSpace
+        glm::vec3 velocity;
+        float age;
+        float lifetime;
+        float size;
+        Color color;
+    };
+
+    void Play();
+    void Stop();  // stop emitting; living particles finish
+    void Clear() { _particles.clear(); }
+    bool isPlaying() const { return _playing; }
+    bool isAlive() const { return _playing || !_particles.empty(); }
+    const std::vector<Particle>& particles() const { return _particles; }
+    // The colour a particle is drawn in now.
+    Color ParticleColor(const Particle& p) const;
+    glm::vec3 ParticleWorldPosition(const Particle& p) const;
+
+    void Simulate(float dt);
+
+private:
+    void Emit(int count);
+    std::vector<Particle> _particles;
+    bool _playing = false;
+    bool _awakePlayed = false;
+    float _cycleTime = 0.f;
+    float _emitAccumulator = 0.f;
+};
+
+}  // namespace mf

@@ -1,0 +1,69 @@
+#pragma once
+// Physics: colliders as trigger volumes, simple rigid bodies, and pairs of colliders that ignore each
+// other. Contacts are found once per fixed step, after every FixedUpdate; OnTriggerEnter is sent to the
+// behaviours of both objects when a pair starts to overlap and at least one of the two is a trigger.
+
+#include <cstdint>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/object.hpp"
+
+namespace mf {
+
+class Collider : public Component {
+public:
+    enum class Shape { Box, Sphere };
+    Shape shape = Shape::Box;
+    glm::vec3 center{0.f};  // local
+    glm::vec3 size{1.f};    // box, local
+    float radius = 0.5f;    // sphere, local
+    bool isTrigger = false;
+
+    struct Bounds {
+        glm::vec3 min, max;
+    };
+    // World-space box around the collider (rotation folded into the box).
+    Bounds WorldBounds() const;
+    glm::vec3 WorldCenter() const;
+    float WorldRadius() const;
+};
+
+class Rigidbody : public Component {
+public:
+    glm::vec3 velocity{0.f};
+    bool useGravity = true;
+    bool isKinematic = false;
+    float drag = 0.f;
+    void AddForce(glm::vec3 impulse) { velocity += impulse; }
+};
+
+class Engine;
+
+class Physics {
+public:
+    glm::vec3 gravity{0.f, -9.81f, 0.f};
+
+    void IgnoreCollision(const Collider& a, const Collider& b, bool ignore = true);
+    bool IsIgnored(const Collider& a, const Collider& b) const;
+    static bool Overlap(const Collider& a, const Collider& b);
+
+    // One fixed step: integrate rigid bodies, then send trigger enters (called by the engine).
+    void Step(Engine& engine, float dt);
+    size_t contactCount() const { return _contacts.size(); }
+
+private:
+    using Pair = std::pair<const Collider*, const Collider*>;
+    static Pair Key(const Collider& a, const Collider& b) {
+        return &a < &b ? Pair{&a, &b} : Pair{&b, &a};
+    }
+    void Forget(const std::vector<const Collider*>& dead);
+
+    std::set<Pair> _ignored;
+    std::set<Pair> _contacts;
+};
+
+}  // namespace mf

@@ -1,0 +1,28 @@
+#pragma once
+// The one source of randomness of the game logic. A PCG32 generator, so that a seed replays the same
+// game on every machine and compiler (the standard distributions are not portable).
+
+#include <cstdint>
+
+namespace mf {
+
+class Random {
+public:
+    explicit Random(uint64_t seed = 0x5eed) { Seed(seed); }
+    void Seed(uint64_t seed);
+
+    // Uniform integer in [a, b); a when b <= a.
+    int Range(int a, int b);
+    // Uniform float in [a, b], both ends included.
+    float Range(float a, float b);
+    // Uniform float in [0, 1], both ends included.
+    float Value() { return Range(0.f, 1.f); }
+
+    uint32_t NextU32();
+
+private:
+    uint64_t _state = 0;
+    uint64_t _inc = 0;
+};
+
+}  // namespace mf

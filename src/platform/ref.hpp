@@ -1,0 +1,62 @@
+#pragma once
+// References that know when their object dies. Soldiers, cards and balls refer to each other and die at
+// any moment; a plain pointer would dangle. Every object and component carries a liveness token; a
+// Ref holds the pointer and a share of the token and turns false the moment the target is destroyed
+// (even though the memory is only released at the end of the frame).
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace mf {
+
+struct Liveness {
+    bool alive = true;
+};
+using LivenessPtr = std::shared_ptr<Liveness>;
+
+class DeadReferenceError : public std::logic_error {
+public:
+    explicit DeadReferenceError(const std::string& what) : std::logic_error(what) {}
+};
+
+template <typename T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* target) : _ptr(target), _life(target ? target->liveness() : nullptr) {}
+    Ref(T& target) : Ref(&target) {}
+    template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Ref(const Ref<U>& other) : Ref(other.get()) {}
+
+    // The target, or nullptr once it has been destroyed.
+    T* get() const { return (_ptr && _life && _life->alive) ? _ptr : nullptr; }
+    explicit operator bool() const { return get() != nullptr; }
+
+    // Dereferencing a dead reference throws rather than touching freed memory; the loop logs it.
+    T* operator->() const { return &Checked(); }
+    T& operator*() const { return Checked(); }
+
+    void Reset() {
+        _ptr = nullptr;
+        _life.reset();
+    }
+
+    // A destroyed target compares equal to none.
+    friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
+    friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
+    friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
+
+private:
+    T& Checked() const {
+        T* p = get();
+        if (!p) throw DeadReferenceError("reference to a destroyed or missing object");
+        return *p;
+    }
+
+    T* _ptr = nullptr;
+    LivenessPtr _life;
+};
+
+}  // namespace mf

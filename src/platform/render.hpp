@@ -1,0 +1,72 @@
+#pragma once
+// Presentation components: plain data that a backend draws and the headless backend only computes.
+// Tests read them to check positions, colours and visibility.
+
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "platform/math.hpp"
+#include "platform/object.hpp"
+
+namespace mf {
+
+// The low-poly primitives every model of the game is composed of.
+enum class PrimitiveMesh { Cube, Sphere, Cylinder, Cone, Plane, Quad, Capsule, Torus, Pyramid, Wedge };
+
+class MeshRenderer : public Component {
+public:
+    PrimitiveMesh mesh = PrimitiveMesh::Cube;
+    Color color{1.f};   // the material colour; alpha < 1 draws blended
+    bool emissive = false;  // unlit: drawn in its own colour (glows, flashes)
+    // Visibility is the component's enabled flag.
+    bool visible() const { return enabled(); }
+    void SetVisible(bool v) { SetEnabled(v); }
+};
+
+// A flat picture lying in the object's x-z plane (ground splashes).
+class SpriteRenderer : public Component {
+public:
+    std::string sprite;  // picture key, drawn by the backend
+    Color color{1.f};
+};
+
+// Text floating in the world (praise words). Faces the camera.
+class TextMesh : public Component {
+public:
+    std::string text;
+    Color color{1.f};
+    float characterSize = 0.1f;  // world units per line height
+};
+
+class Camera : public Component {
+public:
+    float fieldOfView = 60.f;  // vertical, degrees
+    float nearClip = 0.05f;
+    float farClip = 200.f;
+    Color backgroundColor{0.53f, 0.75f, 0.9f, 1.f};
+    int depth = 0;  // the main camera is the enabled one of highest depth
+
+    struct Ray {
+        glm::vec3 origin;
+        glm::vec3 direction;  // unit length
+    };
+    // Ray through a screen point in pixels from the bottom-left corner.
+    Ray ScreenPointToRay(glm::vec2 screenPx) const;
+    // Pixels from the bottom-left corner; z is the depth along the view direction.
+    glm::vec3 WorldToScreenPoint(glm::vec3 world) const;
+    glm::mat4 ViewMatrix() const;        // world to view, OpenGL convention (view looks down −z)
+    glm::mat4 ProjectionMatrix() const;  // OpenGL clip space
+};
+
+struct RenderSettings {
+    bool fog = true;
+    Color fogColor{0.8f, 0.85f, 0.95f, 1.f};
+    float fogStart = 8.f;
+    float fogEnd = 30.f;
+    Color ambientColor{0.55f, 0.55f, 0.6f, 1.f};
+    glm::vec3 lightDirection = glm::normalize(glm::vec3(-0.4f, -1.f, 0.35f));  // towards which light shines
+    Color lightColor{0.9f, 0.88f, 0.82f, 1.f};
+};
+
+}  // namespace mf

@@ -1,0 +1,32 @@
+#pragma once
+// Text resources packaged with the game, looked up by path below the data root.
+// Backend contract: GetText(path) returns the text of "<root>/<path>.json", or nothing when the
+// resource does not exist or the path would leave the data root.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace mf {
+
+class Resources {
+public:
+    explicit Resources(std::filesystem::path root) : _root(std::move(root)) {}
+
+    // `path` uses "/" as separator and has no extension, e.g. "Json/Levels/Real/Prototype/1-1".
+    std::optional<std::string> GetText(const std::string& path) const;
+
+    // A resource path names something below the root: no empty, "." or ".." segment, no absolute
+    // path, no backslash or NUL. Level files name their chunks, so this is outside input.
+    static bool IsSafePath(const std::string& path);
+
+    const std::filesystem::path& root() const { return _root; }
+
+    // The shipped data folder: $MF_DATA_DIR, else data/ of the source tree.
+    static std::filesystem::path DefaultRoot();
+
+private:
+    std::filesystem::path _root;
+};
+
+}  // namespace mf

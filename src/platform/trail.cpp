@@ -1,0 +1,20 @@
+#include "platform/trail.hpp"
+
+#include "platform/engine.hpp"
+
+namespace mf {
+
+void TrailRenderer::Simulate(double now) {
+    while (!_points.empty() && now - _points.front().born > static_cast<double>(time)) _points.pop_front();
+    if (emitting) {
+        const glm::vec3 p = transform().position();
+        if (_points.empty() || glm::distance(_points.back().position, p) >= minVertexDistance)
+            _points.push_back({p, now});
+        else
+            _points.back().born = now;  // the head stays fresh while standing still
+    } else if (autodestruct && _points.empty()) {
+        engine().Destroy(gameObject());
+    }
+}
+
+}  // namespace mf

@@ -1,0 +1,37 @@
+#pragma once
+// Trail effect: a ribbon of the points an object passed through in the last `time` seconds, fading from
+// the start colour at the head to the end colour at the tail. Simulated by the engine every frame.
+
+#include <deque>
+
+#include <glm/glm.hpp>
+
+#include "platform/math.hpp"
+#include "platform/object.hpp"
+
+namespace mf {
+
+class TrailRenderer : public Component {
+public:
+    float time = 0.3f;  // seconds a point lives
+    float startWidth = 0.05f;
+    float endWidth = 0.f;
+    Color startColor{1.f};
+    Color endColor{1.f, 1.f, 1.f, 0.f};
+    float minVertexDistance = 0.01f;
+    bool emitting = true;
+    bool autodestruct = false;  // destroy the object once it stopped emitting and the trail faded
+
+    struct Point {
+        glm::vec3 position;
+        double born;
+    };
+    const std::deque<Point>& points() const { return _points; }
+    void Clear() { _points.clear(); }
+    void Simulate(double now);
+
+private:
+    std::deque<Point> _points;
+};
+
+}  // namespace mf

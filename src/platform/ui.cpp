@@ -1,0 +1,92 @@
+#include "platform/ui.hpp"
+
+#include <algorithm>
+
+#include "platform/engine.hpp"
+
+namespace mf {
+
+glm::vec2 UIElement::AnchorOffset() const {
+    const Transform* parent = transform().parent();
+    if (!parent) return glm::vec2(0.f);
+    const UIElement* p = parent->gameObject().GetComponent<UIElement>();
+    if (!p) return glm::vec2(0.f);
+    return (anchor - p->pivot) * p->size();
+}
+
+glm::vec2 UIElement::anchoredPosition() const { return glm::vec2(transform().localPosition()) - AnchorOffset(); }
+
+void UIElement::SetAnchoredPosition(glm::vec2 p) {
+    const glm::vec2 local = p + AnchorOffset();
+    transform().SetLocalPosition(glm::vec3(local, transform().localPosition().z));
+}
+
+UIElement::Rect UIElement::CanvasRect() const {
+    const glm::vec2 pos(transform().position());
+    const glm::vec2 scale(transform().lossyScale());
+    const glm::vec2 a = pos - pivot * _size * scale;
+    const glm::vec2 b = pos + (1.f - pivot) * _size * scale;
+    return {glm::min(a, b), glm::max(a, b)};
+}
+
+Canvas* UIElement::canvas() const { return gameObject().GetComponentInParent<Canvas>(); }
+
+glm::vec2 ScreenToCanvas(glm::vec2 pointerPx, glm::ivec2 screenSize) {
+    return {pointerPx.x - static_cast<float>(screenSize.x / 2), pointerPx.y - static_cast<float>(screenSize.y / 2)};
+}
+
+namespace {
+struct Clip {
+    glm::vec2 min{-1e30f}, max{1e30f};
+    bool Contains(glm::vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+};
+
+void Walk(GameObject& object, glm::vec2 point, Clip clip, GameObject*& best) {
+    if (!object.alive() || !object.activeSelf()) return;
+    const UIElement* element = object.GetComponent<UIElement>();
+    if (element) {
+        const Image* image = object.GetComponent<Image>();
+        if (image && image->enabled() && image->raycastTarget && clip.Contains(point) &&
+            element->CanvasRect().Contains(point))
+            best = &object;
+        if (const RectMask* mask = object.GetComponent<RectMask>(); mask && mask->enabled()) {
+            const auto r = element->CanvasRect();
+            clip.min = glm::max(clip.min, r.min);
+            clip.max = glm::min(clip.max, r.max);
+        }
+    }
+    for (Transform* child : object.transform().children()) Walk(child->gameObject(), point, clip, best);
+}
+}  // namespace
+
+GameObject* UiRaycast(const Engine& engine, glm::vec2 canvasPoint) {
+    std::vector<Canvas*> canvases;
+    engine.ForEachActive<Canvas>([&](Canvas& c) {
+        // Nested canvases draw with their root.
+        if (!c.transform().parent() || !c.transform().parent()->gameObject().GetComponentInParent<Canvas>())
+            canvases.push_back(&c);
+    });
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    GameObject* best = nullptr;
+    for (Canvas* c : canvases) Walk(c->gameObject(), canvasPoint, Clip{}, best);
+    return best;
+}
+
+void DispatchPointerDown(Engine& engine, glm::vec2 pointerPx) {
+    GameObject* hit = UiRaycast(engine, ScreenToCanvas(pointerPx, engine.screenSize()));
+    for (Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent()) {
+        std::vector<PointerDownHandler*> handlers;
+        for (Behaviour* b : t->gameObject().GetComponents<Behaviour>())
+            if (b->isActiveAndEnabled())
+                if (auto* h = dynamic_cast<PointerDownHandler*>(b)) handlers.push_back(h);
+        if (handlers.empty()) continue;
+        for (PointerDownHandler* h : handlers) {
+            auto* b = dynamic_cast<Behaviour*>(h);
+            engine.Guard(b, "OnPointerDown", [h] { h->OnPointerDown(); });
+        }
+        return;
+    }
+}
+
+}  // namespace mf
