@@ -1,1 +1,77 @@
-int main() { return 0; }
+// The `mergefront` executable: the command line, then the game in a window or headless.
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+
+#include "app/game_app.hpp"
+#include "app/options.hpp"
+#include "platform/headless/headless_backend.hpp"
+#include "platform/log.hpp"
+
+#ifdef MF_HAVE_SDL
+#include "platform/sdl/sdl_backend.hpp"
+#endif
+
+namespace {
+
+int Run(const mf::Options& options) {
+    mf::Engine engine(mf::MakeEngineConfig(options));
+    std::unique_ptr<mf::Backend> backend;
+    if (options.headless) {
+        backend = std::make_unique<mf::HeadlessBackend>();
+    } else {
+#ifdef MF_HAVE_SDL
+        mf::SdlBackendOptions sdl;
+        sdl.windowSize = options.window;
+        sdl.vsync = !options.reportFps;
+        try {
+            backend = mf::CreateSdlBackend(engine, sdl);
+        } catch (const std::exception& e) {
+            std::cerr << "mergefront: cannot open the game window: " << e.what() << "\n";
+            return 1;
+        }
+#else
+        std::cerr << "mergefront: built without the window backend; use --headless\n";
+        return 1;
+#endif
+    }
+    mf::StartGame(engine);
+    const mf::LoopResult loop = mf::RunLoop(engine, *backend, options);
+    if (!options.screenshot.empty() && !backend->SaveScreenshot(engine, options.screenshot)) {
+        std::cerr << "mergefront: could not write the screenshot " << options.screenshot << "\n";
+        return 1;
+    }
+    if (options.reportFps) {
+        const double fps = loop.wallSeconds > 0.0 ? loop.frames / loop.wallSeconds : 0.0;
+        std::printf("%d frames in %.2f s: %.1f fps\n", loop.frames, loop.wallSeconds, fps);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const mf::ParseResult parsed = mf::ParseOptions(args);
+    if (!parsed.error.empty()) {
+        std::cerr << "mergefront: " << parsed.error << "\n";
+        mf::PrintUsage(std::cerr);
+        return 2;
+    }
+    const mf::Options& options = parsed.options;
+    if (options.help) {
+        mf::PrintUsage(std::cout);
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "mergefront " << MF_VERSION << "\n";
+        return 0;
+    }
+    try {
+        return Run(options);
+    } catch (const std::exception& e) {
+        std::cerr << "mergefront: " << e.what() << "\n";
+        return 1;
+    }
+}

@@ -22,8 +22,9 @@ std::string TypeName(const Component& c) {
     char* demangled = abi::__cxa_demangle(typeid(c).name(), nullptr, nullptr, &status);
     std::string name = (status == 0 && demangled) ? demangled : typeid(c).name();
     std::free(demangled);
-    if (name.rfind("mf::", 0) == 0) name = name.substr(4);
-    return name;
+    // The bare class name reads best in a log line.
+    const size_t cut = name.rfind("::", name.find('<'));
+    return cut == std::string::npos ? name : name.substr(cut + 2);
 }
 
 class NullAnalytics : public Analytics {

@@ -1,0 +1,50 @@
+# The README's two commands are `make play` and `make test`; both install what is missing first.
+
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+JOBS       ?= $(shell nproc)
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+SMOKE_DIR  := $(BUILD)/smoke
+
+.PHONY: all setup configure build play test unit asan checks bench format clean
+
+all: build
+
+setup:
+	@bash scripts/setup
+
+configure: setup
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+play: build
+	./$(BUILD)/mergefront
+
+# Unit and smoke tests, the same suites under ASan + UBSan, then the game's own checks.
+test: unit asan checks
+
+unit: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+asan: setup
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DMF_SANITIZE=ON -DMF_WITH_SDL=OFF >/dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target mergefront_tests mergefront
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+checks: build
+	@rm -rf $(SMOKE_DIR) && mkdir -p $(SMOKE_DIR)
+	./$(BUILD)/mergefront --headless --frames 600 --prefs $(SMOKE_DIR)/fresh.json
+	@printf 'not json {{{' > $(SMOKE_DIR)/garbage.json
+	./$(BUILD)/mergefront --headless --frames 600 --prefs $(SMOKE_DIR)/garbage.json
+
+bench: build
+	./$(BUILD)/mergefront_bench --benchmark_min_time=0.05
+
+format:
+	@find src tests bench -name '*.cpp' -o -name '*.hpp' | xargs clang-format -i
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -1,0 +1,43 @@
+#include "app/game_app.hpp"
+
+#include <chrono>
+
+#include "content/scenes.hpp"
+#include "platform/log.hpp"
+
+namespace mf {
+
+EngineConfig MakeEngineConfig(const Options& options) {
+    EngineConfig config;
+    config.screenSize = options.window;
+    if (!options.dataDir.empty()) config.dataRoot = options.dataDir;
+    config.prefsPath = options.prefsFile.empty() ? Prefs::DefaultPath() : std::filesystem::path(options.prefsFile);
+    config.seed = options.seed;
+    return config;
+}
+
+void StartGame(Engine& engine) {
+    RegisterScenes(engine);
+    engine.LoadSceneNow(FirstScene());
+}
+
+LoopResult RunLoop(Engine& engine, Backend& backend, const Options& options,
+                   const std::function<void(Engine&)>& beforeFrame, const std::function<bool()>& keepGoing) {
+    LoopResult result;
+    const auto start = std::chrono::steady_clock::now();
+    while (!options.frames || result.frames < *options.frames) {
+        if (keepGoing && !keepGoing()) break;
+        if (!backend.PollEvents(engine)) {
+            result.quit = true;
+            break;
+        }
+        if (beforeFrame) beforeFrame(engine);
+        engine.Tick(backend.FrameSeconds());
+        backend.Render(engine);
+        ++result.frames;
+    }
+    result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return result;
+}
+
+}  // namespace mf

@@ -1,0 +1,29 @@
+#pragma once
+// Runs the game: the engine with its scenes, driven frame by frame by a backend.
+
+#include <functional>
+#include <ostream>
+
+#include "app/options.hpp"
+#include "platform/backend.hpp"
+#include "platform/engine.hpp"
+
+namespace mf {
+
+EngineConfig MakeEngineConfig(const Options& options);
+// Registers the scenes and opens the first one.
+void StartGame(Engine& engine);
+
+struct LoopResult {
+    int frames = 0;
+    double wallSeconds = 0.0;
+    bool quit = false;  // the player closed the window
+};
+
+// Runs frames until `options.frames` (if given), the backend quits, or `keepGoing` says stop.
+// `beforeFrame` runs before each frame (the bot presses the pointer there).
+LoopResult RunLoop(Engine& engine, Backend& backend, const Options& options,
+                   const std::function<void(Engine&)>& beforeFrame = {},
+                   const std::function<bool()>& keepGoing = {});
+
+}  // namespace mf

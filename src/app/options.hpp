@@ -1,0 +1,44 @@
+#pragma once
+// The command line of the `mergefront` executable.
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace mf {
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    std::optional<int> frames;
+    glm::ivec2 window{540, 960};
+    enum class Autoplay { Off, Merge, NoMerge };
+    Autoplay autoplay = Autoplay::Off;
+    std::optional<int> levels;
+    std::optional<int> attempts;
+    uint64_t seed = 1;
+    bool seedGiven = false;
+    std::string dataDir;
+    std::string prefsFile;
+    bool dev = false;
+    bool validate = false;
+    std::optional<int> dumpLevel;
+    std::string screenshot;
+    bool reportFps = false;
+    bool showFps = false;
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // empty when the line was understood
+};
+
+ParseResult ParseOptions(const std::vector<std::string>& args);
+void PrintUsage(std::ostream& out);
+
+}  // namespace mf

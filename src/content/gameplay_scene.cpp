@@ -1,0 +1,35 @@
+#include "content/gameplay_scene.hpp"
+
+#include "content/persistent.hpp"
+#include "flow/black_screen_overlay.hpp"
+#include "hud/wow_effect_flag.hpp"
+#include "platform/engine.hpp"
+#include "platform/render.hpp"
+
+namespace mf {
+
+namespace {
+// Uncovers the screen once the level is built, as the first praise word of a level does.
+class UncoverOnLoad : public Behaviour {
+public:
+    void Start() override {
+        if (!WowEffectFlags::needBlackscreen || !BlackScreenOverlay::instance) return;
+        WowEffectFlags::needBlackscreen = false;
+        BlackScreenOverlay::instance->SetOpacity(1.f);
+        BlackScreenOverlay::instance->Hide();
+    }
+};
+}  // namespace
+
+void BuildGamePlayScene(Engine& engine) {
+    engine.Instantiate(PersistentTemplate());
+
+    GameObject& camera = engine.CreateObject("Main Camera");
+    camera.AddComponent<Camera>().fieldOfView = 50.f;
+    camera.transform().SetPosition({0.f, 2.6f, -2.2f});
+    camera.transform().SetRotation(Euler(38.f, 0.f, 0.f));
+
+    engine.CreateObject("Uncover").AddComponent<UncoverOnLoad>();
+}
+
+}  // namespace mf

@@ -1,0 +1,37 @@
+#include "content/persistent.hpp"
+
+#include "flow/anti_kill.hpp"
+#include "flow/black_screen_overlay.hpp"
+#include "platform/engine.hpp"
+#include "platform/ui.hpp"
+#include "state/game_static.hpp"
+#include "state/time_manager.hpp"
+
+namespace mf {
+
+TemplatePtr PersistentTemplate() {
+    static const TemplatePtr tpl = MakeTemplate("Persistent", [](Engine& e) -> GameObject& {
+        GameObject& root = e.CreateObject("Persistent");
+        // AntiKill first: a second copy must be gone before its game state could register.
+        root.AddComponent<AntiKill>();
+        root.AddComponent<GameStatic>();
+        root.AddComponent<TimeManager>();
+
+        GameObject& canvas = e.CreateObject("OverlayCanvas", &root.transform());
+        canvas.AddComponent<Canvas>().sortOrder = 1000;
+        canvas.AddComponent<UIElement>().SetSize(glm::vec2(e.screenSize()));
+
+        GameObject& black = e.CreateObject("BlackScreen", &canvas.transform());
+        auto& el = black.AddComponent<UIElement>();
+        // Larger than any screen it may be resized to: it must always cover everything.
+        el.SetSize(glm::vec2(e.screenSize()) * 4.f);
+        auto& img = black.AddComponent<Image>();
+        img.color = Color(0.f, 0.f, 0.f, 1.f);
+        img.raycastTarget = false;
+        black.AddComponent<BlackScreenOverlay>();
+        return root;
+    });
+    return tpl;
+}
+
+}  // namespace mf

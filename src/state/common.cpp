@@ -1,0 +1,128 @@
+#include "state/common.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/render.hpp"
+
+namespace mf {
+
+float Common::Distance2D(glm::vec3 src, glm::vec3 dst) {
+    const float dx = dst.x - src.x, dz = dst.z - src.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+float Common::Distance3D(glm::vec3 src, glm::vec3 dst) { return glm::length(dst - src); }
+
+glm::quat Common::LookRotationY(const Transform& tr, glm::vec3 dst) {
+    const glm::vec3 d = dst - tr.position();
+    if (Approximately(d, glm::vec3(0.f))) return glm::quat(1, 0, 0, 0);
+    const glm::quat look = LookRotation(d, glm::vec3(0, 1, 0));
+    const glm::vec3 current = tr.eulerAngles();
+    return Euler(current.x, EulerAngles(look).y, current.z);
+}
+
+float Common::AngleBetweenVector2(glm::vec2 vec1, glm::vec2 vec2) {
+    const glm::vec2 d = vec2 - vec1;
+    const float a = Angle(glm::vec2(1.f, 0.f), d);
+    return vec2.y < vec1.y ? -a : a;
+}
+
+namespace {
+glm::vec3 RayPlane(const Camera& cam, glm::vec2 pos2D, glm::vec3 normal, float distance) {
+    const Camera::Ray ray = cam.ScreenPointToRay(pos2D);
+    const float denom = glm::dot(ray.direction, normal);
+    if (std::fabs(denom) < 1e-6f) return glm::vec3(0.f);
+    const float t = (-glm::dot(ray.origin, normal) - distance) / denom;
+    if (t <= 0.f) return glm::vec3(0.f);
+    return ray.origin + t * ray.direction;
+}
+}  // namespace
+
+glm::vec3 Common::Pos2DTo3DZ(const Camera& cam, glm::vec2 pos2D, float constZ) {
+    return RayPlane(cam, pos2D, glm::vec3(0.f, 0.f, -1.f), constZ);
+}
+
+glm::vec3 Common::Pos2DTo3DY(const Camera& cam, glm::vec2 pos2D, float constY) {
+    return RayPlane(cam, pos2D, glm::vec3(0.f, 1.f, 0.f), constY);
+}
+
+Color Common::ColorFromHex(const std::string& hexIn) {
+    std::string hex;
+    for (char c : hexIn)
+        if (c != '#') hex += c;
+    if (hex.size() == 6) hex += "FF";
+    for (char& c : hex) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    auto pair = [&](size_t at) {
+        if (at + 2 > hex.size())
+            throw std::out_of_range("colour \"" + hexIn + "\" has no hexadecimal pair at " + std::to_string(at));
+        int value = 0;
+        for (size_t i = at; i < at + 2; ++i) {
+            const char c = hex[i];
+            int digit;
+            if (c >= '0' && c <= '9') digit = c - '0';
+            else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+            else throw std::invalid_argument("colour \"" + hexIn + "\" is not hexadecimal");
+            value = value * 16 + digit;
+        }
+        return static_cast<float>(value) / 255.f;
+    };
+    return Color(pair(0), pair(2), pair(4), pair(6));
+}
+
+std::string Common::StringNumberSpacer(const std::string& instr) {
+    const std::string reversed(instr.rbegin(), instr.rend());
+    std::string out;
+    out.reserve(reversed.size() + reversed.size() / 3);
+    for (size_t i = 0; i < reversed.size(); ++i) {
+        out += reversed[i];
+        if ((i + 1) % 3 == 0) out += ' ';
+    }
+    return std::string(out.rbegin(), out.rend());
+}
+
+std::optional<std::string> Common::GetTextRes(const std::string& path) {
+    return Engine::Current().resources().GetText(path);
+}
+
+Sequence Common::LoadSceneCoroutine(std::string sceneName) {
+    co_await Wait(0.01f);
+    Engine::Current().LoadScene(sceneName);
+}
+
+std::string Common::DefaultNumberText(float number) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.7G", static_cast<double>(number));
+    std::string text = buffer;
+    // Exponents as "1E-05", like the platform's default float text.
+    return text;
+}
+
+float Common::GetDecimalPart(float number) {
+    const std::string text = DefaultNumberText(number);
+    const size_t dot = text.find('.');
+    if (dot == std::string::npos) return 0.f;
+    const std::string piece = "0." + text.substr(dot + 1);
+    size_t used = 0;
+    float value = std::stof(piece, &used);
+    if (used != piece.size()) throw std::invalid_argument("\"" + piece + "\" is not a number");
+    return value;
+}
+
+int Common::GetIntegerPart(float number) {
+    const std::string text = DefaultNumberText(number);
+    const std::string piece = text.substr(0, text.find('.'));
+    size_t used = 0;
+    int value = 0;
+    try {
+        value = std::stoi(piece, &used);
+    } catch (const std::exception&) {
+        throw std::invalid_argument("\"" + piece + "\" is not an integer");
+    }
+    if (used != piece.size()) throw std::invalid_argument("\"" + piece + "\" is not an integer");
+    return value;
+}
+
+}  // namespace mf

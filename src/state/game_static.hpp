@@ -1,0 +1,40 @@
+#pragma once
+// The player's persistent state for the whole run (current level, coins, the two settings) and the
+// level cycle: after every scene load it decides what the scene shows.
+
+#include <string>
+
+#include "platform/engine.hpp"
+
+namespace mf {
+
+class GameStatic : public Behaviour {
+public:
+    static inline Ref<GameStatic> instance;
+
+    int level = 0;
+    int coins = 0;
+    bool mute = false;
+    bool vibrate = true;
+
+    void Awake() override;
+    void OnEnable() override;
+    void Update() override;
+
+    void SetLevel(int newLevel);
+    void SetCoins(int newCoins);
+    void SetMute(bool newMute);
+    void SetVibrate(bool newVibrate);
+    // Reloads the level scene while levels remain, else goes to the end screen (0.01 s later).
+    void UpdateScene();
+    void OnSceneLoaded(const SceneInfo& scene, LoadSceneMode mode);
+
+    static constexpr const char* kGamePlayScene = "GamePlay";
+    static constexpr const char* kEndScreenScene = "EndScreen";
+
+private:
+    void LoadLevel(std::string_view levelName);
+    bool _subscribed = false;
+};
+
+}  // namespace mf

@@ -1,0 +1,258 @@
+// The engine's contract: the order of hooks, deferred destroy, Ref, guarded hooks, scene loads, fixed
+// steps under any time scale and timed sequences.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine.hpp"
+#include "platform/log.hpp"
+
+namespace mf {
+namespace {
+
+std::vector<std::string>* g_events = nullptr;
+
+class Recorder : public Behaviour {
+public:
+    std::string label = "r";
+    int updates = 0, fixedUpdates = 0;
+    void Awake() override { Log("Awake"); }
+    void Start() override { Log("Start"); }
+    void OnEnable() override { Log("OnEnable"); }
+    void Update() override {
+        ++updates;
+        Log("Update");
+    }
+    void FixedUpdate() override {
+        ++fixedUpdates;
+        Log("FixedUpdate");
+    }
+    void Log(const std::string& what) {
+        if (g_events) g_events->push_back(label + ":" + what);
+    }
+};
+
+class Thrower : public Behaviour {
+public:
+    void Update() override { throw std::runtime_error("boom"); }
+};
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_events = &events; }
+    void TearDown() override { g_events = nullptr; }
+    Engine engine;
+    std::vector<std::string> events;
+};
+
+TEST_F(EngineTest, StartRunsBeforeTheFirstFixedUpdateAndUpdate) {
+    auto& r = engine.CreateObject("a").AddComponent<Recorder>();
+    EXPECT_EQ(events, (std::vector<std::string>{"r:Awake", "r:OnEnable"}));
+    events.clear();
+    engine.Tick(0.02f);  // exactly one fixed step
+    EXPECT_EQ(events, (std::vector<std::string>{"r:Start", "r:FixedUpdate", "r:Update"}));
+    EXPECT_EQ(r.updates, 1);
+}
+
+TEST_F(EngineTest, TemplateFieldsAreSetBeforeAwake) {
+    struct Configured : Behaviour {
+        int value = 0, seenAtAwake = -1;
+        void Awake() override { seenAtAwake = value; }
+    };
+    auto tpl = MakeTemplate("t", [](Engine& e) -> GameObject& {
+        GameObject& o = e.CreateObject("t");
+        o.AddComponent<Configured>().value = 7;
+        return o;
+    });
+    GameObject& made = engine.Instantiate(tpl);
+    EXPECT_EQ(made.GetComponent<Configured>()->seenAtAwake, 7);
+}
+
+TEST_F(EngineTest, DestroyIsVisibleAtOnceAndReleasedAtTheEndOfTheFrame) {
+    GameObject& parent = engine.CreateObject("parent");
+    GameObject& child = engine.CreateObject("child", &parent.transform());
+    Ref<GameObject> refParent(parent), refChild(child);
+    struct Killer : Behaviour {
+        Ref<GameObject> victim;
+        bool stillInHierarchy = false;
+        void Update() override {
+            if (!victim) return;
+            GameObject& v = *victim;
+            engine().Destroy(v);
+            stillInHierarchy = v.transform().childCount() == 1;
+        }
+    };
+    auto& killer = engine.CreateObject("killer").AddComponent<Killer>();
+    killer.victim = refParent;
+    const size_t before = engine.objects().size();
+    engine.Tick(1.f / 60);
+    EXPECT_FALSE(refParent);
+    EXPECT_FALSE(refChild) << "children die with their parent";
+    EXPECT_TRUE(killer.stillInHierarchy) << "the tree stays intact until the end of the frame";
+    EXPECT_EQ(engine.objects().size(), before - 2);
+    EXPECT_THROW(refParent->name, DeadReferenceError);
+}
+
+TEST_F(EngineTest, AThrowingHookIsLoggedWithObjectAndHookAndTheLoopGoesOn) {
+    LogCapture log;
+    engine.CreateObject("bad apple").AddComponent<Thrower>();
+    auto& r = engine.CreateObject("good").AddComponent<Recorder>();
+    engine.RunFrames(3);
+    EXPECT_EQ(r.updates, 3);
+    ASSERT_EQ(log.Count(LogLevel::Error), 3);
+    EXPECT_NE(log.lines()[0].text.find("'bad apple' (Thrower) Update: boom"), std::string::npos)
+        << log.lines()[0].text;
+}
+
+TEST_F(EngineTest, FixedStepsPerRealSecondStayTheSameUnderAnyTimeScale) {
+    for (float scale : {1.f, 0.5f, 0.2f, 0.05f}) {
+        Engine e;
+        e.time().SetTimeScale(scale);
+        e.time().SetFixedDeltaTime(0.02f * scale);
+        auto& r = e.CreateObject("r").AddComponent<Recorder>();
+        e.RunFrames(600);  // ten real seconds
+        EXPECT_NEAR(r.fixedUpdates, 500, 1) << "scale " << scale;
+        EXPECT_NEAR(e.time().time(), 10.0 * scale, 1e-3) << "scale " << scale;
+    }
+}
+
+TEST_F(EngineTest, CatchUpIsBoundedAndFrameTimeIsCapped) {
+    auto& r = engine.CreateObject("r").AddComponent<Recorder>();
+    engine.Tick(5.f);  // a hitch
+    EXPECT_LE(r.fixedUpdates, Time::kMaxFixedStepsPerFrame);
+    EXPECT_FLOAT_EQ(engine.time().unscaledDeltaTime(), Time::kMaxDeltaTime);
+}
+
+TEST_F(EngineTest, InsideAFixedStepTheFrameTimeIsTheFixedStep) {
+    struct Probe : Behaviour {
+        float inFixed = -1, inUpdate = -1;
+        void FixedUpdate() override { inFixed = engine().time().deltaTime(); }
+        void Update() override { inUpdate = engine().time().deltaTime(); }
+    };
+    auto& p = engine.CreateObject("p").AddComponent<Probe>();
+    engine.time().SetTimeScale(0.5f);
+    engine.time().SetFixedDeltaTime(0.01f);
+    engine.RunFrames(4);
+    EXPECT_FLOAT_EQ(p.inFixed, 0.01f);
+    EXPECT_FLOAT_EQ(p.inUpdate, 0.5f / 60.f);
+}
+
+struct Sequencer : Behaviour {
+    std::vector<int> marks;  // frame numbers at which each step ran
+    Sequence Run(float scaled, float real) {
+        marks.push_back(static_cast<int>(engine().time().frameCount()));
+        co_await Wait(scaled);
+        marks.push_back(static_cast<int>(engine().time().frameCount()));
+        co_await NextFrame();
+        marks.push_back(static_cast<int>(engine().time().frameCount()));
+        co_await WaitReal(real);
+        marks.push_back(static_cast<int>(engine().time().frameCount()));
+    }
+};
+
+TEST_F(EngineTest, SequencesWaitScaledSecondsOneFrameAndRealSeconds) {
+    engine.time().SetTimeScale(0.5f);
+    auto& s = engine.CreateObject("s").AddComponent<Sequencer>();
+    s.StartSequence(s.Run(1.f, 1.f));
+    ASSERT_EQ(s.marks.size(), 1u) << "runs at once up to its first wait";
+    engine.RunFrames(400);
+    // 1 scaled second at half speed is 120 frames; then one frame; then 60 frames of real time.
+    EXPECT_EQ(s.marks, (std::vector<int>{0, 120, 121, 181}));
+    EXPECT_EQ(engine.runningSequenceCount(), 0u);
+}
+
+TEST_F(EngineTest, ASequenceEndsWithItsObject) {
+    auto& s = engine.CreateObject("s").AddComponent<Sequencer>();
+    s.StartSequence(s.Run(1.f, 1.f));
+    engine.RunFrames(10);
+    engine.Destroy(s.gameObject());
+    engine.RunFrames(200);
+    EXPECT_EQ(engine.runningSequenceCount(), 0u);
+}
+
+TEST_F(EngineTest, AWaitOfZeroResumesNextFrameNotTheSameFrame) {
+    struct Zero : Behaviour {
+        int resumedAt = -1;
+        Sequence Run() {
+            co_await Wait(0.f);
+            resumedAt = static_cast<int>(engine().time().frameCount());
+        }
+        void Update() override {
+            if (engine().time().frameCount() == 3) StartSequence(Run());
+        }
+    };
+    auto& z = engine.CreateObject("z").AddComponent<Zero>();
+    engine.RunFrames(5);
+    EXPECT_EQ(z.resumedAt, 4);
+}
+
+struct Marker : Behaviour {
+    static inline Ref<Marker> instance;
+    void Awake() override { instance = this; }
+};
+
+TEST_F(EngineTest, ASceneLoadKeepsSurvivorsAndNotifiesAfterTheNewObjectsWoke) {
+    engine.RegisterScene("A", [](Engine& e) { e.CreateObject("a-only"); });
+    engine.RegisterScene("B", [](Engine& e) { e.CreateObject("b-only").AddComponent<Marker>(); });
+    engine.LoadSceneNow("A");
+    GameObject& keeper = engine.CreateObject("keeper");
+    engine.DontDestroyOnLoad(keeper);
+    auto& r = keeper.AddComponent<Recorder>();
+    bool markerSetAtNotification = false;
+    std::string nameAtNotification;
+    engine.SubscribeSceneLoaded(r.liveness(), [&](const SceneInfo& s, LoadSceneMode) {
+        markerSetAtNotification = static_cast<bool>(Marker::instance);
+        nameAtNotification = s.name;
+    });
+    Ref<GameObject> aOnly(engine.FindObject("a-only"));
+    ASSERT_TRUE(aOnly);
+    struct Loader : Behaviour {
+        void Update() override { engine().LoadScene("B"); }
+    };
+    engine.CreateObject("loader").AddComponent<Loader>();
+    engine.Tick(1.f / 60);
+    EXPECT_FALSE(aOnly);
+    EXPECT_EQ(engine.FindObject("keeper"), &keeper);
+    EXPECT_NE(engine.FindObject("b-only"), nullptr);
+    EXPECT_EQ(engine.FindObject("loader"), nullptr);
+    EXPECT_TRUE(markerSetAtNotification);
+    EXPECT_EQ(nameAtNotification, "B");
+    EXPECT_EQ(engine.activeSceneName(), "B");
+}
+
+TEST_F(EngineTest, InactiveObjectsWakeWhenActivatedAndStopUpdating) {
+    GameObject& o = engine.CreateObject("o");
+    o.SetActive(false);
+    auto& r = o.AddComponent<Recorder>();
+    engine.RunFrames(2);
+    EXPECT_TRUE(events.empty());
+    o.SetActive(true);
+    engine.RunFrames(1);
+    o.SetActive(false);
+    engine.RunFrames(3);
+    EXPECT_EQ(r.updates, 1);
+    EXPECT_EQ(events.front(), "r:Awake");
+}
+
+TEST_F(EngineTest, TransformsKeepChildOrderAndWorldPositionOnReparent) {
+    GameObject& a = engine.CreateObject("a");
+    a.transform().SetPosition({1, 2, 3});
+    a.transform().SetLocalScale({2, 2, 2});
+    GameObject& b = engine.CreateObject("b");
+    b.transform().SetPosition({5, 0, 0});
+    b.transform().SetParent(&a.transform());
+    EXPECT_TRUE(Approximately(b.transform().position(), glm::vec3(5, 0, 0)));
+    EXPECT_TRUE(Approximately(b.transform().localPosition(), glm::vec3(2, -1, -1.5f)));
+    GameObject& c = engine.CreateObject("c", &a.transform());
+    c.transform().SetAsFirstSibling();
+    EXPECT_EQ(&a.transform().GetChild(0), &c.transform());
+    EXPECT_EQ(&a.transform().GetChild(1), &b.transform());
+    EXPECT_THROW(a.transform().GetChild(2), std::out_of_range);
+    EXPECT_THROW(b.transform().SetPosition({NAN, 0, 0}), std::domain_error);
+    EXPECT_EQ(a.transform().Find("c"), &c.transform());
+}
+
+}  // namespace
+}  // namespace mf

@@ -1,0 +1,130 @@
+// Shared helpers: geometry, colours, number text, random picks, resources.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/data_error.hpp"
+#include "platform/render.hpp"
+#include "state/common.hpp"
+#include "state/jlib.hpp"
+
+namespace mf {
+namespace {
+
+TEST(Common, GroundDistanceIgnoresHeight) {
+    EXPECT_FLOAT_EQ(Common::Distance2D({0, 5, 0}, {3, -2, 4}), 5.f);
+    EXPECT_FLOAT_EQ(Common::Distance3D({0, 0, 0}, {2, 3, 6}), 7.f);
+}
+
+TEST(Common, AngleBetweenVector2IsTheStepDirection) {
+    struct Case {
+        glm::vec2 a, b;
+        float degrees;
+    };
+    for (const Case& c : {Case{{0, 0}, {0, -1}, -90.f}, Case{{0, 0}, {-1, 0}, 180.f}, Case{{1, 1}, {1, 1}, 0.f},
+                          Case{{0, 0}, {1, 1}, 45.f}, Case{{2, 2}, {1, 1}, -135.f}})
+        EXPECT_NEAR(Common::AngleBetweenVector2(c.a, c.b), c.degrees, 1e-4) << c.b.x << "," << c.b.y;
+}
+
+TEST(Common, LookRotationYTurnsTheHeadingOnlyAndIsIdentityOnTheSpot) {
+    Engine e;
+    Transform& t = e.CreateObject("t").transform();
+    t.SetPosition({1, 0, 1});
+    t.SetRotation(Euler(10, 30, 5));
+    EXPECT_TRUE(Approximately(Common::LookRotationY(t, {1, 0, 1}), glm::quat(1, 0, 0, 0)));
+    const glm::vec3 e1 = EulerAngles(Common::LookRotationY(t, {2, 7, 1}));  // +x: heading 90
+    EXPECT_NEAR(e1.x, 10.f, 1e-3);
+    EXPECT_NEAR(e1.y, 90.f, 1e-3);
+    EXPECT_NEAR(e1.z, 5.f, 1e-3);
+}
+
+TEST(Common, ColorFromHexAcceptsSixOrEightDigitsAndRejectsTheRest) {
+    EXPECT_TRUE(Approximately(Common::ColorFromHex("#ff5499"), Common::ColorFromHex("FF5499FF")));
+    EXPECT_TRUE(Approximately(Common::ColorFromHex("ff5499"), Color(1.f, 84 / 255.f, 153 / 255.f, 1.f)));
+    EXPECT_TRUE(Approximately(Common::ColorFromHex("FFFFFF00"), Color(1, 1, 1, 0)));
+    EXPECT_TRUE(Approximately(Common::ColorFromHex("2ec4b6ffEXTRA"), Common::ColorFromHex("2ec4b6")));
+    for (const char* bad : {"fff", "1234567", ""}) EXPECT_THROW(Common::ColorFromHex(bad), std::out_of_range) << bad;
+    EXPECT_THROW(Common::ColorFromHex("zz0000"), std::invalid_argument);
+}
+
+TEST(Common, StringNumberSpacerGroupsByThreeFromTheRight) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"1234567", "1 234 567"}, {"1000", "1 000"}, {"150", " 150"}, {"12", "12"}, {"", ""}, {"123456", " 123 456"}};
+    for (auto [in, out] : cases) EXPECT_EQ(Common::StringNumberSpacer(in), out) << in;
+}
+
+TEST(Common, DecimalAndIntegerParts) {
+    EXPECT_FLOAT_EQ(Common::GetDecimalPart(3.75f), 0.75f);
+    EXPECT_EQ(Common::GetIntegerPart(3.75f), 3);
+    EXPECT_FLOAT_EQ(Common::GetDecimalPart(-1.25f), 0.25f);
+    EXPECT_EQ(Common::GetIntegerPart(-1.25f), -1);
+    EXPECT_FLOAT_EQ(Common::GetDecimalPart(3.f), 0.f);
+    EXPECT_THROW(Common::GetIntegerPart(1e-5f), std::invalid_argument);
+    EXPECT_TRUE(Common::BoolToInt(true) == 1 && Common::BoolToInt(false) == 0);
+    EXPECT_TRUE(Common::IntToBool(2) && Common::IntToBool(-1) && !Common::IntToBool(0));
+}
+
+TEST(Common, RandomChoiceOfOneElementAndOfNothing) {
+    Engine e;
+    const std::vector<int> one{4};
+    const std::array<int, 1> arr{5};
+    OrderedMap<int> map;
+    map.Add("only", 6);
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(Common::RandomChoice(one), 4);
+        EXPECT_EQ(Common::RandomChoice(arr), 5);
+        EXPECT_EQ(Common::RandomChoice(map), 6);
+    }
+    EXPECT_THROW(Common::RandomChoice(std::vector<int>{}), std::out_of_range);
+    EXPECT_THROW(Common::RandomChoice(OrderedMap<int>{}), std::out_of_range);
+    std::vector<int> deck{1, 2, 3, 4, 5};
+    Common::Shuffle(deck);
+    std::sort(deck.begin(), deck.end());
+    EXPECT_EQ(deck, (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
+TEST(Common, ScreenPointsMeetPlanesOrNothing) {
+    Engine e;  // 540 x 960
+    GameObject& camObject = e.CreateObject("cam");
+    auto& cam = camObject.AddComponent<Camera>();
+    camObject.transform().SetPosition({0, 2, -3});
+    // Looking along +z: the screen centre meets z = 5 straight ahead.
+    const glm::vec3 hit = Common::Pos2DTo3DZ(cam, {270, 480}, 5.f);
+    EXPECT_TRUE(Approximately(hit, glm::vec3(0, 2, 5))) << hit.x << " " << hit.y << " " << hit.z;
+    EXPECT_EQ(Common::Pos2DTo3DZ(cam, {270, 480}, -10.f), glm::vec3(0.f)) << "plane behind the camera";
+    camObject.transform().SetRotation(Euler(0, 90, 0));  // looking along +x: parallel to z = const
+    EXPECT_EQ(Common::Pos2DTo3DZ(cam, {270, 480}, 5.f), glm::vec3(0.f));
+    camObject.transform().SetRotation(Euler(90, 0, 0));  // looking down: meets y = -constY
+    EXPECT_NEAR(Common::Pos2DTo3DY(cam, {270, 480}, 1.f).y, -1.f, 1e-4);
+}
+
+TEST(JLib, MissingResourcesAndWrongShapesNameTheResource) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("mf_jlib_" + std::to_string(::getpid()));
+    fs::create_directories(root / "Json");
+    std::ofstream(root / "Json" / "obj.json") << R"({"a": 1})";
+    std::ofstream(root / "Json" / "arr.json") << "[1, 2]";
+    std::ofstream(root / "Json" / "bad.json") << "{oops";
+    EngineConfig config;
+    config.dataRoot = root;
+    Engine e(config);
+    EXPECT_EQ(JLib::LoadJObject("Json/obj")["a"], 1);
+    EXPECT_EQ(JLib::LoadJArray("Json/arr").size(), 2u);
+    EXPECT_FALSE(Common::GetTextRes("Json/none").has_value());
+    EXPECT_FALSE(Common::GetTextRes("../etc/passwd").has_value()) << "resource paths stay below the root";
+    const std::pair<const char*, bool> cases[] = {{"Json/none", true}, {"Json/arr", true}, {"Json/bad", true}};
+    for (auto [path, object] : cases) {
+        try {
+            object ? JLib::LoadJObject(path) : JLib::LoadJArray(path);
+            ADD_FAILURE() << path;
+        } catch (const DataError& err) {
+            EXPECT_EQ(err.resource(), path);
+        }
+    }
+    EXPECT_THROW(JLib::LoadJArray("Json/obj"), DataError);
+}
+
+}  // namespace
+}  // namespace mf
