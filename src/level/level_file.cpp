@@ -1,5 +1,6 @@
 #include "level/level_file.hpp"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -101,6 +102,16 @@ void CheckCellIndex(const json& array, int row, int col) {
     }
 }
 
+// `byte` counts from 1 and points one past the end when the text stops early.
+std::string TextPosition(const std::string& text, size_t byte) {
+    const size_t offset = byte == 0 ? 0 : byte - 1;
+    if (offset >= text.size()) return "(unexpected end of text)";
+    const size_t lineStart = offset == 0 ? std::string::npos : text.rfind('\n', offset - 1);
+    const size_t line = 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + offset, '\n'));
+    const size_t column = lineStart == std::string::npos ? offset + 1 : offset - lineStart;
+    return "(line " + std::to_string(line) + ", column " + std::to_string(column) + ")";
+}
+
 }  // namespace
 
 std::string LevelResourcePath(const std::string& levelName) {
@@ -121,8 +132,8 @@ json ParseJsonObjectText(const std::string& text, const std::string& resourcePat
     try {
         root = json::parse(text);
     } catch (const json::parse_error& e) {
-        // The reader's own message quotes raw input bytes; the offset is enough to find the fault.
-        throw DataError(resourcePath, "", "not valid JSON (error at byte " + std::to_string(e.byte) + ")");
+        // The reader's own message quotes raw input bytes; a line and column are enough to find the fault.
+        throw DataError(resourcePath, "", "not valid JSON " + TextPosition(text, e.byte));
     } catch (const json::exception&) {
         throw DataError(resourcePath, "", "not valid JSON (a number is out of range)");
     }
