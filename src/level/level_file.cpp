@@ -146,17 +146,22 @@ LevelFile ReadLevelFile(const Resources& resources, const std::string& levelName
     return ParseLevelFile(ParseJsonObject(resources, path), path);
 }
 
-LevelFile ParseLevelFile(const json& root, const std::string& resourcePath) {
+std::vector<std::string> ReadChunkNames(const json& root, const std::string& resourcePath) {
     if (!root.is_object()) throw DataError(resourcePath, "", "expected a JSON object, got " + Describe(root));
-    LevelFile level;
     const json& chunks = Require(root, "chunks", resourcePath, "chunks");
     if (!chunks.is_array()) {
         throw DataError(resourcePath, "chunks", "expected an array of strings, got " + Describe(chunks));
     }
     if (chunks.empty()) throw DataError(resourcePath, "chunks", "empty: the boss chunk is required");
+    std::vector<std::string> names;
     for (size_t i = 0; i < chunks.size(); ++i) {
-        level.chunks.push_back(RequireString(chunks[i], resourcePath, "chunks[" + std::to_string(i) + "]"));
+        names.push_back(RequireString(chunks[i], resourcePath, "chunks[" + std::to_string(i) + "]"));
     }
+    return names;
+}
+
+void ReadLevelGrid(const json& root, const std::string& resourcePath, LevelFile& level) {
+    if (!root.is_object()) throw DataError(resourcePath, "", "expected a JSON object, got " + Describe(root));
     level.gridWidth =
         RequireInt(Require(root, "gridWidth", resourcePath, "gridWidth"), resourcePath, "gridWidth");
     if (level.gridWidth < 1) throw DataError(resourcePath, "gridWidth", "must be at least 1");
@@ -166,6 +171,12 @@ LevelFile ParseLevelFile(const json& root, const std::string& resourcePath) {
     const json& grid = Require(root, "grid", resourcePath, "grid");
     RequireShape(grid, level.gridHeight, level.gridWidth, resourcePath, "grid");
     level.grid = grid;
+}
+
+LevelFile ParseLevelFile(const json& root, const std::string& resourcePath) {
+    LevelFile level;
+    level.chunks = ReadChunkNames(root, resourcePath);
+    ReadLevelGrid(root, resourcePath, level);
     return level;
 }
 

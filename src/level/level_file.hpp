@@ -65,6 +65,9 @@ nlohmann::json ParseJsonObjectText(const std::string& text, const std::string& r
 // ReadGridCell.
 LevelFile ReadLevelFile(const Resources& resources, const std::string& levelName);
 LevelFile ParseLevelFile(const nlohmann::json& root, const std::string& resourcePath);
+// The two halves of a level file, for a loader that builds the world before it reads the grid.
+std::vector<std::string> ReadChunkNames(const nlohmann::json& root, const std::string& resourcePath);
+void ReadLevelGrid(const nlohmann::json& root, const std::string& resourcePath, LevelFile& level);
 
 // "width" > 0, "height" >= 0 and "map" has exactly that shape; each cell is an integer or an object.
 ChunkFile ReadChunkFile(const Resources& resources, const std::string& chunkName);

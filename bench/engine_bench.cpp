@@ -1,0 +1,66 @@
+// Costs of the engine core's hot paths: a frame with many behaviours, trigger contacts among many
+// colliders, and world transforms of deep hierarchies (soldier bones).
+
+#include <benchmark/benchmark.h>
+
+#include "platform/engine.hpp"
+#include "platform/physics.hpp"
+
+namespace mf {
+namespace {
+
+class Walker : public Behaviour {
+public:
+    float speed = 0.5f;
+    void FixedUpdate() override {
+        const glm::vec3 p = transform().position();
+        transform().SetPosition(MoveTowards(p, glm::vec3(0.f, 0.f, 10.f), speed * engine().time().deltaTime()));
+    }
+};
+
+void BM_FrameWithBehaviours(benchmark::State& state) {
+    Engine engine;
+    const int n = static_cast<int>(state.range(0));
+    for (int i = 0; i < n; ++i) {
+        GameObject& o = engine.CreateObject("walker");
+        o.transform().SetPosition({static_cast<float>(i % 10) * 0.1f, 0.f, static_cast<float>(i / 10) * 0.1f});
+        o.AddComponent<Walker>();
+    }
+    for (auto _ : state) engine.Tick(1.f / 60.f);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_FrameWithBehaviours)->Arg(100)->Arg(1000);
+
+void BM_TriggerContacts(benchmark::State& state) {
+    Engine engine;
+    const int n = static_cast<int>(state.range(0));
+    for (int i = 0; i < n; ++i) {
+        GameObject& o = engine.CreateObject("soldier");
+        o.transform().SetPosition({static_cast<float>(i % 8) * 0.12f - 0.4f, 0.f, static_cast<float>(i / 8) * 0.12f});
+        auto& c = o.AddComponent<Collider>();
+        c.shape = Collider::Shape::Sphere;
+        c.radius = 0.08f;
+        c.isTrigger = true;
+    }
+    for (auto _ : state) engine.physics().Step(engine, 0.02f);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_TriggerContacts)->Arg(64)->Arg(256);
+
+void BM_DeepWorldPosition(benchmark::State& state) {
+    Engine engine;
+    Transform* t = &engine.CreateObject("root").transform();
+    for (int i = 0; i < 12; ++i) {
+        GameObject& child = engine.CreateObject("bone", t);
+        child.transform().SetLocalPosition({0.f, 0.1f, 0.f});
+        child.transform().SetLocalRotation(Euler(5.f, 10.f, 0.f));
+        t = &child.transform();
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(t->position());
+}
+BENCHMARK(BM_DeepWorldPosition);
+
+}  // namespace
+}  // namespace mf
+
+BENCHMARK_MAIN();
