@@ -298,11 +298,14 @@ TEST_F(UnitsTest, PoseRunsWhileWalkingAndLiesDownWhenDead) {
     Frames(5);  // walking in from the camera
     ASSERT_GT(ally._animator->GetFloat("MoveSpeed"), 0.f);
     bool strode = false;
-    for (int i = 0; i < 20; ++i) {
+    int puffs = 0;
+    for (int i = 0; i < 30; ++i) {
         Frames(1);
         strode = strode || !Approximately(thigh.localRotation(), glm::quat(1.f, 0.f, 0.f, 0.f));
+        puffs = std::max(puffs, CountNamed(engine, "FootSteps"));
     }
     EXPECT_TRUE(strode);
+    EXPECT_GT(puffs, 0) << "dust where the feet land";
     ally._animationController->SetDead(true);
     Frames(30);
     const glm::vec3 up = ally.transform().Find("Skelet.c")->up();
