@@ -13,6 +13,7 @@
 #include "grid/slot.hpp"
 #include "grid/stats.hpp"
 #include "level/ground_saw_blade.hpp"
+#include "platform/physics.hpp"
 #include "platform/ui.hpp"
 #include "state/game_static.hpp"
 #include "state/levels.hpp"
@@ -71,9 +72,21 @@ class Bot {
             TapNowAndThen();
             return;
         }
-        if (fight->isFinished) {
-            _finger.Lift();
+        if (fight != _level.get()) {
+            // A new attempt: nothing of the last one's plans carries over.
+            _level = Ref<FightManager>(fight);
             _drag = {};
+            _cooldown = 0;
+            _waitFrames = 0;
+            _committedZ = -1e9f;
+        }
+        if (fight->isFinished) {
+            _drag = {};
+            // After a win the reward waits for a touch; after a loss a touch does nothing.
+            if (fight->isWon())
+                TapNowAndThen();
+            else
+                _finger.Lift();
             return;
         }
         if (_drag.phase != Drag::Phase::None) {
@@ -85,8 +98,10 @@ class Bot {
             _finger.Lift();
             return;
         }
-        if (_merge && !fight->isFighting && StartMergeDrag()) return;
-        Advance(*fight);
+        const Plan plan = LookAhead(*fight);
+        if (_merge && plan.clearForMerge && fight->isGameStarted && StartMergeDrag(*fight, fight->isFighting))
+            return;
+        Advance(*fight, plan);
     }
 
   private:
@@ -96,7 +111,40 @@ class Bot {
         int frame = 0;
     };
     static constexpr int kSlideFrames = 10;
-    static constexpr size_t kFreeSlotsKept = 4;
+    // How far ahead of the front rank a blade is planned for.
+    static constexpr float kLookAhead = 1.6f;
+    static constexpr float kMargin = 0.012f;
+    static constexpr int kPatienceFrames = 60 * 8;
+    static constexpr float kArmySpeed = 0.75f;
+
+    // A blade as the bot sees it: where it is, where it heads and how big its cutting box is.
+    struct Blade {
+        float x, target;
+        bool toFirst;
+        float speed, x1, x2;
+        float halfWidth, zMin, zMax;
+        float reachLo() const { return std::min(x1, x2) - halfWidth; }
+        float reachHi() const { return std::max(x1, x2) + halfWidth; }
+        void Step(float dt) {
+            const float d = target - x;
+            const float step = speed * dt;
+            x = std::fabs(d) <= step ? target : x + (d > 0.f ? step : -step);
+            if (x == target) {
+                target = toFirst ? x1 : x2;
+                toFirst = !toFirst;
+            }
+        }
+    };
+    // A soldier in formation: the box it may occupy between where it stands and its anchor.
+    struct Body {
+        float x0, x1, z0, z1;
+    };
+    struct Plan {
+        std::vector<Blade> blades;  // ahead and not yet passed
+        std::vector<Body> bodies;
+        float wantedX = 0.f;
+        bool clearForMerge = true;
+    };
 
     glm::vec2 Screen() const { return glm::vec2(_engine.screenSize()); }
     glm::vec2 TrackPoint() const { return {Screen().x * 0.5f, Screen().y * 0.78f}; }
@@ -108,7 +156,7 @@ class Bot {
     }
 
     void TapNowAndThen() {
-        // The end screen and anything else between levels wait for a touch.
+        // The end screen, the chest and anything else between levels wait for a touch.
         ++_tapClock;
         if (_tapClock % 60 == 0)
             _finger.Press(Screen() * 0.5f);
@@ -116,39 +164,228 @@ class Bot {
             _finger.Lift();
     }
 
-    // The first two cards of the same class and level, dragging the one nearer the front onto the other.
-    bool StartMergeDrag() {
+    // The allies in formation, each as the box between its body and its anchor.
+    std::vector<Body> Bodies(const FightManager& fight) const {
+        std::vector<Body> bodies;
+        for (const Ref<Entity>& ref : fight.allyList) {
+            const Entity* soldier = ref.get();
+            if (!soldier || soldier->isDead) continue;
+            const Transform* anchor = soldier->AllyAnchor();
+            if (!anchor) continue;
+            const glm::vec3 s = soldier->transform().position();
+            const glm::vec3 a = anchor->position();
+            glm::vec3 half(0.05f);
+            if (const Collider* c = soldier->gameObject().GetComponent<Collider>()) {
+                const Collider::Bounds b = c->WorldBounds();
+                half = (b.max - b.min) * 0.5f;
+            }
+            // A soldier walking back to its place can be cut from 0.7 of its anchor on: it counts as
+            // the whole stretch between the anchor and where it stands, or will stand when in reach.
+            glm::vec2 from(s.x, s.z);
+            const glm::vec2 to(a.x, a.z);
+            const float reach = 0.75f;
+            if (glm::distance(from, to) > reach) from = to + glm::normalize(from - to) * reach;
+            bodies.push_back({std::min(from.x, to.x) - half.x, std::max(from.x, to.x) + half.x,
+                              std::min(from.y, to.y) - half.z, std::max(from.y, to.y) + half.z});
+        }
+        return bodies;
+    }
+
+    Plan LookAhead(const FightManager& fight) const {
+        Plan plan;
+        const ArmyPosition* formation = ArmyPosition::instance.get();
+        if (!formation) return plan;
+        plan.bodies = Bodies(fight);
+        if (plan.bodies.empty()) return plan;
+        float rear = plan.bodies.front().z0, front = plan.bodies.front().z1;
+        float left = plan.bodies.front().x0, right = plan.bodies.front().x1;
+        for (const Body& b : plan.bodies) {
+            rear = std::min(rear, b.z0);
+            front = std::max(front, b.z1);
+            left = std::min(left, b.x0);
+            right = std::max(right, b.x1);
+        }
+        for (const auto& object : _engine.objects()) {
+            if (!object->alive() || !object->activeInHierarchy()) continue;
+            const GroundSawBlade* trap = object->GetComponent<GroundSawBlade>();
+            const Collider* box = object->GetComponent<Collider>();
+            if (!trap || !box) continue;
+            const Collider::Bounds b = box->WorldBounds();
+            const float x = object->transform().position().x;
+            Blade blade{x,
+                        trap->currentTarget(),
+                        trap->switchToFirst(),
+                        trap->speed(),
+                        trap->posX1(),
+                        trap->posX2(),
+                        (b.max.x - b.min.x) * 0.5f,
+                        b.min.z,
+                        b.max.z};
+            // A merged soldier grows (and bounces bigger still): no merge right beside a blade.
+            if (blade.zMax > rear - 0.6f && blade.zMin < front + kLookAhead + 0.5f)
+                plan.clearForMerge = false;
+            if (blade.zMax + kMargin < rear) continue;             // behind the army
+            if (blade.zMin > front + kLookAhead + 0.5f) continue;  // far ahead
+            if (blade.zMin > front + kLookAhead) continue;
+            plan.blades.push_back(blade);
+        }
+        std::sort(plan.blades.begin(), plan.blades.end(),
+                  [](const Blade& a, const Blade& b) { return a.zMin < b.zMin; });
+        // Stand on the side the blades leave free; a blade across the whole track is best met at one
+        // edge, where it leaves the longest gap between two passes.
+        const float offset = formation->transform().localPosition().x;
+        const float lo = formation->minPosX(), hi = formation->maxPosX();
+        const float width = right - left;
+        int side = 0;
+        for (const Blade& blade : plan.blades) {
+            const float roomRight = ArmyPosition::_groundWidth * 0.5f - blade.reachHi();
+            const float roomLeft = blade.reachLo() + ArmyPosition::_groundWidth * 0.5f;
+            if (std::max(roomLeft, roomRight) >= width + kMargin) {
+                side = roomRight >= roomLeft ? 1 : -1;
+                break;
+            }
+        }
+        if (side == 0 && !plan.blades.empty()) side = offset < 0.f ? -1 : 1;
+        plan.wantedX = side > 0 ? hi : side < 0 ? lo : std::clamp(0.f, lo, hi);
+        return plan;
+    }
+
+    // Soldiers a blade would catch if the army walked on from now at `shift` sideways, or (walk
+    // false) if it stood still for the blade's full round trip.
+    static int Hits(const Plan& plan, float shift, bool walk) {
+        std::vector<Blade> blades = plan.blades;
+        if (blades.empty()) return 0;
+        std::vector<bool> hit(plan.bodies.size(), false);
+        constexpr float dt = 0.02f;
+        float longest = 0.f;
+        for (const Blade& b : blades)
+            longest = std::max(longest, 2.f * std::fabs(b.x2 - b.x1) / std::max(b.speed, 1e-3f));
+        const float horizon = walk ? (kLookAhead + 1.5f) / kArmySpeed : longest + 0.1f;
+        for (float t = 0.f; t <= horizon; t += dt) {
+            const float dz = walk ? kArmySpeed * t : 0.f;
+            bool allPassed = true;
+            for (const Blade& b : blades) {
+                for (size_t i = 0; i < plan.bodies.size(); ++i) {
+                    const Body& body = plan.bodies[i];
+                    if (body.z0 + dz <= b.zMax + kMargin) allPassed = false;
+                    if (hit[i]) continue;
+                    const bool zOverlap = body.z1 + dz > b.zMin - kMargin && body.z0 + dz < b.zMax + kMargin;
+                    const bool xOverlap = body.x1 + shift > b.x - b.halfWidth - kMargin &&
+                                          body.x0 + shift < b.x + b.halfWidth + kMargin;
+                    if (zOverlap && xOverlap) hit[i] = true;
+                }
+            }
+            if (walk && allPassed) break;
+            for (Blade& b : blades)
+                b.Step(dt);
+        }
+        return static_cast<int>(std::count(hit.begin(), hit.end(), true));
+    }
+
+    struct MergeOutcome {
+        float dps, health;   // change of the pair's totals
+        bool firstSurvives;  // the better way round: the first card is the one dropped on
+        bool eitherWay;      // both ways round come out the same
+    };
+    // What a merge of two equal soldiers changes: the survivor takes both health ratios (capped at
+    // full), then grows by its class's factor from the health it has, so a badly hurt pair loses.
+    static MergeOutcome Outcome(const WarClass& a, const WarClass& b) {
+        auto grown = [](const WarClass& survivor, const WarClass& other) {
+            const float ratio = std::min(survivor.GetHealthRatio() + other.GetHealthRatio(), 1.f);
+            const float f = survivor._mlvlFactorHealth;
+            return MergeOutcome{survivor.dps * f - survivor.dps - other.dps,
+                                ratio * ratio * survivor.maxHealth * f - survivor.health - other.health, true,
+                                false};
+        };
+        MergeOutcome x = grown(a, b);
+        MergeOutcome y = grown(b, a);
+        const float vx = x.health + x.dps * 10.f, vy = y.health + y.dps * 10.f;
+        MergeOutcome best = vx >= vy ? x : y;
+        best.firstSurvives = vx >= vy;
+        best.eitherWay = std::fabs(vx - vy) < 0.01f;
+        return best;
+    }
+
+    // Enemies of the next squad: the nearest enemy not yet engaged and those standing close to it.
+    static int NextSquadSize(const FightManager& fight, float frontZ) {
+        float nearest = 1e9f;
+        for (const Ref<Entity>& e : fight.enemyList)
+            if (e && !e->isDead && e->transform().position().z > frontZ - 1.f)
+                nearest = std::min(nearest, e->transform().position().z);
+        int count = 0;
+        for (const Ref<Entity>& e : fight.enemyList)
+            if (e && !e->isDead && e->transform().position().z <= nearest + 2.6f &&
+                e->transform().position().z > frontZ - 1.f)
+                ++count;
+        return count;
+    }
+
+    // Picks a pair of equal cards worth merging now and drags one onto the other. A merge keeps a
+    // warrior pair's damage and health and heals a hurt pair; an archer pair loses some of both. So
+    // between fights every merge that costs nothing is made at once; a costly one only when a
+    // defeated enemy would otherwise find no free slot.
+    bool StartMergeDrag(const FightManager& fight, bool fighting) {
         const MergeGridManager* grid = MergeGridManager::instance.get();
         if (!grid || !ArmyPosition::instance || ArmyPosition::instance->globalDrag) return false;
         struct Card {
             const Slot* slot;
             WarClassEnum warClass;
             int level;
+            float health;
+            float z;
+            const WarClass* numbers;
         };
         std::vector<Card> cards;
+        int occupied = 0;
+        float frontZ = -1e9f;
         for (const Ref<Slot>& ref : grid->slotArray) {
             const Slot* slot = ref.get();
             if (!slot || !slot->rt || !slot->childSlot) continue;
+            ++occupied;
             const ItemSlot& card = *slot->childSlot;
             if (card.isDying() || card.isDrag() || !card.entity) continue;
             const Entity& soldier = *card.entity;
             if (soldier.isDead || !soldier.warClass || !soldier.stats) continue;
-            cards.push_back({slot, soldier.warClass->warClassId, soldier.stats->mergeLevel});
+            const float z = slot->allyAnchor ? slot->allyAnchor->localPosition().z : 0.f;
+            if (slot->allyAnchor) frontZ = std::max(frontZ, slot->allyAnchor->position().z);
+            cards.push_back({slot, soldier.warClass->warClassId, soldier.stats->mergeLevel,
+                             soldier.warClass->GetHealthRatio(), z, soldier.warClass.get()});
         }
-        // Numbers win fights while the grid has room; merging pays once free slots run short, keeping
-        // room for the defeated enemies that join.
-        if (cards.size() + kFreeSlotsKept < grid->slotArray.size()) return false;
+        const int freeSlots = static_cast<int>(grid->slotArray.size()) - occupied -
+                              static_cast<int>(grid->futureAllyLst.size());
+        // A defeated enemy joins only while a slot is free; when none is, a merge buys the slot, even
+        // one that costs a little strength, during a fight or before the next squad.
+        const bool slotNeeded = freeSlots <= 0 && (fighting || NextSquadSize(fight, frontZ) > 0);
+        const Card* bestA = nullptr;
+        const Card* bestB = nullptr;
+        MergeOutcome bestOutcome{};
+        float bestScore = -1e9f;
         for (size_t i = 0; i < cards.size(); ++i)
             for (size_t j = i + 1; j < cards.size(); ++j) {
                 if (cards[i].warClass != cards[j].warClass || cards[i].level != cards[j].level) continue;
-                _drag.phase = Drag::Phase::Lift;
-                _drag.from = ScreenOf(*cards[j].slot);
-                _drag.to = ScreenOf(*cards[i].slot);
-                _drag.frame = 0;
-                ContinueDrag();
-                return true;
+                const MergeOutcome m = Outcome(*cards[i].numbers, *cards[j].numbers);
+                const bool lossless = m.dps >= -0.01f && m.health >= -0.01f;
+                if (!((lossless && !fighting) || slotNeeded)) continue;
+                const float score = m.health / 10.f + m.dps;
+                if (score > bestScore) {
+                    bestScore = score;
+                    bestA = &cards[i];
+                    bestB = &cards[j];
+                    bestOutcome = m;
+                }
             }
-        return false;
+        if (!bestA) return false;
+        // Either way round alike: fighters keep the front place, archers the back.
+        const bool frontKeeps = bestA->warClass != WarClassEnum::Archer;
+        const Card* keep = bestOutcome.eitherWay ? ((bestA->z >= bestB->z) == frontKeeps ? bestA : bestB)
+                                                 : (bestOutcome.firstSurvives ? bestA : bestB);
+        const Card* moved = keep == bestA ? bestB : bestA;
+        _drag.phase = Drag::Phase::Lift;
+        _drag.from = ScreenOf(*moved->slot);
+        _drag.to = ScreenOf(*keep->slot);
+        _drag.frame = 0;
+        ContinueDrag();
+        return true;
     }
 
     void ContinueDrag() {
@@ -180,31 +417,47 @@ class Bot {
         }
     }
 
-    // Holds the finger on the track and slides it towards the sideways offset the blades allow.
-    void Advance(const FightManager& fight) {
+    // Holds the finger on the track while the way ahead is clear, lifts it to let a blade pass, and
+    // slides it to put the army on the side the blades leave free.
+    void Advance(const FightManager& fight, const Plan& plan) {
         ArmyPosition* formation = ArmyPosition::instance.get();
-        if (!formation) {
+        if (!formation || !fight.isGameStarted || fight.isFighting) {
+            _waitFrames = 0;
             if (!_finger.held()) _finger.Press(TrackPoint());
             return;
         }
-        float wantedX = 0.f;
-        const bool wait = !fight.isFighting && fight.isGameStarted && BladePlan(*formation, wantedX);
-        if (wait) {
-            _finger.Lift();
-            return;
+        const float x = formation->transform().localPosition().x;
+        const float shift = plan.wantedX - x;
+        // Committed to a crossing: keep walking until that blade is behind.
+        const bool committed =
+            !plan.blades.empty() && std::fabs(plan.blades.front().zMax - _committedZ) < 1e-4f;
+        if (!plan.blades.empty() && !committed) {
+            const int walkHits = Hits(plan, shift, true);
+            const bool standSafe = Hits(plan, 0.f, false) == 0;
+            bool go = walkHits == 0 || !standSafe;
+            if (!go) {
+                // No clean gap after a few round trips of the blade: take the least bad one.
+                ++_waitFrames;
+                if (_waitFrames == 1 || walkHits < _fewestHits) _fewestHits = walkHits;
+                if (_waitFrames > kPatienceFrames && walkHits <= _fewestHits) {
+                    go = true;
+                    _committedZ = plan.blades.front().zMax;
+                }
+            }
+            if (!go) {
+                _finger.Lift();
+                return;
+            }
         }
+        _waitFrames = 0;
         if (!_finger.held()) {
             _finger.Press(TrackPoint());
             return;
         }
-        if (!formation->isSteering()) return;
-        const float x = formation->transform().localPosition().x;
-        const float clamped = std::clamp(wantedX, formation->minPosX(), formation->maxPosX());
-        const float dx = clamped - x;
-        if (std::fabs(dx) < 0.01f) return;
-        // Two units of sideways shift per screen width; a few pixels per frame, like a finger.
-        const float stepPx = std::clamp(dx * Screen().x * 0.5f, -12.f, 12.f);
-        glm::vec2 next = _finger.position() + glm::vec2(stepPx, 0.f);
+        if (!formation->isSteering() || std::fabs(shift) < 0.005f) return;
+        // Two units of sideways shift per screen width; a quick swipe, like a finger.
+        const float stepPx = std::clamp(shift * Screen().x * 0.5f, -30.f, 30.f);
+        const glm::vec2 next = _finger.position() + glm::vec2(stepPx, 0.f);
         if (next.x < 8.f || next.x > Screen().x - 8.f) {
             // Out of room on the glass: lift and put the finger down again in the middle.
             _finger.Lift();
@@ -213,54 +466,15 @@ class Bot {
         _finger.MoveTo(next);
     }
 
-    // Decides where the army should stand sideways for the blades just ahead, and whether it must
-    // wait for one to pass. True: wait.
-    bool BladePlan(const ArmyPosition& formation, float& wantedX) const {
-        const Transform& f = formation.transform();
-        const float rearZ = f.position().z;
-        const float frontZ = rearZ + formation.heightWorld;
-        const float offset = f.localPosition().x;
-        // The army's sideways extent at the current offset, from its occupied columns' limits.
-        const float spanRight = ArmyPosition::_groundWidth * 0.5f - formation.maxPosX() + offset;
-        const float spanLeft = -ArmyPosition::_groundWidth * 0.5f - formation.minPosX() + offset;
-        bool wait = false;
-        for (const auto& object : _engine.objects()) {
-            if (!object->alive() || !object->activeInHierarchy()) continue;
-            const GroundSawBlade* blade = object->GetComponent<GroundSawBlade>();
-            if (!blade) continue;
-            const Transform& t = blade->transform();
-            const glm::vec3 p = t.position();
-            if (p.z < rearZ - 0.3f || p.z > frontZ + 0.8f) continue;
-            const Transform* parent = t.parent();
-            const float a = parent ? parent->TransformPoint({blade->posX1(), 0.f, 0.f}).x : blade->posX1();
-            const float b = parent ? parent->TransformPoint({blade->posX2(), 0.f, 0.f}).x : blade->posX2();
-            const float lo = std::min(a, b) - 0.15f, hi = std::max(a, b) + 0.15f;
-            const float width = spanRight - spanLeft;
-            // Room beside the blade's path: stand there.
-            if (ArmyPosition::_groundWidth * 0.5f - hi >= width) {
-                wantedX = offset + (hi + 0.02f - spanLeft);
-                continue;
-            }
-            if (lo - -ArmyPosition::_groundWidth * 0.5f >= width) {
-                wantedX = offset - (spanRight - (lo - 0.02f));
-                continue;
-            }
-            // A blade across the whole track: enter only just after it has passed the army's side and
-            // heads away; it then needs the time of two crossings of the free space to come back.
-            if (p.z < frontZ + 0.15f) continue;  // too close to stop short of it: hurry through
-            const float centre = (spanLeft + spanRight) * 0.5f;
-            const float gap = std::max(spanLeft - p.x, p.x - spanRight);
-            const bool leaving = (blade->currentTarget() - p.x) * (p.x - centre) > 0.f;
-            if (!(leaving && gap > 0.02f)) wait = true;
-        }
-        return wait;
-    }
-
     Engine& _engine;
     Finger _finger;
     bool _merge;
     Drag _drag;
     int _cooldown = 0;
+    Ref<FightManager> _level;
+    int _waitFrames = 0;
+    float _committedZ = -1e9f;
+    int _fewestHits = 0;
     uint64_t _tapClock = 0;
 };
 

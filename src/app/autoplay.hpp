@@ -1,8 +1,11 @@
 #pragma once
-// The bot of --autoplay: plays the game only through the pointer, as a finger would. It holds the
-// finger on the track to advance, slides it to keep the army clear of saw blades, and between fights
-// drags equal cards together (merge mode) or never (nomerge mode). One line per level attempt, then a
-// summary line.
+// The bot of --autoplay: plays the game only through the pointer, as a finger would, looking at the
+// scene as a player looks at the screen. It holds the finger on the track to advance; before a saw
+// blade it slides the army to the side the blade leaves free and, for a blade across the whole track,
+// lifts the finger until the blade's sweep leaves a gap long enough for the whole army to pass. In
+// merge mode it drags equal cards together between fights whenever the merge costs no strength, and
+// at any time when a defeated enemy would otherwise find no free slot; in nomerge mode never. One
+// line per level attempt, then a summary line.
 
 #include <ostream>
 

@@ -1,0 +1,116 @@
+// The autoplay bot: it must play the shipped first level to a win, time its way past a blade that
+// sweeps the whole track, and merge equal cards only in merge mode — all through the pointer.
+
+#include "app/autoplay.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/game_app.hpp"
+#include "grid/stats.hpp"
+#include "level/temp_data.hpp"
+#include "platform/resources.hpp"
+#include "units/entity.hpp"
+#include "units/fight_manager.hpp"
+
+namespace mf {
+namespace {
+
+struct BotRun {
+    int code = -1;
+    std::string out;
+    int allies = 0;       // living allies when the bot stopped
+    int topLevel = 0;     // highest merge level among them
+    int savedLevel = -1;  // the level stored in the prefs
+};
+
+BotRun Autoplay(const test::TempData& prefsDir, const std::string& dataDir, Options::Autoplay mode,
+                int attempts) {
+    Options options;
+    options.headless = true;
+    options.autoplay = mode;
+    options.levels = 1;
+    options.attempts = attempts;
+    options.dataDir = dataDir;
+    options.prefsFile = (prefsDir.root() / "prefs.json").string();
+    Engine engine(MakeEngineConfig(options));
+    std::ostringstream out;
+    BotRun run;
+    run.code = RunAutoplay(engine, options, out);
+    run.out = out.str();
+    if (FightManager* fight = FightManager::instance.get())
+        for (const Ref<Entity>& ally : fight->allyList)
+            if (ally && !ally->isDead) {
+                ++run.allies;
+                if (ally->stats) run.topLevel = std::max(run.topLevel, ally->stats->mergeLevel);
+            }
+    run.savedLevel = engine.prefs().GetInt("level", -1);
+    return run;
+}
+
+TEST(Autoplay, WinsTheShippedFirstLevelFromFreshPrefs) {
+    test::TempData prefs;
+    const BotRun run = Autoplay(prefs, "", Options::Autoplay::Merge, 1);
+    EXPECT_EQ(run.code, 0) << run.out;
+    EXPECT_EQ(run.out.rfind("level 1 (Real/Prototype/1-1): won in ", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("campaign: 1 won, 0 lost"), std::string::npos) << run.out;
+    EXPECT_EQ(run.savedLevel, 1);
+}
+
+// Levels of their own, on a copy of the shipped data.
+class AutoplayLevel : public ::testing::Test {
+  protected:
+    void Write(const std::vector<std::string>& chunks, const std::string& grid,
+               const std::string& blade = R"({"type": "groundSawblade"})") {
+        data.CopyFrom(Resources::DefaultRoot());
+        std::string list;
+        for (const std::string& c : chunks)
+            list += (list.empty() ? "\"" : ", \"") + c + "\"";
+        data.Write("Json/Levels/Real/Prototype/1-1",
+                   R"({"chunks": [)" + list + R"(], "gridWidth": 5, "gridHeight": 3, "grid": )" + grid + "}");
+        // The large full-width blade, near the start of a 2-unit chunk.
+        std::string map = "[";
+        for (int r = 0; r < 10; ++r)
+            map += std::string(r ? "," : "") + (r == 8 ? "[0, 0, " + blade + ", 0, 0]" : "[0, 0, 0, 0, 0]");
+        data.Write("Json/Chunks/gate", R"({"width": 5, "height": 10, "map": )" + map + "]}");
+        data.Write("Json/Chunks/lone_boss", R"({"width": 1, "height": 1, "map": [[{"type": "human"}]]})");
+    }
+    static std::string Row(const std::string& a, const std::string& b, const std::string& c,
+                           const std::string& d, const std::string& e) {
+        return "[" + a + "," + b + "," + c + "," + d + "," + e + "]";
+    }
+    const std::string w = R"({"warClass": "warrior", "mergeLevel": 1})";
+    test::TempData data, prefs;
+};
+
+TEST_F(AutoplayLevel, AFullArmyTimesItsWayPastAFullWidthBlade) {
+    // Three full rows: no room to step aside, so only timing saves the soldiers. The grid is full, so
+    // the lone boss pays coins instead of joining; a lone level-1 boss cannot kill one of fifteen.
+    // This blade catches eight soldiers of an army that walks straight on, even from one edge.
+    const std::string row = Row(w, w, w, w, w);
+    Write({"gate", "lone_boss"}, "[" + row + "," + row + "," + row + "]",
+          R"({"type": "groundSawblade", "scale": 1.25, "speed": 0.8, "startPos": 2})");
+    const BotRun run = Autoplay(prefs, data.root().string(), Options::Autoplay::NoMerge, 1);
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_EQ(run.allies, 15) << run.out;
+}
+
+TEST_F(AutoplayLevel, MergesAnEqualPairOnlyInMergeMode) {
+    const std::string none = Row("0", "0", "0", "0", "0");
+    Write({"lone_boss"}, "[" + none + "," + Row("0", w, "0", w, "0") + "," + none + "]");
+    const BotRun merged = Autoplay(prefs, data.root().string(), Options::Autoplay::Merge, 1);
+    ASSERT_EQ(merged.code, 0) << merged.out;
+    EXPECT_EQ(merged.topLevel, 2) << merged.out;
+    test::TempData otherPrefs;
+    const BotRun kept = Autoplay(otherPrefs, data.root().string(), Options::Autoplay::NoMerge, 1);
+    ASSERT_EQ(kept.code, 0) << kept.out;
+    EXPECT_EQ(kept.topLevel, 1) << kept.out;
+    EXPECT_GE(kept.allies, 2) << kept.out;
+}
+
+}  // namespace
+}  // namespace mf
