@@ -1,0 +1,86 @@
+#pragma once
+// The OpenGL 3.3 core renderer: draws every presentation component of an engine into an off-screen
+// target (multisampled when the driver allows), which is then shown in the window and read back for
+// screenshots. Order of a frame: sky, opaque meshes (instanced by primitive), ground sprites,
+// translucent meshes back to front, trails, particles, floating text, then the UI canvases.
+// The number of draw calls depends on which kinds of things are on screen, never on how many.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/sdl/gl_util.hpp"
+#include "platform/sdl/text_atlas.hpp"
+
+namespace mf {
+class Engine;
+}
+
+namespace mf::sdl {
+
+class SpriteAtlas;
+class MeshPass;
+class EffectsPass;
+class UiPass;
+
+struct GlRendererOptions {
+    int msaaSamples = 4;  // 0: no multisampling; clamped to what the driver offers
+    TextFonts fonts;
+};
+
+struct RenderStats {
+    int drawCalls = 0;
+    int meshInstances = 0;
+    int particles = 0;
+    int uiQuads = 0;
+};
+
+class GlRenderer {
+public:
+    // Needs a current OpenGL 3.3 core context; throws std::runtime_error when the context is older or a
+    // shader fails to build.
+    explicit GlRenderer(GlRendererOptions options = {});
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Draws a frame of `engine` at `drawableSize` pixels into the off-screen target.
+    void Render(Engine& engine, glm::ivec2 drawableSize);
+    // Copies the last frame to the default framebuffer (the window), ready for a buffer swap.
+    void Present();
+    // The last frame as RGBA8, rows from the top; false before the first frame.
+    bool ReadPixels(std::vector<uint8_t>& rgba, glm::ivec2& size);
+
+    const RenderStats& stats() const { return _stats; }
+    int msaaSamples() const { return _samples; }
+
+private:
+    void EnsureTarget(glm::ivec2 size);
+    void DrawSky(const struct FrameContext& frame, const glm::vec3& top, const glm::vec3& horizon);
+
+    GlRendererOptions _options;
+    int _samples = 0;
+    glm::ivec2 _targetSize{0, 0};
+    bool _hasFrame = false;
+    Framebuffer _target, _resolved;
+    Renderbuffer _targetColor, _targetDepth, _resolvedColor;
+
+    Program _skyProgram;
+    GLint _uSkyInverse = -1, _uSkyEye = -1, _uSkyHasCamera = -1, _uSkyTop = -1, _uSkyHorizon = -1, _uSkyGround = -1;
+    VertexArray _emptyVao;
+
+    std::unique_ptr<SpriteAtlas> _sprites;
+    std::unique_ptr<TextAtlas> _text;
+    std::unique_ptr<MeshPass> _meshes;
+    std::unique_ptr<EffectsPass> _effects;
+    std::unique_ptr<UiPass> _ui;
+    RenderStats _stats;
+};
+
+// Writes RGBA8 rows (from the top) as an opaque PNG; false when the file cannot be written.
+bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, glm::ivec2 size);
+
+}  // namespace mf::sdl

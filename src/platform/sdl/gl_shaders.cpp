@@ -1,0 +1,249 @@
+#include "platform/sdl/gl_shaders.hpp"
+
+namespace mf::sdl::shaders {
+
+namespace {
+
+constexpr const char* kHeader = "#version 330 core\n";
+
+// Radial distance fog, the same for every world program so meshes, sprites and particles fade alike.
+constexpr const char* kFog = R"(
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform vec3 uFogRange;  // start, end, enabled
+float FogFactor(vec3 world) {
+    if (uFogRange.z < 0.5) return 0.0;
+    float d = length(world - uCameraPosition);
+    return clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
+}
+vec4 ApplyFog(vec4 premultiplied, vec3 world) {
+    return vec4(mix(premultiplied.rgb, uFogColor * premultiplied.a, FogFactor(world)), premultiplied.a);
+}
+)";
+
+// Texture modes of the textured programs: 0 plain colour, 1 sprite atlas, 2 text atlas (coverage in
+// red), 3 soft-edged ribbon (uv.y runs -1..1 across it). Both textures are sampled up front: implicit
+// derivatives are only defined outside branches.
+constexpr const char* kShade = R"(
+uniform sampler2D uSprites;
+uniform sampler2D uText;
+vec4 Shade(vec4 color, vec2 uv, float mode) {
+    vec4 sprite = texture(uSprites, uv);
+    float text = texture(uText, uv).r;
+    vec4 c = vec4(color.rgb * color.a, color.a);
+    if (mode > 2.5) c *= 1.0 - smoothstep(0.45, 1.0, abs(uv.y));
+    else if (mode > 1.5) c *= text;
+    else if (mode > 0.5) c = sprite * vec4(color.rgb, 1.0) * color.a;
+    return c;
+}
+)";
+
+}  // namespace
+
+std::string SkyVertex() {
+    return std::string(kHeader) + R"(
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+}
+
+std::string SkyFragment() {
+    return std::string(kHeader) + R"(
+in vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uEye;
+uniform float uHasCamera;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+out vec4 oColor;
+float Hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
+void main() {
+    float t;
+    if (uHasCamera > 0.5) {
+        vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+        t = normalize(far.xyz / far.w - uEye).y;
+    } else {
+        t = vNdc.y * 0.5 + 0.15;
+    }
+    vec3 c = t >= 0.0 ? mix(uHorizon, uTop, pow(smoothstep(0.0, 0.75, t), 0.7))
+                      : mix(uHorizon, uGround, smoothstep(0.0, -0.35, t));
+    // A touch of noise hides the banding of a slow gradient in 8 bits.
+    c += (Hash(gl_FragCoord.xy) - 0.5) / 255.0;
+    oColor = vec4(c, 1.0);
+}
+)";
+}
+
+std::string MeshVertex() {
+    return std::string(kHeader) + R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aModel0;
+layout(location = 2) in vec4 aModel1;
+layout(location = 3) in vec4 aModel2;
+layout(location = 4) in vec4 aModel3;
+layout(location = 5) in vec4 aColor;
+layout(location = 6) in float aEmissive;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+flat out vec4 vColor;
+flat out float vEmissive;
+void main() {
+    vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vColor = aColor;
+    vEmissive = aEmissive;
+    gl_Position = uViewProjection * world;
+}
+)";
+}
+
+std::string MeshFragment() {
+    return std::string(kHeader) + kFog + R"(
+in vec3 vWorld;
+flat in vec4 vColor;
+flat in float vEmissive;
+uniform vec3 uLightDirection;  // towards which the light shines
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec4 oColor;
+void main() {
+    // Flat shading: the face normal from the screen-space slope of the world position, turned to the eye.
+    vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+    vec3 toEye = normalize(uCameraPosition - vWorld);
+    if (dot(n, toEye) < 0.0) n = -n;
+    vec3 base = vColor.rgb;
+    vec3 lit = base;
+    if (vEmissive < 0.5) {
+        // Wrapped diffuse keeps the shadow side soft; a sky/ground ambient tells up from down.
+        float wrap = clamp((dot(n, -uLightDirection) + 0.35) / 1.35, 0.0, 1.0);
+        vec3 ambient = uAmbient * mix(0.78, 1.08, n.y * 0.5 + 0.5);
+        lit = base * (ambient + uLightColor * wrap * 0.62);
+        float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
+        lit += rim * 0.07 * (uLightColor + base);
+    }
+    oColor = ApplyFog(vec4(lit * vColor.a, vColor.a), vWorld);
+}
+)";
+}
+
+std::string EffectVertex() {
+    return std::string(kHeader) + R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aMode;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec2 vUv;
+out vec4 vColor;
+flat out float vMode;
+void main() {
+    vWorld = aPosition;
+    vUv = aUv;
+    vColor = aColor;
+    vMode = aMode;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+}
+
+std::string EffectFragment() {
+    return std::string(kHeader) + kFog + kShade + R"(
+in vec3 vWorld;
+in vec2 vUv;
+in vec4 vColor;
+flat in float vMode;
+out vec4 oColor;
+void main() {
+    oColor = ApplyFog(Shade(vColor, vUv, vMode), vWorld);
+}
+)";
+}
+
+std::string ParticleVertex() {
+    return std::string(kHeader) + R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec3 aCenter;
+layout(location = 2) in float aSize;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec3 vWorld;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+    vec3 world = aCenter + (uRight * aCorner.x + uUp * aCorner.y) * aSize;
+    vWorld = world;
+    vCorner = aCorner * 2.0;
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+}
+
+std::string ParticleFragment() {
+    return std::string(kHeader) + kFog + R"(
+in vec3 vWorld;
+in vec2 vCorner;
+in vec4 vColor;
+out vec4 oColor;
+void main() {
+    float d = length(vCorner);
+    float cover = clamp((1.0 - d) / max(fwidth(d), 1e-4), 0.0, 1.0);
+    float shade = mix(1.0, 0.82, d * d);  // a little roundness
+    float a = vColor.a * cover;
+    oColor = ApplyFog(vec4(vColor.rgb * shade * a, a), vWorld);
+}
+)";
+}
+
+std::string UiVertex() {
+    return std::string(kHeader) + R"(
+layout(location = 0) in vec2 aPosition;  // screen pixels from the bottom-left
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aLocal;     // pixels from the quad's centre, before rotation
+layout(location = 4) in vec2 aHalfSize;
+layout(location = 5) in vec2 aParams;    // corner radius, texture mode
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out vec2 vLocal;
+flat out vec2 vHalfSize;
+flat out vec2 vParams;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vLocal = aLocal;
+    vHalfSize = aHalfSize;
+    vParams = aParams;
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+}
+
+std::string UiFragment() {
+    return std::string(kHeader) + kShade + R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec2 vLocal;
+flat in vec2 vHalfSize;
+flat in vec2 vParams;
+out vec4 oColor;
+void main() {
+    float r = min(vParams.x, min(vHalfSize.x, vHalfSize.y));
+    vec2 q = abs(vLocal) - (vHalfSize - r);
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+    float cover = clamp(0.5 - d, 0.0, 1.0);
+    oColor = Shade(vColor, vUv, vParams.y) * cover;
+}
+)";
+}
+
+}  // namespace mf::sdl::shaders
