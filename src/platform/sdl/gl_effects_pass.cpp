@@ -12,11 +12,14 @@ namespace {
 constexpr float kModePlain = 0.f, kModeSprite = 1.f, kModeText = 2.f, kModeRibbon = 3.f;
 constexpr int kWorldTextPixels = 64;  // floating text is rendered at this size and scaled in the world
 
-bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(glm::vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 }  // namespace
 
 EffectsPass::EffectsPass(const SpriteAtlas& sprites, TextAtlas& text) : _sprites(sprites), _text(text) {
-    _effectProgram = CompileProgram("effect", shaders::EffectVertex().c_str(), shaders::EffectFragment().c_str());
+    _effectProgram =
+        CompileProgram("effect", shaders::EffectVertex().c_str(), shaders::EffectFragment().c_str());
     _uEffectViewProjection = glGetUniformLocation(_effectProgram.get(), "uViewProjection");
     _effectFog.Find(_effectProgram.get());
     glUseProgram(_effectProgram.get());
@@ -29,7 +32,8 @@ EffectsPass::EffectsPass(const SpriteAtlas& sprites, TextAtlas& text) : _sprites
     glBindBuffer(GL_ARRAY_BUFFER, _effectVertices.get());
     const auto stride = static_cast<GLsizei>(sizeof(Vertex));
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
     glEnableVertexAttribArray(2);
@@ -37,13 +41,15 @@ EffectsPass::EffectsPass(const SpriteAtlas& sprites, TextAtlas& text) : _sprites
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, mode)));
 
-    _particleProgram = CompileProgram("particle", shaders::ParticleVertex().c_str(), shaders::ParticleFragment().c_str());
+    _particleProgram =
+        CompileProgram("particle", shaders::ParticleVertex().c_str(), shaders::ParticleFragment().c_str());
     _uParticleViewProjection = glGetUniformLocation(_particleProgram.get(), "uViewProjection");
     _uRight = glGetUniformLocation(_particleProgram.get(), "uRight");
     _uUp = glGetUniformLocation(_particleProgram.get(), "uUp");
     _particleFog.Find(_particleProgram.get());
 
-    const glm::vec2 corners[6] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+    const glm::vec2 corners[6] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f},
+                                  {-0.5f, -0.5f}, {0.5f, 0.5f},  {-0.5f, 0.5f}};
     _corners = MakeBuffer();
     _particleInstances = MakeBuffer();
     _particleVao = MakeVertexArray();
@@ -55,12 +61,16 @@ EffectsPass::EffectsPass(const SpriteAtlas& sprites, TextAtlas& text) : _sprites
     glBindBuffer(GL_ARRAY_BUFFER, _particleInstances.get());
     const auto pstride = static_cast<GLsizei>(sizeof(ParticleInstance));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, pstride, reinterpret_cast<void*>(offsetof(ParticleInstance, center)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, pstride,
+                          reinterpret_cast<void*>(offsetof(ParticleInstance, center)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, pstride, reinterpret_cast<void*>(offsetof(ParticleInstance, size)));
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, pstride,
+                          reinterpret_cast<void*>(offsetof(ParticleInstance, size)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, pstride, reinterpret_cast<void*>(offsetof(ParticleInstance, color)));
-    for (GLuint a = 1; a <= 3; ++a) glVertexAttribDivisor(a, 1);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, pstride,
+                          reinterpret_cast<void*>(offsetof(ParticleInstance, color)));
+    for (GLuint a = 1; a <= 3; ++a)
+        glVertexAttribDivisor(a, 1);
     glBindVertexArray(0);
 }
 
@@ -84,10 +94,12 @@ void EffectsPass::AddSprite(const SpriteRenderer& sprite, const glm::mat4& model
     const Color color = glm::clamp(sprite.color, 0.f, 1.f);
     if (!(color.a > 0.f)) return;
     const SpriteAtlas::Region* region = _sprites.Find(sprite.sprite);
-    const glm::vec2 uvMin = region ? region->uvMin : glm::vec2(0.f), uvMax = region ? region->uvMax : glm::vec2(0.f);
+    const glm::vec2 uvMin = region ? region->uvMin : glm::vec2(0.f),
+                    uvMax = region ? region->uvMax : glm::vec2(0.f);
     const float mode = region ? kModeSprite : kModePlain;
     // The picture's top lies towards the object's +z.
-    const glm::vec3 local[4] = {{-0.5f, 0.f, -0.5f}, {0.5f, 0.f, -0.5f}, {0.5f, 0.f, 0.5f}, {-0.5f, 0.f, 0.5f}};
+    const glm::vec3 local[4] = {
+        {-0.5f, 0.f, -0.5f}, {0.5f, 0.f, -0.5f}, {0.5f, 0.f, 0.5f}, {-0.5f, 0.f, 0.5f}};
     const glm::vec2 uv[4] = {{uvMin.x, uvMax.y}, {uvMax.x, uvMax.y}, {uvMax.x, uvMin.y}, {uvMin.x, uvMin.y}};
     SpriteQuad quad{};
     for (int i = 0; i < 4; ++i) {
@@ -168,7 +180,8 @@ void EffectsPass::DrawGround(const FrameContext& frame) {
     std::stable_sort(_spriteQuads.begin(), _spriteQuads.end(),
                      [](const SpriteQuad& a, const SpriteQuad& b) { return a.depth > b.depth; });
     _groundVertices.clear();
-    for (const SpriteQuad& q : _spriteQuads) PushQuad(_groundVertices, q.corners);
+    for (const SpriteQuad& q : _spriteQuads)
+        PushQuad(_groundVertices, q.corners);
     UseEffectProgram(frame);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.f, -4.f);
@@ -179,12 +192,15 @@ void EffectsPass::DrawGround(const FrameContext& frame) {
 bool EffectsPass::BuildTextVertices(const FrameContext& frame) {
     const uint64_t generation = _text.generation();
     for (const PendingText& t : _texts) {
-        const TextAtlas::Block* block = _text.Get(t.text, kWorldTextPixels, true, 0, TextAtlas::Align::Center);
+        const TextAtlas::Block* block =
+            _text.Get(t.text, kWorldTextPixels, true, 0, TextAtlas::Align::Center);
         if (_text.generation() != generation) return false;  // earlier blocks of this frame were wiped
         if (!block || block->lineHeight <= 0) continue;
         const float unitsPerPixel = t.characterSize / static_cast<float>(block->lineHeight);
-        const glm::vec3 right = frame.cameraRight * (static_cast<float>(block->size.x) * unitsPerPixel * t.scale.x * 0.5f);
-        const glm::vec3 up = frame.cameraUp * (static_cast<float>(block->size.y) * unitsPerPixel * t.scale.y * 0.5f);
+        const glm::vec3 right =
+            frame.cameraRight * (static_cast<float>(block->size.x) * unitsPerPixel * t.scale.x * 0.5f);
+        const glm::vec3 up =
+            frame.cameraUp * (static_cast<float>(block->size.y) * unitsPerPixel * t.scale.y * 0.5f);
         const Vertex quad[4] = {
             {t.position - right - up, {block->uvMin.x, block->uvMax.y}, t.color, kModeText},
             {t.position + right - up, {block->uvMax.x, block->uvMax.y}, t.color, kModeText},
@@ -206,7 +222,8 @@ void EffectsPass::DrawOverlays(const FrameContext& frame) {
         std::stable_sort(_particles.begin(), _particles.end(),
                          [](const SortedParticle& a, const SortedParticle& b) { return a.depth > b.depth; });
         _particleUpload.clear();
-        for (const SortedParticle& p : _particles) _particleUpload.push_back(p.instance);
+        for (const SortedParticle& p : _particles)
+            _particleUpload.push_back(p.instance);
         glUseProgram(_particleProgram.get());
         glUniformMatrix4fv(_uParticleViewProjection, 1, GL_FALSE, &frame.viewProjection[0][0]);
         glUniform3fv(_uRight, 1, &frame.cameraRight[0]);
@@ -214,7 +231,8 @@ void EffectsPass::DrawOverlays(const FrameContext& frame) {
         _particleFog.Set(frame);
         glBindVertexArray(_particleVao.get());
         glBindBuffer(GL_ARRAY_BUFFER, _particleInstances.get());
-        StreamBuffer(GL_ARRAY_BUFFER, _particleUpload.data(), _particleUpload.size() * sizeof(ParticleInstance));
+        StreamBuffer(GL_ARRAY_BUFFER, _particleUpload.data(),
+                     _particleUpload.size() * sizeof(ParticleInstance));
         frame.counter->DrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(_particleUpload.size()));
         glBindVertexArray(0);
     }

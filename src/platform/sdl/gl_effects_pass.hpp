@@ -19,7 +19,7 @@
 namespace mf::sdl {
 
 class EffectsPass {
-public:
+  public:
     EffectsPass(const SpriteAtlas& sprites, TextAtlas& text);  // needs the renderer's context current
 
     void Clear();
@@ -35,7 +35,7 @@ public:
 
     int particleCount() const { return static_cast<int>(_particles.size()); }
 
-private:
+  private:
     struct Vertex {
         glm::vec3 position;
         glm::vec2 uv;

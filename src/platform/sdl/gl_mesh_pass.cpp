@@ -20,47 +20,82 @@ bool Finite(const glm::mat4& m) {
             if (!std::isfinite(m[c][r])) return false;
     return true;
 }
+
+glm::u8vec4 ToBytes(Color c) {
+    return glm::u8vec4(glm::round(glm::clamp(c, 0.f, 1.f) * 255.f));
+}
+
+// Closed convex solids: a face looking away from the eye is hidden behind the front faces, and the
+// outward side of a face is the one away from the solid's centre.
+bool IsConvexSolid(PrimitiveMesh mesh) {
+    switch (mesh) {
+        case PrimitiveMesh::Cube:
+        case PrimitiveMesh::Sphere:
+        case PrimitiveMesh::Cylinder:
+        case PrimitiveMesh::Cone:
+        case PrimitiveMesh::Capsule:
+        case PrimitiveMesh::Pyramid:
+        case PrimitiveMesh::Wedge:
+            return true;
+        case PrimitiveMesh::Plane:
+        case PrimitiveMesh::Quad:
+        case PrimitiveMesh::Torus:
+            break;
+    }
+    return false;
+}
+
+// The planes of the view volume, inward, from the rows of the view-projection matrix.
+std::array<glm::vec4, 6> FrustumPlanes(const glm::mat4& m) {
+    const glm::vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]), r1(m[0][1], m[1][1], m[2][1], m[3][1]);
+    const glm::vec4 r2(m[0][2], m[1][2], m[2][2], m[3][2]), r3(m[0][3], m[1][3], m[2][3], m[3][3]);
+    std::array<glm::vec4, 6> planes = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+    for (glm::vec4& p : planes) {
+        const float l = glm::length(glm::vec3(p));
+        if (l > 0.f) p /= l;
+    }
+    return planes;
+}
 }  // namespace
+
+Color ShadeFace(glm::vec3 normal, glm::vec3 toEye, Color base, bool emissive,
+                const RenderSettings& settings) {
+    if (emissive) return base;
+    const float length = glm::length(normal);
+    glm::vec3 n = length > 1e-12f ? normal / length : glm::vec3(0.f, 1.f, 0.f);
+    if (glm::dot(n, toEye) < 0.f) n = -n;
+    const float lightLength = glm::length(settings.lightDirection);
+    const glm::vec3 light =
+        lightLength > 1e-6f ? settings.lightDirection / lightLength : glm::vec3(0.f, -1.f, 0.f);
+    const glm::vec3 rgb(base);
+    // Wrapped diffuse keeps the shadow side soft; a sky/ground ambient tells up from down.
+    const float wrap = std::clamp((glm::dot(n, -light) + 0.35f) / 1.35f, 0.f, 1.f);
+    const glm::vec3 ambient = glm::vec3(settings.ambientColor) * (0.78f + 0.3f * (n.y * 0.5f + 0.5f));
+    glm::vec3 lit = rgb * (ambient + glm::vec3(settings.lightColor) * (wrap * 0.62f));
+    // A faint rim where a face turns away: silhouettes stay readable against the ground.
+    const float rim = std::pow(1.f - std::max(glm::dot(n, toEye), 0.f), 3.f);
+    lit += rim * 0.07f * (glm::vec3(settings.lightColor) + rgb);
+    return {glm::clamp(lit, 0.f, 1.f), base.a};
+}
 
 MeshPass::MeshPass() {
     _program = CompileProgram("mesh", shaders::MeshVertex().c_str(), shaders::MeshFragment().c_str());
     _uViewProjection = glGetUniformLocation(_program.get(), "uViewProjection");
-    _uLightDirection = glGetUniformLocation(_program.get(), "uLightDirection");
-    _uLightColor = glGetUniformLocation(_program.get(), "uLightColor");
-    _uAmbient = glGetUniformLocation(_program.get(), "uAmbient");
     _fog.Find(_program.get());
+    for (int i = 0; i < kPrimitiveMeshCount; ++i)
+        _shapes[i] = BuildPrimitiveMesh(kAllPrimitiveMeshes[i]);
 
-    for (int i = 0; i < kPrimitiveMeshCount; ++i) {
-        const auto triangles = BuildPrimitiveMesh(kAllPrimitiveMeshes[i]);
-        _first[i] = static_cast<GLint>(_cpuVertices.size());
-        _count[i] = static_cast<GLsizei>(triangles.size());
-        _cpuVertices.insert(_cpuVertices.end(), triangles.begin(), triangles.end());
-    }
-    _meshVertices = MakeBuffer();
-    _instances = MakeBuffer();
-    _instancedVao = MakeVertexArray();
-    glBindVertexArray(_instancedVao.get());
-    glBindBuffer(GL_ARRAY_BUFFER, _meshVertices.get());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_cpuVertices.size() * sizeof(glm::vec3)),
-                 _cpuVertices.data(), GL_STATIC_DRAW);
+    _vertices = MakeBuffer();
+    _vao = MakeVertexArray();
+    glBindVertexArray(_vao.get());
+    glBindBuffer(GL_ARRAY_BUFFER, _vertices.get());
+    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
-    for (GLuint a = 1; a <= 6; ++a) {
-        glEnableVertexAttribArray(a);
-        glVertexAttribDivisor(a, 1);
-    }
-
-    _transparentVertices = MakeBuffer();
-    _transparentVao = MakeVertexArray();
-    glBindVertexArray(_transparentVao.get());
-    glBindBuffer(GL_ARRAY_BUFFER, _transparentVertices.get());
-    const auto stride = static_cast<GLsizei>(sizeof(TransparentVertex));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(TransparentVertex, position)));
-    glEnableVertexAttribArray(5);
-    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(TransparentVertex, color)));
-    glEnableVertexAttribArray(6);
-    glVertexAttribPointer(6, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(TransparentVertex, emissive)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, color)));
     glBindVertexArray(0);
 }
 
@@ -68,83 +103,81 @@ void MeshPass::Clear() {
     _opaque.clear();
     _transparent.clear();
     _instanceCount = 0;
+    _triangleCount = 0;
 }
 
 void MeshPass::Add(const MeshRenderer& renderer, const glm::mat4& model, const FrameContext& frame) {
     const Color color = glm::clamp(renderer.color, 0.f, 1.f);
     if (!(color.a > 0.f) || !Finite(model)) return;  // NaN colours fail the first test too
-    const Sorted item{frame.ViewDepth(glm::vec3(model[3])), MeshIndex(renderer.mesh),
-                      Instance{model, color, renderer.emissive ? 1.f : 0.f}};
-    (color.a < 1.f ? _transparent : _opaque).push_back(item);
+    const Item item{frame.ViewDepth(glm::vec3(model[3])), MeshIndex(renderer.mesh), model, color,
+                    renderer.emissive};
+    // Alpha that rounds to a full byte blends as opaque anyway.
+    (color.a < 254.5f / 255.f ? _transparent : _opaque).push_back(item);
     ++_instanceCount;
 }
 
-void MeshPass::UseProgram(const FrameContext& frame) {
+void MeshPass::Draw(const FrameContext& frame, std::vector<Item>& items) {
+    _upload.clear();
+    const std::array<glm::vec4, 6> planes = FrustumPlanes(frame.viewProjection);
+    for (const Item& item : items) {
+        // Every primitive fits the unit box: a sphere of radius sqrt(3)/2 holds it.
+        const glm::vec3 origin(item.model[3]);
+        const float radius =
+            0.8661f * std::max({glm::length(glm::vec3(item.model[0])), glm::length(glm::vec3(item.model[1])),
+                                glm::length(glm::vec3(item.model[2]))});
+        bool outside = false;
+        for (const glm::vec4& p : planes)
+            outside = outside || glm::dot(glm::vec3(p), origin) + p.w < -radius;
+        if (outside) continue;
+        // The rasteriser's cost is per triangle: faces turned away from the eye never reach it.
+        const bool cull = IsConvexSolid(kAllPrimitiveMeshes[item.mesh]);
+        const std::vector<glm::vec3>& shape = _shapes[item.mesh];
+        _world.resize(shape.size());
+        for (size_t v = 0; v < shape.size(); ++v)
+            _world[v] = glm::vec3(item.model * glm::vec4(shape[v], 1.f));
+        for (size_t v = 0; v + 2 < _world.size(); v += 3) {
+            const glm::vec3 a = _world[v], b = _world[v + 1], c = _world[v + 2];
+            glm::vec3 normal = glm::cross(b - a, c - a);
+            if (glm::dot(normal, normal) < 1e-20f) continue;  // squashed flat: nothing to see
+            const glm::vec3 center = (a + b + c) * (1.f / 3.f);
+            const glm::vec3 eye = frame.cameraPosition - center;
+            if (cull) {
+                if (glm::dot(normal, center - origin) < 0.f) normal = -normal;
+                if (glm::dot(normal, eye) <= 0.f) continue;
+            }
+            const float eyeLength = glm::length(eye);
+            const glm::vec3 toEye = eyeLength > 1e-9f ? eye / eyeLength : -frame.cameraForward;
+            const glm::u8vec4 color =
+                ToBytes(ShadeFace(normal, toEye, item.color, item.emissive, frame.settings));
+            _upload.push_back({a, color});
+            _upload.push_back({b, color});
+            _upload.push_back({c, color});
+        }
+    }
+    if (_upload.empty()) return;
+    _triangleCount += static_cast<int>(_upload.size() / 3);
     glUseProgram(_program.get());
     glUniformMatrix4fv(_uViewProjection, 1, GL_FALSE, &frame.viewProjection[0][0]);
-    const glm::vec3 light = glm::length(frame.settings.lightDirection) > 1e-6f ? glm::normalize(frame.settings.lightDirection)
-                                                                            : glm::vec3(0.f, -1.f, 0.f);
-    glUniform3fv(_uLightDirection, 1, &light[0]);
-    const glm::vec3 lightColor(frame.settings.lightColor);
-    glUniform3fv(_uLightColor, 1, &lightColor[0]);
-    const glm::vec3 ambient(frame.settings.ambientColor);
-    glUniform3fv(_uAmbient, 1, &ambient[0]);
     _fog.Set(frame);
+    glBindVertexArray(_vao.get());
+    glBindBuffer(GL_ARRAY_BUFFER, _vertices.get());
+    StreamBuffer(GL_ARRAY_BUFFER, _upload.data(), _upload.size() * sizeof(Vertex));
+    frame.counter->DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_upload.size()));
+    glBindVertexArray(0);
 }
 
 void MeshPass::DrawOpaque(const FrameContext& frame) {
     if (_opaque.empty()) return;
-    // Grouped by mesh; near to far within a group, so hidden fragments fail the depth test early.
-    std::sort(_opaque.begin(), _opaque.end(), [](const Sorted& a, const Sorted& b) {
-        return a.mesh != b.mesh ? a.mesh < b.mesh : a.depth < b.depth;
-    });
-    _upload.clear();
-    for (const Sorted& s : _opaque) _upload.push_back(s.instance);
-
-    UseProgram(frame);
-    glBindVertexArray(_instancedVao.get());
-    glBindBuffer(GL_ARRAY_BUFFER, _instances.get());
-    StreamBuffer(GL_ARRAY_BUFFER, _upload.data(), _upload.size() * sizeof(Instance));
-    const auto stride = static_cast<GLsizei>(sizeof(Instance));
-    size_t begin = 0;
-    while (begin < _opaque.size()) {
-        size_t end = begin;
-        while (end < _opaque.size() && _opaque[end].mesh == _opaque[begin].mesh) ++end;
-        // GL 3.3 has no base instance: the per-instance attributes start at the group instead.
-        const size_t base = begin * sizeof(Instance);
-        for (GLuint c = 0; c < 4; ++c)
-            glVertexAttribPointer(1 + c, 4, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(base + offsetof(Instance, model) + c * sizeof(glm::vec4)));
-        glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, color)));
-        glVertexAttribPointer(6, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, emissive)));
-        const int mesh = _opaque[begin].mesh;
-        frame.counter->DrawArraysInstanced(GL_TRIANGLES, _first[mesh], _count[mesh], static_cast<GLsizei>(end - begin));
-        begin = end;
-    }
-    glBindVertexArray(0);
+    std::stable_sort(_opaque.begin(), _opaque.end(),
+                     [](const Item& a, const Item& b) { return a.depth < b.depth; });
+    Draw(frame, _opaque);
 }
 
 void MeshPass::DrawTransparent(const FrameContext& frame) {
     if (_transparent.empty()) return;
-    std::stable_sort(_transparent.begin(), _transparent.end(), [](const Sorted& a, const Sorted& b) { return a.depth > b.depth; });
-    _transparentUpload.clear();
-    for (const Sorted& s : _transparent) {
-        const GLint first = _first[s.mesh];
-        for (GLsizei v = 0; v < _count[s.mesh]; ++v)
-            _transparentUpload.push_back({glm::vec3(s.instance.model * glm::vec4(_cpuVertices[first + v], 1.f)),
-                                          s.instance.color, s.instance.emissive});
-    }
-    UseProgram(frame);
-    glBindVertexArray(_transparentVao.get());
-    glBindBuffer(GL_ARRAY_BUFFER, _transparentVertices.get());
-    StreamBuffer(GL_ARRAY_BUFFER, _transparentUpload.data(), _transparentUpload.size() * sizeof(TransparentVertex));
-    // The vertices are already in the world: the model matrix attributes hold the identity.
-    glVertexAttrib4f(1, 1.f, 0.f, 0.f, 0.f);
-    glVertexAttrib4f(2, 0.f, 1.f, 0.f, 0.f);
-    glVertexAttrib4f(3, 0.f, 0.f, 1.f, 0.f);
-    glVertexAttrib4f(4, 0.f, 0.f, 0.f, 1.f);
-    frame.counter->DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_transparentUpload.size()));
-    glBindVertexArray(0);
+    std::stable_sort(_transparent.begin(), _transparent.end(),
+                     [](const Item& a, const Item& b) { return a.depth > b.depth; });
+    Draw(frame, _transparent);
 }
 
 }  // namespace mf::sdl

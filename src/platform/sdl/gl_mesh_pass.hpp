@@ -1,9 +1,13 @@
 #pragma once
-// Mesh renderers: opaque ones instanced, one draw call per primitive kind whatever the object count;
-// translucent ones (colour alpha < 1) expanded on the CPU into one buffer sorted back to front, so they
-// blend correctly and still cost one draw call.
+// Mesh renderers, batched: every visible mesh is transformed and lit on the CPU, one flat colour per
+// face, into one shared vertex stream; opaque ones sorted near to far (hidden fragments then fail the
+// depth test before shading) and translucent ones far to near (so they blend correctly). One draw call
+// each, whatever the object count. On a software rasteriser this beats GPU instancing by far: it pays
+// a fixed cost per instance and for every instruction of a fragment shader, and low-poly faces need
+// their lighting only once.
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -15,8 +19,12 @@
 
 namespace mf::sdl {
 
+// The colour of a face with normal `normal` (either side; it is turned towards the eye), seen from
+// `toEye` (unit), under the frame's key light and ambient. Straight alpha, as `base` has it.
+Color ShadeFace(glm::vec3 normal, glm::vec3 toEye, Color base, bool emissive, const RenderSettings& settings);
+
 class MeshPass {
-public:
+  public:
     MeshPass();  // needs the renderer's context current
 
     void Clear();
@@ -24,42 +32,35 @@ public:
     void DrawOpaque(const FrameContext& frame);
     void DrawTransparent(const FrameContext& frame);
     int instanceCount() const { return _instanceCount; }
+    int triangleCount() const { return _triangleCount; }
 
-private:
-    struct Instance {
-        glm::mat4 model;
-        glm::vec4 color;
-        float emissive;
-    };
-    struct Sorted {
+  private:
+    struct Item {
         float depth;
         int mesh;
-        Instance instance;
+        glm::mat4 model;
+        Color color;
+        bool emissive;
     };
-    struct TransparentVertex {
-        glm::vec3 position;
-        glm::vec4 color;
-        float emissive;
+    struct Vertex {
+        glm::vec3 position;  // world
+        glm::u8vec4 color;   // lit, straight alpha
     };
-    void UseProgram(const FrameContext& frame);
+    void Draw(const FrameContext& frame, std::vector<Item>& items);
 
     Program _program;
-    GLint _uViewProjection = -1, _uLightDirection = -1, _uLightColor = -1, _uAmbient = -1;
+    GLint _uViewProjection = -1;
     FogUniforms _fog;
-    Buffer _meshVertices;
-    Buffer _instances;
-    VertexArray _instancedVao;
-    Buffer _transparentVertices;
-    VertexArray _transparentVao;
-    std::array<GLint, kPrimitiveMeshCount> _first{};
-    std::array<GLsizei, kPrimitiveMeshCount> _count{};
-    std::vector<glm::vec3> _cpuVertices;  // the same triangles, for expanding translucent meshes
+    Buffer _vertices;
+    VertexArray _vao;
+    std::array<std::vector<glm::vec3>, kPrimitiveMeshCount> _shapes;  // triangle lists
 
-    std::vector<Sorted> _opaque;
-    std::vector<Sorted> _transparent;
-    std::vector<Instance> _upload;
-    std::vector<TransparentVertex> _transparentUpload;
+    std::vector<Item> _opaque;
+    std::vector<Item> _transparent;
+    std::vector<Vertex> _upload;
+    std::vector<glm::vec3> _world;
     int _instanceCount = 0;
+    int _triangleCount = 0;
 };
 
 }  // namespace mf::sdl

@@ -33,10 +33,20 @@ bool Finite(const glm::mat4& m) {
 GlRenderer::GlRenderer(GlRendererOptions options) : _options(std::move(options)) {
     if (epoxy_gl_version() < 33)
         throw std::runtime_error("OpenGL 3.3 or newer is needed, the context offers " +
-                                 std::to_string(epoxy_gl_version() / 10) + "." + std::to_string(epoxy_gl_version() % 10));
+                                 std::to_string(epoxy_gl_version() / 10) + "." +
+                                 std::to_string(epoxy_gl_version() % 10));
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    _samples = std::clamp(_options.msaaSamples, 0, std::max(0, static_cast<int>(maxSamples)));
+    int wanted = _options.msaaSamples;
+    if (wanted < 0) {
+        // A software rasteriser pays for every sample on the CPU, and frame rate matters more there.
+        const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        const std::string renderer = name ? name : "";
+        _software =
+            renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos;
+        wanted = _software ? 0 : 4;
+    }
+    _samples = std::clamp(wanted, 0, std::max(0, static_cast<int>(maxSamples)));
 
     _skyProgram = CompileProgram("sky", shaders::SkyVertex().c_str(), shaders::SkyFragment().c_str());
     _uSkyInverse = glGetUniformLocation(_skyProgram.get(), "uInverseViewProjection");
@@ -76,29 +86,31 @@ void GlRenderer::EnsureTarget(glm::ivec2 size) {
         glGenFramebuffers(1, &id);
         glBindFramebuffer(GL_FRAMEBUFFER, id);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-        if (depth) glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+        if (depth)
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
         Framebuffer fb(id);
         const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return complete ? std::move(fb) : Framebuffer();
     };
-    _resolvedColor = makeRenderbuffer(GL_RGBA8, 0);
+    // Drawing into our own target, even unsampled, is far cheaper than into the window's buffer on a
+    // software rasteriser, and it can be read back at any time for screenshots.
     while (true) {
         _targetColor = makeRenderbuffer(GL_RGBA8, _samples);
         _targetDepth = makeRenderbuffer(GL_DEPTH24_STENCIL8, _samples);
         _target = makeFramebuffer(_targetColor.get(), _targetDepth.get());
-        if (_target || _samples == 0) break;
+        if (_samples > 0) {
+            _resolvedColor = makeRenderbuffer(GL_RGBA8, 0);
+            _resolved = makeFramebuffer(_resolvedColor.get(), 0);
+        } else {
+            _resolved = Framebuffer();
+            _resolvedColor.Reset();
+        }
+        if ((_target && (_resolved || _samples == 0)) || _samples == 0) break;
         Log::Warning("renderer: no multisampled target, edges will not be smoothed");
         _samples = 0;
     }
     if (!_target) throw std::runtime_error("renderer: the driver cannot make an off-screen target");
-    if (_samples > 0) {
-        _resolved = makeFramebuffer(_resolvedColor.get(), 0);
-        if (!_resolved) throw std::runtime_error("renderer: the driver cannot make a resolve target");
-    } else {
-        _resolved = Framebuffer();
-        _resolvedColor.Reset();
-    }
 }
 
 void GlRenderer::DrawSky(const FrameContext& frame, const glm::vec3& top, const glm::vec3& horizon) {
@@ -142,18 +154,18 @@ void GlRenderer::Render(Engine& engine, glm::ivec2 drawableSize) {
         top = glm::clamp(glm::vec3(camera->backgroundColor), 0.f, 1.f);
     }
     const glm::vec3 fog = glm::clamp(glm::vec3(frame.settings.fogColor), 0.f, 1.f);
-    const glm::vec3 horizon = frame.settings.fog ? glm::mix(top, fog, 0.85f) : glm::mix(top, glm::vec3(1.f), 0.3f);
+    const glm::vec3 horizon =
+        frame.settings.fog ? glm::mix(top, fog, 0.85f) : glm::mix(top, glm::vec3(1.f), 0.3f);
 
     glBindFramebuffer(GL_FRAMEBUFFER, _target.get());
     glViewport(0, 0, _targetSize.x, _targetSize.y);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glClearColor(top.r, top.g, top.b, 1.f);
+    glClearDepth(1.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    DrawSky(frame, top, horizon);
 
     _meshes->Clear();
     _effects->Clear();
@@ -170,24 +182,34 @@ void GlRenderer::Render(Engine& engine, glm::ivec2 drawableSize) {
             for (const auto& c : object->components()) {
                 if (!c->alive() || !c->enabled()) continue;
                 const Component* comp = c.get();
-                if (const auto* m = dynamic_cast<const MeshRenderer*>(comp)) _meshes->Add(*m, modelMatrix(), frame);
-                else if (const auto* s = dynamic_cast<const SpriteRenderer*>(comp)) _effects->AddSprite(*s, modelMatrix(), frame);
-                else if (const auto* p = dynamic_cast<const ParticleSystem*>(comp)) _effects->AddParticles(*p, frame);
-                else if (const auto* tr = dynamic_cast<const TrailRenderer*>(comp)) _effects->AddTrail(*tr, frame);
-                else if (const auto* tm = dynamic_cast<const TextMesh*>(comp)) _effects->AddText(*tm, modelMatrix());
+                if (const auto* m = dynamic_cast<const MeshRenderer*>(comp))
+                    _meshes->Add(*m, modelMatrix(), frame);
+                else if (const auto* s = dynamic_cast<const SpriteRenderer*>(comp))
+                    _effects->AddSprite(*s, modelMatrix(), frame);
+                else if (const auto* p = dynamic_cast<const ParticleSystem*>(comp))
+                    _effects->AddParticles(*p, frame);
+                else if (const auto* tr = dynamic_cast<const TrailRenderer*>(comp))
+                    _effects->AddTrail(*tr, frame);
+                else if (const auto* tm = dynamic_cast<const TextMesh*>(comp))
+                    _effects->AddText(*tm, modelMatrix());
             }
         }
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         _meshes->DrawOpaque(frame);
+        // The sky after the opaque world, on the far plane: only the pixels nothing covers are shaded.
+        glDepthMask(GL_FALSE);
+        DrawSky(frame, top, horizon);
 
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // every program writes premultiplied alpha
-        glDepthMask(GL_FALSE);
         _effects->DrawGround(frame);
         _meshes->DrawTransparent(frame);
         _effects->DrawOverlays(frame);
         glDepthMask(GL_TRUE);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+        DrawSky(frame, top, horizon);
     }
 
     glDisable(GL_DEPTH_TEST);
@@ -199,14 +221,15 @@ void GlRenderer::Render(Engine& engine, glm::ivec2 drawableSize) {
     if (_samples > 0) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, _target.get());
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _resolved.get());
-        glBlitFramebuffer(0, 0, _targetSize.x, _targetSize.y, 0, 0, _targetSize.x, _targetSize.y, GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
+        glBlitFramebuffer(0, 0, _targetSize.x, _targetSize.y, 0, 0, _targetSize.x, _targetSize.y,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     _hasFrame = true;
 
     _stats.drawCalls = counter.drawCalls;
     _stats.meshInstances = _meshes->instanceCount();
+    _stats.triangles = _meshes->triangleCount();
     _stats.particles = _effects->particleCount();
     _stats.uiQuads = _ui->quadCount();
 }
@@ -215,8 +238,8 @@ void GlRenderer::Present() {
     if (!_hasFrame) return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, _samples > 0 ? _resolved.get() : _target.get());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, _targetSize.x, _targetSize.y, 0, 0, _targetSize.x, _targetSize.y, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
+    glBlitFramebuffer(0, 0, _targetSize.x, _targetSize.y, 0, 0, _targetSize.x, _targetSize.y,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -232,7 +255,8 @@ bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, glm::ivec2& size) {
     rgba.resize(bottomUp.size());
     const size_t row = static_cast<size_t>(size.x) * 4;
     for (int y = 0; y < size.y; ++y)
-        std::copy_n(&bottomUp[static_cast<size_t>(size.y - 1 - y) * row], row, &rgba[static_cast<size_t>(y) * row]);
+        std::copy_n(&bottomUp[static_cast<size_t>(size.y - 1 - y) * row], row,
+                    &rgba[static_cast<size_t>(y) * row]);
     return true;
 }
 
@@ -240,7 +264,8 @@ bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, glm::iv
     if (size.x <= 0 || size.y <= 0 || rgba.size() < static_cast<size_t>(size.x) * size.y * 4) return false;
     std::vector<uint8_t> rgb(static_cast<size_t>(size.x) * size.y * 3);
     for (size_t i = 0, n = static_cast<size_t>(size.x) * size.y; i < n; ++i)
-        for (int c = 0; c < 3; ++c) rgb[i * 3 + c] = rgba[i * 4 + c];
+        for (int c = 0; c < 3; ++c)
+            rgb[i * 3 + c] = rgba[i * 4 + c];
     return stbi_write_png(path.c_str(), size.x, size.y, 3, rgb.data(), size.x * 3) != 0;
 }
 

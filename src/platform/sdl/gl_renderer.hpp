@@ -1,8 +1,9 @@
 #pragma once
 // The OpenGL 3.3 core renderer: draws every presentation component of an engine into an off-screen
-// target (multisampled when the driver allows), which is then shown in the window and read back for
-// screenshots. Order of a frame: sky, opaque meshes (instanced by primitive), ground sprites,
-// translucent meshes back to front, trails, particles, floating text, then the UI canvases.
+// target (multisampled on a graphics card), which is then shown in the window and read back for
+// screenshots. Order of a frame:
+// opaque meshes (one batch, near to far), the sky behind them, ground sprites, translucent meshes back
+// to front, trails, particles, floating text, then the UI canvases.
 // The number of draw calls depends on which kinds of things are on screen, never on how many.
 
 #include <cstdint>
@@ -27,19 +28,21 @@ class EffectsPass;
 class UiPass;
 
 struct GlRendererOptions {
-    int msaaSamples = 4;  // 0: no multisampling; clamped to what the driver offers
+    // 0: none; below 0: 4 on a graphics card, none on a software rasteriser. Clamped to the driver's.
+    int msaaSamples = -1;
     TextFonts fonts;
 };
 
 struct RenderStats {
     int drawCalls = 0;
     int meshInstances = 0;
+    int triangles = 0;  // mesh faces drawn
     int particles = 0;
     int uiQuads = 0;
 };
 
 class GlRenderer {
-public:
+  public:
     // Needs a current OpenGL 3.3 core context; throws std::runtime_error when the context is older or a
     // shader fails to build.
     explicit GlRenderer(GlRendererOptions options = {});
@@ -49,27 +52,30 @@ public:
 
     // Draws a frame of `engine` at `drawableSize` pixels into the off-screen target.
     void Render(Engine& engine, glm::ivec2 drawableSize);
-    // Copies the last frame to the default framebuffer (the window), ready for a buffer swap.
+    // Copies the last frame to the window's back buffer, ready for a buffer swap.
     void Present();
     // The last frame as RGBA8, rows from the top; false before the first frame.
     bool ReadPixels(std::vector<uint8_t>& rgba, glm::ivec2& size);
 
     const RenderStats& stats() const { return _stats; }
     int msaaSamples() const { return _samples; }
+    bool softwareRasterizer() const { return _software; }
 
-private:
+  private:
     void EnsureTarget(glm::ivec2 size);
     void DrawSky(const struct FrameContext& frame, const glm::vec3& top, const glm::vec3& horizon);
 
     GlRendererOptions _options;
     int _samples = 0;
+    bool _software = false;
     glm::ivec2 _targetSize{0, 0};
     bool _hasFrame = false;
     Framebuffer _target, _resolved;
     Renderbuffer _targetColor, _targetDepth, _resolvedColor;
 
     Program _skyProgram;
-    GLint _uSkyInverse = -1, _uSkyEye = -1, _uSkyHasCamera = -1, _uSkyTop = -1, _uSkyHorizon = -1, _uSkyGround = -1;
+    GLint _uSkyInverse = -1, _uSkyEye = -1, _uSkyHasCamera = -1, _uSkyTop = -1, _uSkyHorizon = -1,
+          _uSkyGround = -1;
     VertexArray _emptyVao;
 
     std::unique_ptr<SpriteAtlas> _sprites;

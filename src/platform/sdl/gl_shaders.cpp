@@ -22,18 +22,17 @@ vec4 ApplyFog(vec4 premultiplied, vec3 world) {
 )";
 
 // Texture modes of the textured programs: 0 plain colour, 1 sprite atlas, 2 text atlas (coverage in
-// red), 3 soft-edged ribbon (uv.y runs -1..1 across it). Both textures are sampled up front: implicit
-// derivatives are only defined outside branches.
+// red), 3 soft-edged ribbon (uv.y runs -1..1 across it). The derivatives are taken up front (they are
+// only defined outside branches) so each mode samples just the texture it needs.
 constexpr const char* kShade = R"(
 uniform sampler2D uSprites;
 uniform sampler2D uText;
 vec4 Shade(vec4 color, vec2 uv, float mode) {
-    vec4 sprite = texture(uSprites, uv);
-    float text = texture(uText, uv).r;
+    vec2 dx = dFdx(uv), dy = dFdy(uv);
     vec4 c = vec4(color.rgb * color.a, color.a);
     if (mode > 2.5) c *= 1.0 - smoothstep(0.45, 1.0, abs(uv.y));
-    else if (mode > 1.5) c *= text;
-    else if (mode > 0.5) c = sprite * vec4(color.rgb, 1.0) * color.a;
+    else if (mode > 1.5) c *= textureGrad(uText, uv, dx, dy).r;
+    else if (mode > 0.5) c = textureGrad(uSprites, uv, dx, dy) * vec4(color.rgb, 1.0) * color.a;
     return c;
 }
 )";
@@ -46,7 +45,7 @@ out vec2 vNdc;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
     vNdc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: drawn only where the world left a gap
 }
 )";
 }
@@ -80,53 +79,28 @@ void main() {
 }
 
 std::string MeshVertex() {
-    return std::string(kHeader) + R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec4 aModel0;
-layout(location = 2) in vec4 aModel1;
-layout(location = 3) in vec4 aModel2;
-layout(location = 4) in vec4 aModel3;
-layout(location = 5) in vec4 aColor;
-layout(location = 6) in float aEmissive;
+    return std::string(kHeader) + kFog + R"(
+layout(location = 0) in vec3 aPosition;  // world: meshes arrive transformed and lit
+layout(location = 1) in vec4 aColor;
 uniform mat4 uViewProjection;
-out vec3 vWorld;
 flat out vec4 vColor;
-flat out float vEmissive;
+out float vFog;
 void main() {
-    vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
     vColor = aColor;
-    vEmissive = aEmissive;
-    gl_Position = uViewProjection * world;
+    vFog = FogFactor(aPosition);  // per corner: the faces are small next to the fog's range
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
 }
 
 std::string MeshFragment() {
-    return std::string(kHeader) + kFog + R"(
-in vec3 vWorld;
+    return std::string(kHeader) + R"(
 flat in vec4 vColor;
-flat in float vEmissive;
-uniform vec3 uLightDirection;  // towards which the light shines
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
+in float vFog;
+uniform vec3 uFogColor;
 out vec4 oColor;
 void main() {
-    // Flat shading: the face normal from the screen-space slope of the world position, turned to the eye.
-    vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
-    vec3 toEye = normalize(uCameraPosition - vWorld);
-    if (dot(n, toEye) < 0.0) n = -n;
-    vec3 base = vColor.rgb;
-    vec3 lit = base;
-    if (vEmissive < 0.5) {
-        // Wrapped diffuse keeps the shadow side soft; a sky/ground ambient tells up from down.
-        float wrap = clamp((dot(n, -uLightDirection) + 0.35) / 1.35, 0.0, 1.0);
-        vec3 ambient = uAmbient * mix(0.78, 1.08, n.y * 0.5 + 0.5);
-        lit = base * (ambient + uLightColor * wrap * 0.62);
-        float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
-        lit += rim * 0.07 * (uLightColor + base);
-    }
-    oColor = ApplyFog(vec4(lit * vColor.a, vColor.a), vWorld);
+    oColor = vec4(mix(vColor.rgb, uFogColor, vFog) * vColor.a, vColor.a);
 }
 )";
 }

@@ -12,15 +12,22 @@ namespace mf::sdl {
 namespace {
 constexpr float kModePlain = 0.f, kModeSprite = 1.f, kModeText = 2.f;
 
-bool Finite(glm::vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool Finite(glm::vec2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
 
-bool IsIdentity(const glm::quat& q) { return std::fabs(q.w) > 1.f - 1e-6f; }
+bool IsIdentity(const glm::quat& q) {
+    return std::fabs(q.w) > 1.f - 1e-6f;
+}
 
 TextAtlas::Align ToAtlas(TextLabel::Align a) {
     switch (a) {
-        case TextLabel::Align::Left: return TextAtlas::Align::Left;
-        case TextLabel::Align::Right: return TextAtlas::Align::Right;
-        case TextLabel::Align::Center: break;
+        case TextLabel::Align::Left:
+            return TextAtlas::Align::Left;
+        case TextLabel::Align::Right:
+            return TextAtlas::Align::Right;
+        case TextLabel::Align::Center:
+            break;
     }
     return TextAtlas::Align::Center;
 }
@@ -40,9 +47,9 @@ UiPass::UiPass(const SpriteAtlas& sprites, TextAtlas& text) : _sprites(sprites),
     glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer.get());
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer.get());
     const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-    const std::pair<GLint, size_t> attributes[] = {{2, offsetof(Vertex, position)}, {2, offsetof(Vertex, uv)},
-                                                   {4, offsetof(Vertex, color)},    {2, offsetof(Vertex, local)},
-                                                   {2, offsetof(Vertex, halfSize)}, {2, offsetof(Vertex, params)}};
+    const std::pair<GLint, size_t> attributes[] = {
+        {2, offsetof(Vertex, position)}, {2, offsetof(Vertex, uv)},       {4, offsetof(Vertex, color)},
+        {2, offsetof(Vertex, local)},    {2, offsetof(Vertex, halfSize)}, {2, offsetof(Vertex, params)}};
     for (GLuint i = 0; i < std::size(attributes); ++i) {
         glEnableVertexAttribArray(i);
         glVertexAttribPointer(i, attributes[i].first, GL_FLOAT, GL_FALSE, stride,
@@ -61,11 +68,14 @@ void UiPass::AddQuad(const Quad& q) {
         const glm::ivec2 lo(glm::floor(_clip.min + _half)), hi(glm::ceil(_clip.max + _half));
         scissor = glm::ivec4(lo, glm::max(hi - lo, glm::ivec2(0)));
     }
-    if (_batches.empty() || _batches.back().scissor != scissor) _batches.push_back({scissor, _indices.size(), 0});
+    if (_batches.empty() || _batches.back().scissor != scissor)
+        _batches.push_back({scissor, _indices.size(), 0});
     const glm::vec2 center = (q.min + q.max) * 0.5f, half = size * 0.5f;
-    const glm::vec2 corners[4] = {{q.min.x, q.min.y}, {q.max.x, q.min.y}, {q.max.x, q.max.y}, {q.min.x, q.max.y}};
+    const glm::vec2 corners[4] = {
+        {q.min.x, q.min.y}, {q.max.x, q.min.y}, {q.max.x, q.max.y}, {q.min.x, q.max.y}};
     // uvMin is the picture's top-left; canvas y runs up.
-    const glm::vec2 uvs[4] = {{q.uvMin.x, q.uvMax.y}, {q.uvMax.x, q.uvMax.y}, {q.uvMax.x, q.uvMin.y}, {q.uvMin.x, q.uvMin.y}};
+    const glm::vec2 uvs[4] = {
+        {q.uvMin.x, q.uvMax.y}, {q.uvMax.x, q.uvMax.y}, {q.uvMax.x, q.uvMin.y}, {q.uvMin.x, q.uvMin.y}};
     const bool rotated = !IsIdentity(q.rotation);
     const auto base = static_cast<uint32_t>(_vertices.size());
     for (int i = 0; i < 4; ++i) {
@@ -73,7 +83,8 @@ void UiPass::AddQuad(const Quad& q) {
         if (rotated) p = q.pivot + glm::vec2(q.rotation * glm::vec3(p - q.pivot, 0.f));
         _vertices.push_back({p + _half, uvs[i], q.color, corners[i] - center, half, {q.radius, q.mode}});
     }
-    for (const uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) _indices.push_back(base + i);
+    for (const uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
+        _indices.push_back(base + i);
     _batches.back().indexCount += 6;
     ++_quadCount;
 }
@@ -105,7 +116,8 @@ void UiPass::AddLabel(const GameObject& object, const UIElement* element, const 
     const bool outlined = label.outlineColor.a > 0.f;
     const int outline = outlined ? std::max(1, pixels / 14) : 0;
     const TextAtlas::Block* fill = _text.Get(label.text, pixels, label.bold, 0, align);
-    const TextAtlas::Block* rim = outlined ? _text.Get(label.text, pixels, label.bold, outline, align) : nullptr;
+    const TextAtlas::Block* rim =
+        outlined ? _text.Get(label.text, pixels, label.bold, outline, align) : nullptr;
     if (_text.generation() != _textGeneration) {
         _textFailed = true;  // blocks fetched earlier this frame are gone; the caller starts over
         return;
@@ -121,12 +133,19 @@ void UiPass::AddLabel(const GameObject& object, const UIElement* element, const 
     glm::vec2 center;
     center.y = (rect.min.y + rect.max.y) * 0.5f;
     switch (label.alignment) {
-        case TextLabel::Align::Left: center.x = rect.min.x + size.x * 0.5f; break;
-        case TextLabel::Align::Right: center.x = rect.max.x - size.x * 0.5f; break;
-        case TextLabel::Align::Center: center.x = (rect.min.x + rect.max.x) * 0.5f; break;
+        case TextLabel::Align::Left:
+            center.x = rect.min.x + size.x * 0.5f;
+            break;
+        case TextLabel::Align::Right:
+            center.x = rect.max.x - size.x * 0.5f;
+            break;
+        case TextLabel::Align::Center:
+            center.x = (rect.min.x + rect.max.x) * 0.5f;
+            break;
     }
     // Unscaled, unrotated text lands on whole pixels so its texels stay sharp.
-    const bool crisp = IsIdentity(rotation) && std::fabs(scale.x - 1.f) < 1e-4f && std::fabs(scale.y - 1.f) < 1e-4f;
+    const bool crisp =
+        IsIdentity(rotation) && std::fabs(scale.x - 1.f) < 1e-4f && std::fabs(scale.y - 1.f) < 1e-4f;
     auto place = [&](const TextAtlas::Block& block, Color color) {
         Quad q{};
         const glm::vec2 s = glm::vec2(block.size) * scale;
@@ -153,7 +172,8 @@ void UiPass::Walk(const GameObject& object, Clip clip, bool root) {
     const UIElement* element = object.GetComponent<UIElement>();
     _clip = clip;
     if (element) {
-        if (const Image* image = object.GetComponent<Image>(); image && image->enabled()) AddImage(*element, *image);
+        if (const Image* image = object.GetComponent<Image>(); image && image->enabled())
+            AddImage(*element, *image);
     }
     if (const TextLabel* label = object.GetComponent<TextLabel>(); label && label->enabled())
         AddLabel(object, element, *label);
@@ -165,7 +185,8 @@ void UiPass::Walk(const GameObject& object, Clip clip, bool root) {
             clip.limited = true;
             if (!(clip.max.x > clip.min.x) || !(clip.max.y > clip.min.y)) return;  // nothing inside shows
         }
-    for (const Transform* child : object.transform().children()) Walk(child->gameObject(), clip, false);
+    for (const Transform* child : object.transform().children())
+        Walk(child->gameObject(), clip, false);
 }
 
 bool UiPass::Collect(const Engine& engine, glm::ivec2 screen) {
@@ -186,7 +207,8 @@ bool UiPass::Collect(const Engine& engine, glm::ivec2 screen) {
     });
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
-    for (const Canvas* c : canvases) Walk(c->gameObject(), Clip{}, true);
+    for (const Canvas* c : canvases)
+        Walk(c->gameObject(), Clip{}, true);
     return !_textFailed;
 }
 

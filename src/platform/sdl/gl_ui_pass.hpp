@@ -21,13 +21,13 @@ class Engine;
 namespace mf::sdl {
 
 class UiPass {
-public:
+  public:
     UiPass(const SpriteAtlas& sprites, TextAtlas& text);  // needs the renderer's context current
 
     void Draw(const Engine& engine, const FrameContext& frame);
     int quadCount() const { return _quadCount; }
 
-private:
+  private:
     struct Vertex {
         glm::vec2 position;
         glm::vec2 uv;

@@ -24,12 +24,31 @@ void DrawCounter::DrawElements(GLenum mode, GLsizei count, GLenum type, size_t b
     ++drawCalls;
 }
 
-void DeleteBuffer(GLuint id) { glDeleteBuffers(1, &id); }
-void DeleteVertexArray(GLuint id) { glDeleteVertexArrays(1, &id); }
-void DeleteTexture(GLuint id) { glDeleteTextures(1, &id); }
-void DeleteProgram(GLuint id) { glDeleteProgram(id); }
-void DeleteFramebuffer(GLuint id) { glDeleteFramebuffers(1, &id); }
-void DeleteRenderbuffer(GLuint id) { glDeleteRenderbuffers(1, &id); }
+void DrawCounter::DrawElementsInstanced(GLenum mode, GLsizei count, GLenum type, size_t byteOffset,
+                                        GLsizei instances) {
+    if (count <= 0 || instances <= 0) return;
+    glDrawElementsInstanced(mode, count, type, reinterpret_cast<const void*>(byteOffset), instances);
+    ++drawCalls;
+}
+
+void DeleteBuffer(GLuint id) {
+    glDeleteBuffers(1, &id);
+}
+void DeleteVertexArray(GLuint id) {
+    glDeleteVertexArrays(1, &id);
+}
+void DeleteTexture(GLuint id) {
+    glDeleteTextures(1, &id);
+}
+void DeleteProgram(GLuint id) {
+    glDeleteProgram(id);
+}
+void DeleteFramebuffer(GLuint id) {
+    glDeleteFramebuffers(1, &id);
+}
+void DeleteRenderbuffer(GLuint id) {
+    glDeleteRenderbuffers(1, &id);
+}
 
 Buffer MakeBuffer() {
     GLuint id = 0;

@@ -15,12 +15,13 @@ struct DrawCounter {
     void DrawArrays(GLenum mode, GLint first, GLsizei count);
     void DrawArraysInstanced(GLenum mode, GLint first, GLsizei count, GLsizei instances);
     void DrawElements(GLenum mode, GLsizei count, GLenum type, size_t byteOffset);
+    void DrawElementsInstanced(GLenum mode, GLsizei count, GLenum type, size_t byteOffset, GLsizei instances);
 };
 
 // A handle that frees itself; `Deleter` frees one name.
 template <void (*Deleter)(GLuint)>
 class GlHandle {
-public:
+  public:
     GlHandle() = default;
     explicit GlHandle(GLuint id) : _id(id) {}
     ~GlHandle() { Reset(); }
@@ -41,7 +42,7 @@ public:
         _id = 0;
     }
 
-private:
+  private:
     GLuint _id = 0;
 };
 

@@ -8,7 +8,7 @@ namespace mf::sdl {
 namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
-constexpr int kSegments = 12;
+constexpr int kSegments = 10;
 
 using Tris = std::vector<glm::vec3>;
 
@@ -23,7 +23,9 @@ void AddQuad(Tris& out, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d) {
     AddTri(out, a, c, d);
 }
 
-glm::vec3 Ring(float angle, float radius, float y) { return {std::cos(angle) * radius, y, std::sin(angle) * radius}; }
+glm::vec3 Ring(float angle, float radius, float y) {
+    return {std::cos(angle) * radius, y, std::sin(angle) * radius};
+}
 
 Tris Cube() {
     Tris out;
@@ -42,11 +44,12 @@ Tris Cube() {
 // An icosahedron split once: 80 faces read as "round" yet stay visibly faceted.
 Tris Sphere() {
     const float t = (1.f + std::sqrt(5.f)) / 2.f;
-    std::vector<glm::vec3> v = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
-                                {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
-    const int faces[20][3] = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
-                              {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
-                              {3, 8, 9},  {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
+    std::vector<glm::vec3> v = {{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
+                                {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
+    const int faces[20][3] = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
+                              {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
+                              {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
+                              {4, 9, 5},  {2, 4, 11}, {6, 2, 10},  {8, 6, 7},  {9, 8, 1}};
     Tris out;
     auto onSphere = [](glm::vec3 p) { return glm::normalize(p) * 0.5f; };
     for (const auto& f : faces) {
@@ -81,13 +84,17 @@ Tris Lathe(const std::vector<glm::vec2>& profile, int segments) {
     return out;
 }
 
-Tris Cylinder() { return Lathe({{0.f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {0.f, 0.5f}}, kSegments); }
+Tris Cylinder() {
+    return Lathe({{0.f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {0.f, 0.5f}}, kSegments);
+}
 
-Tris Cone() { return Lathe({{0.f, -0.5f}, {0.5f, -0.5f}, {0.f, 0.5f}}, kSegments); }
+Tris Cone() {
+    return Lathe({{0.f, -0.5f}, {0.5f, -0.5f}, {0.f, 0.5f}}, kSegments);
+}
 
 Tris Capsule() {
     std::vector<glm::vec2> profile;
-    constexpr int kCapRings = 3;
+    constexpr int kCapRings = 2;
     for (int i = 0; i <= kCapRings; ++i) {
         const float a = -kPi / 2.f + kPi / 2.f * static_cast<float>(i) / kCapRings;
         profile.push_back({0.5f * std::cos(a), -0.25f + 0.25f * std::sin(a)});
@@ -102,7 +109,7 @@ Tris Capsule() {
 }
 
 Tris Torus() {
-    constexpr int kRing = 16, kTube = 8;
+    constexpr int kRing = 12, kTube = 6;
     const float major = 0.35f, minor = 0.15f;
     auto at = [&](int i, int j) {
         const float u = 2.f * kPi * static_cast<float>(i) / kRing;
@@ -112,7 +119,8 @@ Tris Torus() {
     };
     Tris out;
     for (int i = 0; i < kRing; ++i)
-        for (int j = 0; j < kTube; ++j) AddQuad(out, at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1));
+        for (int j = 0; j < kTube; ++j)
+            AddQuad(out, at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1));
     return out;
 }
 
@@ -121,7 +129,8 @@ Tris Pyramid() {
     const glm::vec3 apex(0.f, h, 0.f);
     const glm::vec3 b[4] = {{-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h}};
     Tris out;
-    for (int i = 0; i < 4; ++i) AddTri(out, b[i], b[(i + 1) % 4], apex);
+    for (int i = 0; i < 4; ++i)
+        AddTri(out, b[i], b[(i + 1) % 4], apex);
     AddQuad(out, b[3], b[2], b[1], b[0]);
     return out;
 }
@@ -155,16 +164,26 @@ Tris Quad() {
 
 std::vector<glm::vec3> BuildPrimitiveMesh(PrimitiveMesh mesh) {
     switch (mesh) {
-        case PrimitiveMesh::Cube: return Cube();
-        case PrimitiveMesh::Sphere: return Sphere();
-        case PrimitiveMesh::Cylinder: return Cylinder();
-        case PrimitiveMesh::Cone: return Cone();
-        case PrimitiveMesh::Plane: return Plane();
-        case PrimitiveMesh::Quad: return Quad();
-        case PrimitiveMesh::Capsule: return Capsule();
-        case PrimitiveMesh::Torus: return Torus();
-        case PrimitiveMesh::Pyramid: return Pyramid();
-        case PrimitiveMesh::Wedge: return Wedge();
+        case PrimitiveMesh::Cube:
+            return Cube();
+        case PrimitiveMesh::Sphere:
+            return Sphere();
+        case PrimitiveMesh::Cylinder:
+            return Cylinder();
+        case PrimitiveMesh::Cone:
+            return Cone();
+        case PrimitiveMesh::Plane:
+            return Plane();
+        case PrimitiveMesh::Quad:
+            return Quad();
+        case PrimitiveMesh::Capsule:
+            return Capsule();
+        case PrimitiveMesh::Torus:
+            return Torus();
+        case PrimitiveMesh::Pyramid:
+            return Pyramid();
+        case PrimitiveMesh::Wedge:
+            return Wedge();
     }
     return Cube();  // a value cast from a bad integer still draws something
 }

@@ -18,8 +18,8 @@
 namespace mf::sdl {
 
 inline constexpr PrimitiveMesh kAllPrimitiveMeshes[] = {
-    PrimitiveMesh::Cube,  PrimitiveMesh::Sphere,  PrimitiveMesh::Cylinder, PrimitiveMesh::Cone,
-    PrimitiveMesh::Plane, PrimitiveMesh::Quad,    PrimitiveMesh::Capsule,  PrimitiveMesh::Torus,
+    PrimitiveMesh::Cube,    PrimitiveMesh::Sphere, PrimitiveMesh::Cylinder, PrimitiveMesh::Cone,
+    PrimitiveMesh::Plane,   PrimitiveMesh::Quad,   PrimitiveMesh::Capsule,  PrimitiveMesh::Torus,
     PrimitiveMesh::Pyramid, PrimitiveMesh::Wedge,
 };
 inline constexpr int kPrimitiveMeshCount = static_cast<int>(std::size(kAllPrimitiveMeshes));

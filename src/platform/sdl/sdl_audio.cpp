@@ -54,8 +54,8 @@ std::unique_ptr<SdlAudio> SdlAudio::Open() {
         if (mono.empty()) continue;
         // The mixer plays raw chunks only in the device's own format: convert once here.
         SDL_AudioCVT cvt;
-        if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, audio->_rate, format, static_cast<Uint8>(audio->_outputChannels),
-                              audio->_rate) < 0)
+        if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, audio->_rate, format,
+                              static_cast<Uint8>(audio->_outputChannels), audio->_rate) < 0)
             continue;
         Clip clip;
         const size_t bytes = mono.size() * sizeof(float);
@@ -75,7 +75,8 @@ std::unique_ptr<SdlAudio> SdlAudio::Open() {
 SdlAudio::~SdlAudio() {
     if (!_open) return;
     Mix_HaltChannel(-1);
-    for (auto& [name, clip] : _chunks) Mix_FreeChunk(clip.chunk);  // the samples are ours: freed below
+    for (auto& [name, clip] : _chunks)
+        Mix_FreeChunk(clip.chunk);  // the samples are ours: freed below
     _chunks.clear();
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -97,6 +98,8 @@ void SdlAudio::PlayOneShot(const std::string& clip, glm::vec3 position, float vo
     Mix_PlayChannel(channel, it->second.chunk, 0);
 }
 
-int SdlAudio::playingCount() const { return _open ? Mix_Playing(-1) : 0; }
+int SdlAudio::playingCount() const {
+    return _open ? Mix_Playing(-1) : 0;
+}
 
 }  // namespace mf::sdl

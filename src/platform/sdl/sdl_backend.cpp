@@ -35,10 +35,12 @@ SdlBackend::SdlBackend(Engine& engine, const SdlBackendOptions& options) : _vsyn
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
 
     const glm::ivec2 size = glm::clamp(options.windowSize, glm::ivec2(64), glm::ivec2(8192));
-    _window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    _window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
+                               size.y, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!_window) {
         const std::string error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -53,7 +55,9 @@ SdlBackend::SdlBackend(Engine& engine, const SdlBackendOptions& options) : _vsyn
     }
     SDL_GL_MakeCurrent(_window, _context);
     try {
-        _renderer = std::make_unique<GlRenderer>();
+        GlRendererOptions rendererOptions;
+        rendererOptions.msaaSamples = options.msaaSamples;
+        _renderer = std::make_unique<GlRenderer>(rendererOptions);
     } catch (...) {
         SDL_GL_DeleteContext(_context);
         SDL_DestroyWindow(_window);
@@ -100,16 +104,19 @@ bool SdlBackend::HandleEvent(Engine& engine, const SDL_Event& event) {
         return glm::vec2(static_cast<float>(x), static_cast<float>(y)) * scale;
     };
     switch (event.type) {
-        case SDL_QUIT: return false;
+        case SDL_QUIT:
+            return false;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) return false;
-            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED)
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                event.window.event == SDL_WINDOWEVENT_RESIZED)
                 engine.SetScreenSize(drawableSize());
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             // Touches arrive as finger events; their synthesised mouse copies would count twice.
-            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || _finger) break;
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || _finger)
+                break;
             const glm::vec2 p = windowToDrawable(event.button.x, event.button.y);
             input.SetPointer(event.type == SDL_MOUSEBUTTONDOWN, ToPointer(p.x, p.y));
             break;
@@ -139,7 +146,8 @@ bool SdlBackend::HandleEvent(Engine& engine, const SDL_Event& event) {
         case SDL_KEYDOWN:
             if (event.key.keysym.sym == SDLK_SPACE && !event.key.repeat) input.PressSpace();
             break;
-        default: break;
+        default:
+            break;
     }
     return true;
 }
@@ -171,9 +179,10 @@ void SdlBackend::Pace() {
     if (!_sleepPacing) {
         SDL_DisplayMode mode;
         const int display = SDL_GetWindowDisplayIndex(_window);
-        const int hz = (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
-                           ? mode.refresh_rate
-                           : 60;
+        const int hz =
+            (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+                ? mode.refresh_rate
+                : 60;
         const auto tooSoon = std::chrono::duration<double>(0.8 / hz);
         if (_lastSwap != Clock::time_point() && now - _lastSwap < tooSoon)
             ++_fastSwaps;

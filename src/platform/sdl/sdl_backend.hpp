@@ -28,6 +28,7 @@ struct SdlBackendOptions {
     glm::ivec2 windowSize{540, 960};
     bool vsync = true;  // false: no pacing at all (frame-rate measurements)
     bool audio = true;
+    int msaaSamples = -1;  // 0: none; below 0: chosen by the renderer (none on software GL)
     std::string title = "mergefront";
 };
 
@@ -37,7 +38,7 @@ std::unique_ptr<Backend> CreateSdlBackend(Engine& engine, const SdlBackendOption
 namespace sdl {
 
 class SdlBackend : public Backend {
-public:
+  public:
     SdlBackend(Engine& engine, const SdlBackendOptions& options);
     ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
@@ -55,7 +56,7 @@ public:
     GlRenderer& renderer() { return *_renderer; }
     bool pacedBySleep() const { return _sleepPacing; }
 
-private:
+  private:
     glm::vec2 ToPointer(float windowX, float windowY) const;
     void Pace();
 
@@ -64,7 +65,7 @@ private:
     std::unique_ptr<GlRenderer> _renderer;
     bool _vsync = true;
     bool _sleepPacing = false;
-    int _fastSwaps = 0;  // consecutive swaps that returned far too soon for a working vsync
+    int _fastSwaps = 0;              // consecutive swaps that returned far too soon for a working vsync
     std::optional<int64_t> _finger;  // the touch that drives the pointer
     using Clock = std::chrono::steady_clock;
     Clock::time_point _lastFrame;

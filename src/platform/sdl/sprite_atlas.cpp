@@ -15,7 +15,8 @@ SpriteAtlas::SpriteAtlas() {
     // Wide gaps: mip levels average neighbours, and a picture must not pick up the next one's rim.
     constexpr int kPadding = 8;
     std::vector<std::pair<std::string, SpriteImage>> images;
-    for (const std::string& name : SpriteNames()) images.emplace_back(name, PaintSprite(name));
+    for (const std::string& name : SpriteNames())
+        images.emplace_back(name, PaintSprite(name));
     std::stable_sort(images.begin(), images.end(),
                      [](const auto& a, const auto& b) { return a.second.height > b.second.height; });
 
@@ -29,9 +30,11 @@ SpriteAtlas::SpriteAtlas() {
         }
         for (int row = 0; row < image.height; ++row)
             std::memcpy(&pixels[(static_cast<size_t>(at->y + row) * kSize.x + at->x) * 4],
-                        &image.rgba[static_cast<size_t>(row) * image.width * 4], static_cast<size_t>(image.width) * 4);
+                        &image.rgba[static_cast<size_t>(row) * image.width * 4],
+                        static_cast<size_t>(image.width) * 4);
         const glm::vec2 texel = 1.f / glm::vec2(kSize);
-        _regions[name] = {glm::vec2(*at) * texel, glm::vec2(*at + glm::ivec2(image.width, image.height)) * texel};
+        _regions[name] = {glm::vec2(*at) * texel,
+                          glm::vec2(*at + glm::ivec2(image.width, image.height)) * texel};
     }
 
     _texture = MakeTexture();

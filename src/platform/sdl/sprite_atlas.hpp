@@ -12,7 +12,7 @@
 namespace mf::sdl {
 
 class SpriteAtlas {
-public:
+  public:
     SpriteAtlas();  // needs the renderer's context current
 
     struct Region {
@@ -22,7 +22,7 @@ public:
     const Region* Find(const std::string& key) const;
     GLuint texture() const { return _texture.get(); }
 
-private:
+  private:
     Texture _texture;
     std::unordered_map<std::string, Region> _regions;
 };

@@ -18,7 +18,9 @@ using Rgba = glm::vec4;  // straight alpha while painting
 
 // ---------------------------------------------------------------- distance fields (negative inside)
 
-float Circle(Vec p, Vec c, float r) { return glm::length(p - c) - r; }
+float Circle(Vec p, Vec c, float r) {
+    return glm::length(p - c) - r;
+}
 
 float Box(Vec p, Vec c, Vec half, float radius = 0.f) {
     const Vec q = glm::abs(p - c) - half + radius;
@@ -39,15 +41,21 @@ float Polygon(Vec p, const std::vector<Vec>& v) {
         const Vec e = v[j] - v[i], w = p - v[i];
         const Vec b = w - e * std::clamp(glm::dot(w, e) / std::max(glm::dot(e, e), 1e-12f), 0.f, 1.f);
         d = std::min(d, glm::dot(b, b));
-        const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+        const bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
         if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
     }
     return s * std::sqrt(d);
 }
 
-float Union(float a, float b) { return std::min(a, b); }
-float Subtract(float a, float b) { return std::max(a, -b); }
-float Intersect(float a, float b) { return std::max(a, b); }
+float Union(float a, float b) {
+    return std::min(a, b);
+}
+float Subtract(float a, float b) {
+    return std::max(a, -b);
+}
+float Intersect(float a, float b) {
+    return std::max(a, b);
+}
 
 Vec Rotate(Vec p, float degrees) {
     const float a = degrees * kPi / 180.f, c = std::cos(a), s = std::sin(a);
@@ -66,7 +74,7 @@ std::vector<Vec> Star(Vec c, float outer, float inner, int points) {
 
 // Deterministic numbers for the splash shapes, so every run paints the same pictures.
 class Lcg {
-public:
+  public:
     explicit Lcg(uint32_t seed) : _state(seed * 747796405u + 2891336453u) {}
     float Next() {
         _state = _state * 1664525u + 1013904223u;
@@ -74,7 +82,7 @@ public:
     }
     float Range(float a, float b) { return a + (b - a) * Next(); }
 
-private:
+  private:
     uint32_t _state;
 };
 
@@ -82,7 +90,7 @@ private:
 
 // Coordinates run from -1 to 1 across the picture, y up. Layers are composited front over back.
 class Painter {
-public:
+  public:
     explicit Painter(int size) : _size(size), _pixels(static_cast<size_t>(size) * size, Rgba(0.f)) {}
 
     float pixel() const { return 2.f / static_cast<float>(_size); }
@@ -92,7 +100,8 @@ public:
         const float px = pixel();
         for (int y = 0; y < _size; ++y)
             for (int x = 0; x < _size; ++x) {
-                const Vec p((static_cast<float>(x) + 0.5f) * px - 1.f, 1.f - (static_cast<float>(y) + 0.5f) * px);
+                const Vec p((static_cast<float>(x) + 0.5f) * px - 1.f,
+                            1.f - (static_cast<float>(y) + 0.5f) * px);
                 const float coverage = std::clamp(0.5f - sdf(p) / px, 0.f, 1.f);
                 if (coverage <= 0.f) continue;
                 const Rgba src = shade(p);
@@ -129,7 +138,7 @@ public:
         return image;
     }
 
-private:
+  private:
     int _size;
     std::vector<Rgba> _pixels;
 };
@@ -138,7 +147,9 @@ const Rgba kWhite(1.f);
 const Rgba kInk(0.16f, 0.13f, 0.26f, 1.f);  // outlines: a soft dark violet reads friendlier than black
 constexpr float kOutline = 0.07f;
 
-Rgba Mix(Rgba a, Rgba b, float t) { return a + (b - a) * std::clamp(t, 0.f, 1.f); }
+Rgba Mix(Rgba a, Rgba b, float t) {
+    return a + (b - a) * std::clamp(t, 0.f, 1.f);
+}
 
 // Light from the top left: a vertical gradient between two tones.
 auto Gradient(Rgba top, Rgba bottom, float y0 = -1.f, float y1 = 1.f) {
@@ -167,7 +178,9 @@ SpriteImage PaintRounded() {
 
 // A sword along +y, hilt at the bottom; `q` is in the sword's own frame.
 struct SwordParts {
-    static float Blade(Vec q) { return Polygon(q, {{-0.13f, -0.3f}, {0.13f, -0.3f}, {0.13f, 0.62f}, {0.f, 0.88f}, {-0.13f, 0.62f}}); }
+    static float Blade(Vec q) {
+        return Polygon(q, {{-0.13f, -0.3f}, {0.13f, -0.3f}, {0.13f, 0.62f}, {0.f, 0.88f}, {-0.13f, 0.62f}});
+    }
     static float Guard(Vec q) { return Box(q, {0.f, -0.35f}, {0.36f, 0.075f}, 0.06f); }
     static float Grip(Vec q) { return Box(q, {0.f, -0.58f}, {0.075f, 0.2f}, 0.03f); }
     static float Pommel(Vec q) { return Circle(q, {0.f, -0.82f}, 0.11f); }
@@ -176,7 +189,8 @@ struct SwordParts {
 
 void DrawSword(Painter& p, auto frame) {
     const Rgba steelLight(0.93f, 0.96f, 1.f, 1.f), steelDark(0.66f, 0.74f, 0.84f, 1.f);
-    const Rgba gold(1.f, 0.78f, 0.22f, 1.f), goldDark(0.86f, 0.56f, 0.12f, 1.f), grip(0.55f, 0.31f, 0.17f, 1.f);
+    const Rgba gold(1.f, 0.78f, 0.22f, 1.f), goldDark(0.86f, 0.56f, 0.12f, 1.f),
+        grip(0.55f, 0.31f, 0.17f, 1.f);
     p.Outline([&](Vec q) { return SwordParts::All(frame(q)); }, kOutline, kInk);
     // The blade's two faces catch the light differently: a cheap bevel.
     p.Fill([&](Vec q) { return SwordParts::Blade(frame(q)); },
@@ -213,10 +227,12 @@ SpriteImage PaintBow() {
         return Union(Segment(f, {0.25f, 0.f}, {-0.62f, 0.f}, 0.03f),
                      Polygon(f, {{-0.62f, 0.12f}, {-0.86f, 0.f}, {-0.62f, -0.12f}}));
     };
-    p.Outline([&](Vec q) { return Union(Union(limbs(q), gripWrap(q)), Union(string(q), arrow(q))); }, kOutline, kInk);
+    p.Outline([&](Vec q) { return Union(Union(limbs(q), gripWrap(q)), Union(string(q), arrow(q))); },
+              kOutline, kInk);
     p.Fill(string, Rgba(0.96f, 0.94f, 0.88f, 1.f));
     p.Fill(limbs, [&](Vec q) {
-        return glm::length(frame(q) - c) < r ? Rgba(0.82f, 0.52f, 0.26f, 1.f) : Rgba(0.64f, 0.38f, 0.18f, 1.f);
+        return glm::length(frame(q) - c) < r ? Rgba(0.82f, 0.52f, 0.26f, 1.f)
+                                             : Rgba(0.64f, 0.38f, 0.18f, 1.f);
     });
     p.Fill(arrow, Rgba(0.75f, 0.8f, 0.88f, 1.f));
     p.Fill(gripWrap, Rgba(0.78f, 0.2f, 0.25f, 1.f));
@@ -249,13 +265,18 @@ void DrawShield(Painter& p, auto frame, Rgba field) {
     p.Outline(shield, kOutline, kInk);
     p.Fill(shield, Gradient(Rgba(1.f, 0.86f, 0.36f, 1.f), Rgba(0.9f, 0.6f, 0.14f, 1.f)));
     p.Fill(face, [&](Vec q) { return frame(q).x < 0.f ? field : Mix(field, Rgba(0, 0, 0, 1), 0.15f); });
-    p.Fill([&](Vec q) { return Union(Box(frame(q), {0.f, 0.02f}, {0.08f, 0.62f}), Box(frame(q), {0.f, 0.22f}, {0.5f, 0.08f})); },
-           Rgba(1.f, 1.f, 1.f, 0.9f));
+    p.Fill(
+        [&](Vec q) {
+            return Union(Box(frame(q), {0.f, 0.02f}, {0.08f, 0.62f}),
+                         Box(frame(q), {0.f, 0.22f}, {0.5f, 0.08f}));
+        },
+        Rgba(1.f, 1.f, 1.f, 0.9f));
 }
 
 SpriteImage PaintShield() {
     Painter p(128);
-    DrawShield(p, [](Vec q) { return q * 1.02f; }, Rgba(0.24f, 0.5f, 0.92f, 1.f));
+    DrawShield(
+        p, [](Vec q) { return q * 1.02f; }, Rgba(0.24f, 0.5f, 0.92f, 1.f));
     return p.Finish();
 }
 
@@ -273,8 +294,12 @@ SpriteImage PaintHand() {
     p.Outline([&](Vec q) { return Union(hand(q), cuff(q)); }, kOutline, kInk);
     p.Fill(hand, Gradient(kWhite, Rgba(0.86f, 0.88f, 0.95f, 1.f), -0.8f, 0.8f));
     // Creases between the folded fingers.
-    p.Fill([](Vec q) { return Union(Segment(q, {0.22f, 0.05f}, {0.22f, -0.12f}, 0.012f), Segment(q, {0.41f, -0.04f}, {0.41f, -0.2f}, 0.012f)); },
-           Rgba(kInk.r, kInk.g, kInk.b, 0.55f));
+    p.Fill(
+        [](Vec q) {
+            return Union(Segment(q, {0.22f, 0.05f}, {0.22f, -0.12f}, 0.012f),
+                         Segment(q, {0.41f, -0.04f}, {0.41f, -0.2f}, 0.012f));
+        },
+        Rgba(kInk.r, kInk.g, kInk.b, 0.55f));
     p.Fill(cuff, Rgba(0.36f, 0.72f, 0.98f, 1.f));
     return p.Finish();
 }
@@ -282,12 +307,24 @@ SpriteImage PaintHand() {
 SpriteImage PaintCoin() {
     Painter p(128);
     p.Outline([](Vec q) { return Circle(q, {0, 0}, 0.9f); }, kOutline, Rgba(0.45f, 0.25f, 0.05f, 1.f));
-    p.Fill([](Vec q) { return Circle(q, {0, 0}, 0.9f); }, Gradient(Rgba(1.f, 0.8f, 0.25f, 1.f), Rgba(0.88f, 0.5f, 0.08f, 1.f)));
-    p.Fill([](Vec q) { return Circle(q, {0, 0}, 0.68f); }, Gradient(Rgba(1.f, 0.93f, 0.5f, 1.f), Rgba(1.f, 0.72f, 0.16f, 1.f)));
+    p.Fill(
+        [](Vec q) {
+            return Circle(q, {0, 0}, 0.9f);
+        },
+        Gradient(Rgba(1.f, 0.8f, 0.25f, 1.f), Rgba(0.88f, 0.5f, 0.08f, 1.f)));
+    p.Fill(
+        [](Vec q) {
+            return Circle(q, {0, 0}, 0.68f);
+        },
+        Gradient(Rgba(1.f, 0.93f, 0.5f, 1.f), Rgba(1.f, 0.72f, 0.16f, 1.f)));
     const auto star = Star({0.f, -0.02f}, 0.46f, 0.2f, 5);
     p.Fill([&](Vec q) { return Polygon(q, star); }, Rgba(0.93f, 0.6f, 0.1f, 1.f));
     // A glint on the upper left edge.
-    p.Fill([](Vec q) { return Subtract(Circle(q, {0, 0}, 0.8f), Circle(q, {0.08f, -0.08f}, 0.8f)); }, Rgba(1.f, 1.f, 1.f, 0.6f));
+    p.Fill(
+        [](Vec q) {
+            return Subtract(Circle(q, {0, 0}, 0.8f), Circle(q, {0.08f, -0.08f}, 0.8f));
+        },
+        Rgba(1.f, 1.f, 1.f, 0.6f));
     return p.Finish();
 }
 
@@ -296,8 +333,13 @@ SpriteImage PaintStar() {
     const auto shape = Star({0.f, -0.06f}, 0.92f, 0.42f, 5);
     const auto star = [&](Vec q) { return Polygon(q, shape) + 0.04f; };
     p.Outline([&](Vec q) { return star(q) - 0.04f; }, kOutline, Rgba(0.55f, 0.3f, 0.05f, 1.f));
-    p.Fill([&](Vec q) { return star(q) - 0.04f; }, Gradient(Rgba(1.f, 0.93f, 0.45f, 1.f), Rgba(1.f, 0.62f, 0.1f, 1.f)));
-    p.Fill([&](Vec q) { return Polygon(q, Star({0.f, -0.06f}, 0.5f, 0.22f, 5)); }, Rgba(1.f, 1.f, 0.85f, 0.45f));
+    p.Fill([&](Vec q) { return star(q) - 0.04f; },
+           Gradient(Rgba(1.f, 0.93f, 0.45f, 1.f), Rgba(1.f, 0.62f, 0.1f, 1.f)));
+    p.Fill(
+        [&](Vec q) {
+            return Polygon(q, Star({0.f, -0.06f}, 0.5f, 0.22f, 5));
+        },
+        Rgba(1.f, 1.f, 0.85f, 0.45f));
     return p.Finish();
 }
 
@@ -307,7 +349,9 @@ SpriteImage PaintChest() {
     const auto body = [](Vec q) { return Box(q, {0.f, -0.36f}, {0.86f, 0.48f}, 0.08f); };
     const auto lid = [](Vec q) { return Box(q, {0.f, 0.34f}, {0.86f, 0.3f}, 0.26f); };
     const auto lidCut = [&](Vec q) { return Intersect(lid(q), -(q.y - 0.12f)); };
-    const auto bands = [](Vec q) { return Union(Box(q, {-0.52f, -0.1f}, {0.1f, 0.78f}), Box(q, {0.52f, -0.1f}, {0.1f, 0.78f})); };
+    const auto bands = [](Vec q) {
+        return Union(Box(q, {-0.52f, -0.1f}, {0.1f, 0.78f}), Box(q, {0.52f, -0.1f}, {0.1f, 0.78f}));
+    };
     const auto lock = [](Vec q) { return Box(q, {0.f, 0.06f}, {0.15f, 0.19f}, 0.05f); };
     p.Outline([&](Vec q) { return Union(body(q), lidCut(q)); }, kOutline, kInk);
     p.Fill(body, Gradient(wood, woodDark, -0.84f, 0.12f));
@@ -316,37 +360,59 @@ SpriteImage PaintChest() {
     p.Fill([](Vec q) { return Box(q, {0.f, 0.1f}, {0.86f, 0.025f}); }, woodDark);
     p.Outline(lock, 0.035f, kInk);
     p.Fill(lock, gold);
-    p.Fill([](Vec q) { return Union(Circle(q, {0.f, 0.1f}, 0.05f), Box(q, {0.f, 0.02f}, {0.02f, 0.07f})); }, kInk);
+    p.Fill(
+        [](Vec q) {
+            return Union(Circle(q, {0.f, 0.1f}, 0.05f), Box(q, {0.f, 0.02f}, {0.02f, 0.07f}));
+        },
+        kInk);
     return p.Finish();
 }
 
 SpriteImage PaintCastle() {
     Painter p(128);
-    const Rgba stone(0.84f, 0.85f, 0.9f, 1.f), stoneDark(0.62f, 0.64f, 0.72f, 1.f), roof(0.95f, 0.35f, 0.45f, 1.f);
+    const Rgba stone(0.84f, 0.85f, 0.9f, 1.f), stoneDark(0.62f, 0.64f, 0.72f, 1.f),
+        roof(0.95f, 0.35f, 0.45f, 1.f);
     const auto crenels = [](Vec q, float x0, float x1, float y, float w) {
         float d = 1e9f;
-        for (float x = x0; x <= x1 + 1e-4f; x += w * 2.f) d = Union(d, Box(q, {x, y}, {w * 0.5f, 0.07f}, 0.02f));
+        for (float x = x0; x <= x1 + 1e-4f; x += w * 2.f)
+            d = Union(d, Box(q, {x, y}, {w * 0.5f, 0.07f}, 0.02f));
         return d;
     };
-    const auto wall = [&](Vec q) { return Union(Box(q, {0.f, -0.45f}, {0.62f, 0.42f}), crenels(q, -0.5f, 0.5f, 0.02f, 0.1f)); };
+    const auto wall = [&](Vec q) {
+        return Union(Box(q, {0.f, -0.45f}, {0.62f, 0.42f}), crenels(q, -0.5f, 0.5f, 0.02f, 0.1f));
+    };
     const auto tower = [&](Vec q, float x) {
-        return Union(Box(q, {x, -0.3f}, {0.22f, 0.6f}, 0.02f), crenels(q, x - 0.16f, x + 0.16f, 0.36f, 0.08f));
+        return Union(Box(q, {x, -0.3f}, {0.22f, 0.6f}, 0.02f),
+                     crenels(q, x - 0.16f, x + 0.16f, 0.36f, 0.08f));
     };
     const auto towers = [&](Vec q) { return Union(tower(q, -0.66f), tower(q, 0.66f)); };
     const auto keep = [&](Vec q) { return Box(q, {0.f, 0.12f}, {0.26f, 0.3f}, 0.02f); };
     const auto keepRoof = [](Vec q) { return Polygon(q, {{-0.34f, 0.4f}, {0.34f, 0.4f}, {0.f, 0.8f}}); };
-    const auto flag = [](Vec q) { return Union(Segment(q, {0.f, 0.78f}, {0.f, 0.97f}, 0.015f), Polygon(q, {{0.f, 0.97f}, {0.24f, 0.91f}, {0.f, 0.85f}})); };
-    const auto all = [&](Vec q) { return Union(Union(wall(q), towers(q)), Union(Union(keep(q), keepRoof(q)), flag(q))); };
+    const auto flag = [](Vec q) {
+        return Union(Segment(q, {0.f, 0.78f}, {0.f, 0.97f}, 0.015f),
+                     Polygon(q, {{0.f, 0.97f}, {0.24f, 0.91f}, {0.f, 0.85f}}));
+    };
+    const auto all = [&](Vec q) {
+        return Union(Union(wall(q), towers(q)), Union(Union(keep(q), keepRoof(q)), flag(q)));
+    };
     p.Outline(all, kOutline, kInk);
     p.Fill(flag, roof);
     p.Fill(keep, Gradient(stone, stoneDark, -0.2f, 0.45f));
     p.Fill(keepRoof, roof);
     p.Fill(wall, Gradient(stone, stoneDark, -0.9f, 0.1f));
     p.Fill(towers, Gradient(stone, stoneDark, -0.9f, 0.45f));
-    p.Fill([](Vec q) { return Union(Box(q, {0.f, -0.7f}, {0.17f, 0.17f}), Circle(q, {0.f, -0.53f}, 0.17f)); }, Rgba(0.32f, 0.22f, 0.3f, 1.f));
-    p.Fill([](Vec q) { return Union(Union(Box(q, {-0.66f, -0.05f}, {0.04f, 0.1f}, 0.03f), Box(q, {0.66f, -0.05f}, {0.04f, 0.1f}, 0.03f)),
-                                    Box(q, {0.f, 0.16f}, {0.05f, 0.1f}, 0.04f)); },
-           Rgba(0.32f, 0.22f, 0.3f, 1.f));
+    p.Fill(
+        [](Vec q) {
+            return Union(Box(q, {0.f, -0.7f}, {0.17f, 0.17f}), Circle(q, {0.f, -0.53f}, 0.17f));
+        },
+        Rgba(0.32f, 0.22f, 0.3f, 1.f));
+    p.Fill(
+        [](Vec q) {
+            return Union(Union(Box(q, {-0.66f, -0.05f}, {0.04f, 0.1f}, 0.03f),
+                               Box(q, {0.66f, -0.05f}, {0.04f, 0.1f}, 0.03f)),
+                         Box(q, {0.f, 0.16f}, {0.05f, 0.1f}, 0.04f));
+        },
+        Rgba(0.32f, 0.22f, 0.3f, 1.f));
     return p.Finish();
 }
 
@@ -378,9 +444,11 @@ SpriteImage PaintSplash(int variant) {
         [&](Vec q) {
             const float angle = std::atan2(q.y, q.x);
             float radius = base;
-            for (int k = 0; k < 5; ++k) radius += amp[k] * std::sin(static_cast<float>(k + 3) * angle + phase[k]);
+            for (int k = 0; k < 5; ++k)
+                radius += amp[k] * std::sin(static_cast<float>(k + 3) * angle + phase[k]);
             float d = (glm::length(q) - radius) * 0.8f;  // the wobble steepens the field; keep edges soft
-            for (const Drop& drop : drops) d = Union(d, Segment(q, drop.a, drop.b, drop.r));
+            for (const Drop& drop : drops)
+                d = Union(d, Segment(q, drop.a, drop.b, drop.r));
             return d;
         },
         kWhite);
@@ -390,7 +458,9 @@ SpriteImage PaintSplash(int variant) {
 SpriteImage PaintArrowUp() {
     Painter p(128);
     const auto arrow = [](Vec q) {
-        return Union(Polygon(q, {{-0.78f, 0.02f}, {0.f, 0.86f}, {0.78f, 0.02f}}), Box(q, {0.f, -0.42f}, {0.3f, 0.48f}, 0.06f)) + 0.02f;
+        return Union(Polygon(q, {{-0.78f, 0.02f}, {0.f, 0.86f}, {0.78f, 0.02f}}),
+                     Box(q, {0.f, -0.42f}, {0.3f, 0.48f}, 0.06f)) +
+               0.02f;
     };
     p.Outline([&](Vec q) { return arrow(q) - 0.06f; }, kOutline, kInk);
     p.Fill([&](Vec q) { return arrow(q) - 0.06f; }, kWhite);
@@ -401,7 +471,8 @@ SpriteImage PaintLogo() {
     Painter p(256);
     DrawSword(p, [](Vec q) { return Rotate(q + Vec(0.f, 0.1f), -40.f) * 1.15f; });
     DrawSword(p, [](Vec q) { return Rotate(q + Vec(0.f, 0.1f), 40.f) * 1.15f; });
-    DrawShield(p, [](Vec q) { return (q + Vec(0.f, 0.12f)) * 1.7f; }, Rgba(0.18f, 0.77f, 0.71f, 1.f));
+    DrawShield(
+        p, [](Vec q) { return (q + Vec(0.f, 0.12f)) * 1.7f; }, Rgba(0.18f, 0.77f, 0.71f, 1.f));
     const auto star = Star({0.f, 0.72f}, 0.22f, 0.1f, 5);
     p.Outline([&](Vec q) { return Polygon(q, star); }, 0.035f, kInk);
     p.Fill([&](Vec q) { return Polygon(q, star); }, Rgba(1.f, 0.84f, 0.3f, 1.f));
@@ -413,11 +484,13 @@ using PainterFn = std::function<SpriteImage()>;
 const std::vector<std::pair<std::string, PainterFn>>& Registry() {
     static const std::vector<std::pair<std::string, PainterFn>> registry = [] {
         std::vector<std::pair<std::string, PainterFn>> r = {
-            {"circle", PaintCircle}, {"ring", PaintRing},   {"rounded", PaintRounded}, {"sword", PaintSword},
-            {"bow", PaintBow},       {"shield", PaintShield}, {"hand", PaintHand},     {"coin", PaintCoin},
-            {"star", PaintStar},     {"chest", PaintChest},  {"castle", PaintCastle},
+            {"circle", PaintCircle}, {"ring", PaintRing},     {"rounded", PaintRounded},
+            {"sword", PaintSword},   {"bow", PaintBow},       {"shield", PaintShield},
+            {"hand", PaintHand},     {"coin", PaintCoin},     {"star", PaintStar},
+            {"chest", PaintChest},   {"castle", PaintCastle},
         };
-        for (int i = 1; i <= 5; ++i) r.emplace_back("splash" + std::to_string(i), [i] { return PaintSplash(i); });
+        for (int i = 1; i <= 5; ++i)
+            r.emplace_back("splash" + std::to_string(i), [i] { return PaintSplash(i); });
         r.emplace_back("arrow_up", PaintArrowUp);
         r.emplace_back("logo", PaintLogo);
         return r;
@@ -430,7 +503,8 @@ const std::vector<std::pair<std::string, PainterFn>>& Registry() {
 const std::vector<std::string>& SpriteNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> n;
-        for (const auto& [name, painter] : Registry()) n.push_back(name);
+        for (const auto& [name, painter] : Registry())
+            n.push_back(name);
         return n;
     }();
     return names;

@@ -11,7 +11,7 @@ constexpr float kPi = 3.14159265358979323846f;
 constexpr float kMaxSeconds = 4.f;  // no recipe may render longer than this
 
 class Noise {
-public:
+  public:
     explicit Noise(unsigned seed) : _state(seed * 2654435761u + 1u) {}
     float Next() {
         _state ^= _state << 13;
@@ -20,7 +20,7 @@ public:
         return static_cast<float>(_state) / 2147483648.f - 1.f;
     }
 
-private:
+  private:
     unsigned _state;
 };
 
@@ -38,26 +38,39 @@ void Render(const Voice& v, int rate, std::vector<float>& out) {
     std::vector<float> line;
     size_t linePos = 0;
     if (v.wave == Voice::Wave::Pluck) {
-        const size_t period = static_cast<size_t>(std::max(2.f, static_cast<float>(rate) / std::max(v.frequency, 20.f)));
+        const size_t period =
+            static_cast<size_t>(std::max(2.f, static_cast<float>(rate) / std::max(v.frequency, 20.f)));
         line.resize(period);
-        for (float& s : line) s = noise.Next();
+        for (float& s : line)
+            s = noise.Next();
     }
     const float fadeOut = std::min(0.006f * static_cast<float>(rate), static_cast<float>(count) * 0.3f);
     for (int i = 0; i < count && first + i < static_cast<int>(out.size()); ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(rate);
         const float u = static_cast<float>(i) / static_cast<float>(count);
         float f = v.frequency;
-        if (v.frequencyEnd > 0.f && v.frequency > 0.f) f = v.frequency * std::pow(v.frequencyEnd / v.frequency, u);
+        if (v.frequencyEnd > 0.f && v.frequency > 0.f)
+            f = v.frequency * std::pow(v.frequencyEnd / v.frequency, u);
         if (v.vibratoRate > 0.f) f *= 1.f + v.vibratoDepth * std::sin(2.f * kPi * v.vibratoRate * t);
         phase += f / static_cast<float>(rate);
         phase -= std::floor(phase);
         float s = 0.f;
         switch (v.wave) {
-            case Voice::Wave::Sine: s = std::sin(2.f * kPi * phase); break;
-            case Voice::Wave::Square: s = phase < 0.5f ? 0.7f : -0.7f; break;
-            case Voice::Wave::Triangle: s = 4.f * std::fabs(phase - 0.5f) - 1.f; break;
-            case Voice::Wave::Saw: s = 2.f * phase - 1.f; break;
-            case Voice::Wave::Noise: s = noise.Next(); break;
+            case Voice::Wave::Sine:
+                s = std::sin(2.f * kPi * phase);
+                break;
+            case Voice::Wave::Square:
+                s = phase < 0.5f ? 0.7f : -0.7f;
+                break;
+            case Voice::Wave::Triangle:
+                s = 4.f * std::fabs(phase - 0.5f) - 1.f;
+                break;
+            case Voice::Wave::Saw:
+                s = 2.f * phase - 1.f;
+                break;
+            case Voice::Wave::Noise:
+                s = noise.Next();
+                break;
             case Voice::Wave::Pluck: {
                 const size_t next = (linePos + 1) % line.size();
                 s = line[linePos];
@@ -67,7 +80,8 @@ void Render(const Voice& v, int rate, std::vector<float>& out) {
             }
         }
         if (v.lowpass > 0.f) {
-            const float cutoff = v.lowpassEnd > 0.f ? v.lowpass * std::pow(v.lowpassEnd / v.lowpass, u) : v.lowpass;
+            const float cutoff =
+                v.lowpassEnd > 0.f ? v.lowpass * std::pow(v.lowpassEnd / v.lowpass, u) : v.lowpass;
             low += OnePoleCoefficient(cutoff, rate) * (s - low);
             s = low;
         }
@@ -100,8 +114,8 @@ Voice Tone(W wave, float start, float duration, float f, float fEnd, float decay
     return v;
 }
 
-Voice Hiss(float start, float duration, float lowpass, float lowpassEnd, float decay, float volume, unsigned seed,
-           float highpass = 0.f) {
+Voice Hiss(float start, float duration, float lowpass, float lowpassEnd, float decay, float volume,
+           unsigned seed, float highpass = 0.f) {
     Voice v = Tone(W::Noise, start, duration, 0.f, 0.f, decay, volume);
     v.lowpass = lowpass;
     v.lowpassEnd = lowpassEnd;
@@ -114,8 +128,10 @@ SoundRecipe Merge() {
     SoundRecipe r;
     const float notes[] = {523.25f, 659.25f, 783.99f, 1046.5f};
     for (int i = 0; i < 4; ++i) {
-        r.voices.push_back(Tone(W::Triangle, 0.06f * static_cast<float>(i), 0.3f, notes[i], 0.f, 0.12f, 0.6f));
-        r.voices.push_back(Tone(W::Sine, 0.06f * static_cast<float>(i), 0.3f, notes[i] * 2.f, 0.f, 0.08f, 0.25f));
+        r.voices.push_back(
+            Tone(W::Triangle, 0.06f * static_cast<float>(i), 0.3f, notes[i], 0.f, 0.12f, 0.6f));
+        r.voices.push_back(
+            Tone(W::Sine, 0.06f * static_cast<float>(i), 0.3f, notes[i] * 2.f, 0.f, 0.08f, 0.25f));
     }
     r.voices.push_back(Hiss(0.18f, 0.3f, 9000.f, 0.f, 0.08f, 0.12f, 7, 4000.f));
     return r;
@@ -162,14 +178,16 @@ SoundRecipe BowShot(int k) {
     Voice string = Tone(W::Pluck, 0.f, 0.35f, 118.f + 14.f * static_cast<float>(k), 0.f, 0.12f, 0.9f);
     string.seed = 41u + static_cast<unsigned>(k);
     r.voices.push_back(string);
-    r.voices.push_back(Hiss(0.015f, 0.22f, 2500.f, 7000.f, 0.07f, 0.35f, 51u + static_cast<unsigned>(k), 1200.f));
+    r.voices.push_back(
+        Hiss(0.015f, 0.22f, 2500.f, 7000.f, 0.07f, 0.35f, 51u + static_cast<unsigned>(k), 1200.f));
     return r;
 }
 
 SoundRecipe Explosion(int k) {
     SoundRecipe r;
     const float size = 1.f + 0.18f * static_cast<float>(3 - k);
-    r.voices.push_back(Hiss(0.f, 1.1f * size, 1800.f, 120.f, 0.28f * size, 1.f, 61u + static_cast<unsigned>(k)));
+    r.voices.push_back(
+        Hiss(0.f, 1.1f * size, 1800.f, 120.f, 0.28f * size, 1.f, 61u + static_cast<unsigned>(k)));
     r.voices.push_back(Tone(W::Sine, 0.f, 0.5f * size, 95.f / size, 32.f, 0.16f * size, 0.9f));
     r.voices.push_back(Hiss(0.f, 0.06f, 8000.f, 0.f, 0.02f, 0.6f, 71u + static_cast<unsigned>(k)));
     return r;
@@ -223,7 +241,8 @@ SoundRecipe Firework(int k) {
     // Crackle: short bright bursts after the bang.
     for (int i = 0; i < 8; ++i) {
         const float at = 0.6f + 0.07f * static_cast<float>(i) + 0.013f * static_cast<float>((i * 7 + k) % 5);
-        r.voices.push_back(Hiss(at, 0.03f, 9000.f, 0.f, 0.008f, 0.45f, 121u + static_cast<unsigned>(i * 3 + k), 2500.f));
+        r.voices.push_back(
+            Hiss(at, 0.03f, 9000.f, 0.f, 0.008f, 0.45f, 121u + static_cast<unsigned>(i * 3 + k), 2500.f));
     }
     return r;
 }
@@ -243,15 +262,19 @@ SoundRecipe CastleBounce(int k) {
 std::vector<float> Synthesize(const SoundRecipe& recipe, int sampleRate) {
     if (recipe.voices.empty() || sampleRate < 1000 || sampleRate > 384000) return {};
     float length = 0.f;
-    for (const Voice& v : recipe.voices) length = std::max(length, std::max(0.f, v.start) + std::max(0.f, v.duration));
+    for (const Voice& v : recipe.voices)
+        length = std::max(length, std::max(0.f, v.start) + std::max(0.f, v.duration));
     length = std::min(length, kMaxSeconds);
     std::vector<float> out(static_cast<size_t>(length * static_cast<float>(sampleRate)) + 1, 0.f);
-    for (const Voice& v : recipe.voices) Render(v, sampleRate, out);
+    for (const Voice& v : recipe.voices)
+        Render(v, sampleRate, out);
     float peak = 0.f;
-    for (const float s : out) peak = std::max(peak, std::fabs(s));
+    for (const float s : out)
+        peak = std::max(peak, std::fabs(s));
     if (peak > 0.f && std::isfinite(peak)) {
         const float gain = std::clamp(recipe.peak, 0.f, 1.f) / peak;
-        for (float& s : out) s *= gain;
+        for (float& s : out)
+            s *= gain;
     }
     return out;
 }
@@ -260,7 +283,8 @@ const std::vector<std::pair<std::string, SoundRecipe>>& SoundTable() {
     static const std::vector<std::pair<std::string, SoundRecipe>> table = [] {
         std::vector<std::pair<std::string, SoundRecipe>> t;
         const auto each = [&](const std::string& pack, int count, SoundRecipe (*make)(int)) {
-            for (int k = 0; k < count; ++k) t.emplace_back(pack + "/" + std::to_string(k), make(k));
+            for (int k = 0; k < count; ++k)
+                t.emplace_back(pack + "/" + std::to_string(k), make(k));
         };
         t.emplace_back("Entity/Merge", Merge());
         each("EntityDeath", 3, Death);

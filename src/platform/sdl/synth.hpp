@@ -12,8 +12,8 @@ namespace mf::sdl {
 struct Voice {
     enum class Wave { Sine, Square, Triangle, Saw, Noise, Pluck };
     Wave wave = Wave::Sine;
-    float start = 0.f;     // seconds into the sound
-    float duration = 0.1f; // seconds
+    float start = 0.f;      // seconds into the sound
+    float duration = 0.1f;  // seconds
     float frequency = 440.f;
     float frequencyEnd = 0.f;  // 0: no sweep; otherwise reached exponentially at the end
     float attack = 0.005f;     // seconds to full level
