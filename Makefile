@@ -39,6 +39,8 @@ checks: build
 	./$(BUILD)/mergefront --headless --frames 600 --prefs $(SMOKE_DIR)/fresh.json
 	@printf 'not json {{{' > $(SMOKE_DIR)/garbage.json
 	./$(BUILD)/mergefront --headless --frames 600 --prefs $(SMOKE_DIR)/garbage.json
+	./$(BUILD)/mergefront --validate
+	@for i in 0 1 2 3 4 5 6 7; do ./$(BUILD)/mergefront --headless --dump-level $$i > $(SMOKE_DIR)/level$$i.json || exit 1; done
 
 bench: build
 	./$(BUILD)/mergefront_bench --benchmark_min_time=0.05

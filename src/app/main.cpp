@@ -5,7 +5,11 @@
 #include <memory>
 
 #include "app/game_app.hpp"
+#include "app/level_dump.hpp"
 #include "app/options.hpp"
+#include "content/template_table.hpp"
+#include "level/level_validator.hpp"
+#include "state/levels.hpp"
 #include "platform/headless/headless_backend.hpp"
 #include "platform/log.hpp"
 
@@ -69,6 +73,20 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
+        if (options.validate) {
+            const mf::Resources resources(options.dataDir.empty() ? mf::Resources::DefaultRoot()
+                                                                  : std::filesystem::path(options.dataDir));
+            return mf::RunValidate(resources, mf::GameTemplateKeys(), std::cout);
+        }
+        if (options.dumpLevel) {
+            const int count = static_cast<int>(mf::Levels::levels.size());
+            if (*options.dumpLevel >= count) {
+                std::cerr << "mergefront: --dump-level: there are " << count << " levels (0 to " << count - 1 << ")\n";
+                return 2;
+            }
+            std::cout << mf::DumpLevel(options, *options.dumpLevel).dump(2) << "\n";
+            return 0;
+        }
         return Run(options);
     } catch (const std::exception& e) {
         std::cerr << "mergefront: " << e.what() << "\n";

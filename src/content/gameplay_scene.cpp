@@ -1,6 +1,13 @@
 #include "content/gameplay_scene.hpp"
 
+#include "content/battle_scene.hpp"
+#include "content/grid_templates.hpp"
 #include "content/persistent.hpp"
+#include "content/template_table.hpp"
+#include "content/unit_templates.hpp"
+#include "content/world_templates.hpp"
+#include "level/map_loader.hpp"
+#include "level/templates_reference.hpp"
 #include "flow/black_screen_overlay.hpp"
 #include "hud/wow_effect_flag.hpp"
 #include "platform/engine.hpp"
@@ -29,6 +36,18 @@ void BuildGamePlayScene(Engine& engine) {
     camera.transform().SetPosition({0.f, 2.6f, -2.2f});
     camera.transform().SetRotation(Euler(38.f, 0.f, 0.f));
 
+    // The level's world is built under the map loader, which stands at the origin.
+    GameObject& loaderObject = engine.CreateObject("MapLoader");
+    auto& loader = loaderObject.AddComponent<MapLoader>();
+    loader._groundTemplate = GroundTileTemplate();
+    loader._bossGroundTemplate = BossGroundTemplate();
+    loader._wallTemplate = WallTemplate();
+    loader._landscapeLst = LandscapeTemplates();
+    loaderObject.AddComponent<TemplatesReference>().templatesReference = GameTemplateTable();
+
+    BuildPresentationTables(engine);
+    BuildBattlePieces(engine);
+    BuildGridPieces(engine);
     engine.CreateObject("Uncover").AddComponent<UncoverOnLoad>();
 }
 

@@ -40,6 +40,7 @@ public:
     const std::vector<Line>& lines() const { return _lines; }
     int Count(LogLevel level) const;
     bool Contains(const std::string& fragment) const;
+    void Clear() { _lines.clear(); }
 
 private:
     std::vector<Line> _lines;

@@ -2,6 +2,7 @@
 
 #include "flow/black_screen_overlay.hpp"
 #include "hud/wow_effect_flag.hpp"
+#include "level/map_loader.hpp"
 #include "platform/log.hpp"
 #include "state/common.hpp"
 #include "state/levels.hpp"
@@ -69,8 +70,9 @@ void GameStatic::OnSceneLoaded(const SceneInfo& /*scene*/, LoadSceneMode /*mode*
     StartSequence(Common::LoadSceneCoroutine(kEndScreenScene));
 }
 
-void GameStatic::LoadLevel(std::string_view /*levelName*/) {
-    // The map loader comes with the level scene.
+void GameStatic::LoadLevel(std::string_view levelName) {
+    // A scene without a map loader (the splash screen) builds nothing.
+    if (MapLoader::instance) MapLoader::instance->LoadMap(std::string(levelName));
 }
 
 void GameStatic::Update() {

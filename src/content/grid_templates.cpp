@@ -1,0 +1,116 @@
+#include "content/grid_templates.hpp"
+
+#include "army/army_position.hpp"
+#include "grid/item_slot.hpp"
+#include "grid/merge_ball.hpp"
+#include "grid/merge_grid_manager.hpp"
+#include "grid/slot.hpp"
+#include "platform/engine.hpp"
+#include "platform/render.hpp"
+#include "platform/trail.hpp"
+#include "platform/ui.hpp"
+#include "state/common.hpp"
+
+namespace mf {
+
+namespace {
+
+Color Hex(const char* hex) {
+    return Common::ColorFromHex(hex);
+}
+
+constexpr float kTemplateSide = 100.f;  // cards and slots are resized to the grid's pitch on set-up
+constexpr float kTagSide = 34.f;
+
+GameObject& UiObject(Engine& e, const char* name, Transform* parent, glm::vec2 size) {
+    GameObject& o = e.CreateObject(name, parent);
+    o.AddComponent<UIElement>().SetSize(size);
+    return o;
+}
+
+Image& AddImage(GameObject& o, const char* sprite, Color color, float cornerRadius, bool raycastTarget) {
+    Image& image = o.AddComponent<Image>();
+    image.sprite = sprite;
+    image.color = color;
+    image.cornerRadius = cornerRadius;
+    image.raycastTarget = raycastTarget;
+    return image;
+}
+
+}  // namespace
+
+TemplatePtr CardTemplate() {
+    static const TemplatePtr tpl = MakeTemplate("Card", [](Engine& e) -> GameObject& {
+        const glm::vec2 side(kTemplateSide);
+        GameObject& card = UiObject(e, "Card", nullptr, side);
+        // The tile itself is what the finger presses.
+        AddImage(card, "", Hex("fdf6e3"), 16.f, true);
+        ItemSlot& item = card.AddComponent<ItemSlot>();
+        // Indexed by class: warrior, tank, archer.
+        item._iconArray = {"sword", "shield", "bow"};
+        item._iconSubArray = {"sword", "shield", "bow"};
+
+        // The drained part of the health shows this dim copy of the icon.
+        GameObject& under = UiObject(e, "UnderIcon", &card.transform(), side);
+        AddImage(under, "", Hex("3d405b80"), 0.f, false);
+
+        GameObject& window = UiObject(e, "HealthWindow", &card.transform(), side);
+        window.AddComponent<RectMask>();
+        GameObject& icon = UiObject(e, "Icon", &window.transform(), side);
+        AddImage(icon, "", Hex("2ec4b6"), 0.f, false);
+
+        GameObject& tag = UiObject(e, "LevelTag", &card.transform(), glm::vec2(kTagSide));
+        UIElement& tagRt = *tag.GetComponent<UIElement>();
+        tagRt.anchor = {0.f, 1.f};  // the card's top-left corner, half over the edge
+        tagRt.SetAnchoredPosition({kTagSide * 0.3f, -kTagSide * 0.3f});
+        AddImage(tag, "circle", Hex("06d6a0"), kTagSide * 0.5f, false);
+        GameObject& number = UiObject(e, "LevelText", &tag.transform(), glm::vec2(kTagSide));
+        TextLabel& text = number.AddComponent<TextLabel>();
+        text.text = "1";
+        text.fontSize = 22.f;
+        text.color = Hex("ffffff");
+        text.outlineColor = Hex("00000099");
+        return card;
+    });
+    return tpl;
+}
+
+TemplatePtr SlotTemplate() {
+    static const TemplatePtr tpl = MakeTemplate("Slot", [](Engine& e) -> GameObject& {
+        GameObject& slot = UiObject(e, "Slot", nullptr, glm::vec2(kTemplateSide));
+        AddImage(slot, "", Hex("1d355766"), 18.f, false);
+        slot.AddComponent<Slot>()._itemSlotTemplate = CardTemplate();
+        return slot;
+    });
+    return tpl;
+}
+
+TemplatePtr MergeBallTemplate() {
+    static const TemplatePtr tpl = MakeTemplate("MergeBall", [](Engine& e) -> GameObject& {
+        GameObject& ball = e.CreateObject("MergeBall");
+        ball.transform().SetLocalScale(glm::vec3(0.06f));
+        MeshRenderer& mesh = ball.AddComponent<MeshRenderer>();
+        mesh.mesh = PrimitiveMesh::Sphere;
+        mesh.emissive = true;
+        TrailRenderer& trail = ball.AddComponent<TrailRenderer>();
+        trail.time = 0.25f;
+        trail.startWidth = 0.05f;
+        trail.endWidth = 0.f;
+        ball.AddComponent<MergeBall>();
+        return ball;
+    });
+    return tpl;
+}
+
+void BuildGridPieces(Engine& engine) {
+    const glm::vec2 screen(engine.screenSize());
+    GameObject& canvasObject = UiObject(engine, "ScreenCanvas", nullptr, screen);
+    canvasObject.AddComponent<Canvas>();
+    GameObject& gridObject = UiObject(engine, "MergeGrid", &canvasObject.transform(), screen);
+    MergeGridManager& grid = gridObject.AddComponent<MergeGridManager>();
+    grid._slotTemplate = SlotTemplate();
+    // The formation may be built after the grid; InitGrid then takes the scene's instance.
+    grid._armyPosition = ArmyPosition::instance;
+}
+
+}  // namespace mf

@@ -1,0 +1,182 @@
+#include "grid/merge_grid_manager.hpp"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "army/army_position.hpp"
+#include "grid/item_slot.hpp"
+#include "platform/data_error.hpp"
+#include "platform/log.hpp"
+#include "platform/ui.hpp"
+#include "state/game_static.hpp"
+#include "units/entity.hpp"
+#include "units/game_hooks.hpp"
+#include "units/war_class.hpp"
+
+namespace mf {
+
+namespace {
+constexpr float kSlotShareOfHeight = 0.28f;  // the grid never takes more of the screen height
+constexpr float kSlotToPitch = 0.9f;         // leaves a gap of a tenth of the pitch between slots
+constexpr int kCoinsPerMergeLevel = 5;
+constexpr const char* kGridResource = "level grid";
+
+std::string CellKey(int row, int column) {
+    return "grid[" + std::to_string(row) + "][" + std::to_string(column) + "]";
+}
+
+// The level's cell array must have every row and column it claims: checked before any slot exists, so
+// a malformed file builds no half grid.
+void RequireGridShape(int width, int height, const nlohmann::json& grid) {
+    if (width < 0 || height < 0)
+        throw DataError(kGridResource, "gridWidth/gridHeight",
+                        "negative size " + std::to_string(width) + " x " + std::to_string(height));
+    if (width == 0 || height == 0) return;
+    if (!grid.is_array() || static_cast<int>(grid.size()) < height)
+        throw DataError(kGridResource, "grid", "expected at least " + std::to_string(height) + " rows");
+    for (int row = 0; row < height; ++row) {
+        const auto& line = grid[static_cast<size_t>(row)];
+        if (!line.is_array() || static_cast<int>(line.size()) < width)
+            throw DataError(kGridResource, "grid[" + std::to_string(row) + "]",
+                            "expected at least " + std::to_string(width) + " cells");
+    }
+}
+}  // namespace
+
+void MergeGridManager::Awake() {
+    instance = this;
+}
+
+float MergeGridManager::ComputeSlotSize(float width, float height) const {
+    const glm::vec2 screen(engine().screenSize());
+    float s = screen.x / width;
+    const float share = s * height / screen.y;
+    if (share > kSlotShareOfHeight) s = s * kSlotShareOfHeight / share;
+    return s;
+}
+
+void MergeGridManager::InitGrid(int width, int height, const nlohmann::json& grid) {
+    RequireGridShape(width, height, grid);
+    if (!_armyPosition) _armyPosition = ArmyPosition::instance;
+    if (!_slotTemplate) throw DataError("MergeGridManager", "_slotTemplate", "no slot template set");
+    _width = width;
+    _height = height;
+
+    if (_armyPosition)
+        _armyPosition->CustomInit(width, height);
+    else
+        Log::Warning("MergeGridManager: no formation; slots get no ally anchors");
+
+    const float pitch = std::min(ComputeSlotSize(5.f, 3.f),
+                                 width > 0 && height > 0
+                                     ? ComputeSlotSize(static_cast<float>(width), static_cast<float>(height))
+                                     : std::numeric_limits<float>::infinity());
+    GameHooks::TutoMoveCustomInit(_paddingY + pitch * static_cast<float>(height));
+
+    const glm::ivec2 screen = engine().screenSize();
+    const float sw = static_cast<float>(screen.x);
+    const float hw = static_cast<float>(screen.x / 2);
+    const float hh = static_cast<float>(screen.y / 2);
+
+    slotArray.assign(static_cast<size_t>(width) * static_cast<size_t>(height), Ref<Slot>());
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int index = y * width + x;
+            GameObject& object = engine().Instantiate(_slotTemplate, &transform());
+            Slot* slot = object.GetComponent<Slot>();
+            if (!slot) throw DataError("MergeGridManager", "_slotTemplate", "the slot template has no Slot");
+            slot->CustomInit(pitch * kSlotToPitch, x, y);
+            slot->rt->SetAnchoredPosition({(sw - pitch * static_cast<float>(width)) * 0.5f + pitch * 0.5f +
+                                               pitch * static_cast<float>(x) - hw,
+                                           pitch * 0.5f + pitch * static_cast<float>(y) - hh + _paddingY});
+            slotArray[static_cast<size_t>(index)] = slot;
+            if (_armyPosition) _armyPosition->AddAllyAnchor(x, y, *slot);
+            StartSequence(SlotTransitionCoroutine(static_cast<float>(index) * _delayBetweenSlotsTransition,
+                                                  true, slot));
+
+            // The file lists the rows from the top of the screen down.
+            const int row = height - 1 - y;
+            const auto& cell = grid[static_cast<size_t>(row)][static_cast<size_t>(x)];
+            if (cell.is_number_integer()) continue;  // any integer is an empty slot
+            const std::string key = CellKey(row, x);
+            if (!cell.is_object()) throw DataError(kGridResource, key, "neither an integer nor an object");
+            const auto cls = cell.find("warClass");
+            if (cls == cell.end() || !cls->is_string())
+                throw DataError(kGridResource, key + ".warClass", "missing or not a string");
+            WarClassEnum warClass;
+            try {
+                warClass = WarClass::ClassFromName(cls->get<std::string>());
+            } catch (const std::out_of_range&) {
+                throw DataError(kGridResource, key + ".warClass",
+                                "'" + cls->get<std::string>() + "' is not warrior, tank or archer");
+            }
+            const auto level = cell.find("mergeLevel");
+            if (level == cell.end() || !level->is_number_integer())
+                throw DataError(kGridResource, key + ".mergeLevel", "missing or not an integer");
+            const int mergeLevel = level->get<int>();
+            if (mergeLevel < 1)
+                throw DataError(kGridResource, key + ".mergeLevel", "a merge level starts at 1");
+            slot->SetItem(warClass, mergeLevel, nullptr);
+        }
+    }
+}
+
+Sequence MergeGridManager::SlotTransitionCoroutine(float delay, bool isEnter, Ref<Slot> current) {
+    co_await Wait(delay);
+    if (current) current->_targetScale = isEnter ? 1.f : 0.f;
+}
+
+Slot* MergeGridManager::GetNearestSlotFrom(glm::vec2 anchoredPosition) const {
+    Slot* nearest = nullptr;
+    float best = 0.f;
+    for (const Ref<Slot>& ref : slotArray) {
+        Slot* slot = ref.get();
+        if (!slot || !slot->rt) continue;
+        const float d = glm::distance(slot->rt->anchoredPosition(), anchoredPosition);
+        // Strictly nearer only: of equal distances the lower index wins.
+        if (!nearest || d < best) {
+            nearest = slot;
+            best = d;
+        }
+    }
+    return nearest;
+}
+
+void MergeGridManager::ClearGrid() {
+    const int n = static_cast<int>(slotArray.size());
+    for (int i = 0; i < n; ++i)
+        StartSequence(SlotTransitionCoroutine(static_cast<float>(n - 1 - i) * _delayBetweenSlotsTransition,
+                                              false, slotArray[static_cast<size_t>(i)]));
+}
+
+bool MergeGridManager::AddAllyQueue(WarClassEnum warClassEnum, int mergeLevel, Entity& enemyDead) {
+    if (allyNbr < static_cast<int>(slotArray.size())) {
+        futureAllyLst.push_back(FutureAlly{warClassEnum, mergeLevel, Ref<Entity>(enemyDead)});
+        CheckQueue();
+        return false;
+    }
+    if (GameStatic::instance) {
+        GameStatic::instance->SetCoins(GameStatic::instance->coins + mergeLevel * kCoinsPerMergeLevel);
+        GameHooks::CoinsSetTarget(GameStatic::instance->coins);
+    } else {
+        Log::Warning("MergeGridManager: no game state; the coins of a defeated enemy are lost");
+    }
+    return true;
+}
+
+void MergeGridManager::CheckQueue() {
+    const int slots = static_cast<int>(slotArray.size());
+    if (allyNbr == slots || futureAllyLst.empty()) return;
+    for (const Ref<Slot>& ref : slotArray) {
+        Slot* slot = ref.get();
+        if (!slot || slot->childSlot) continue;
+        // The most recently queued enemy goes first.
+        FutureAlly record = futureAllyLst.back();
+        futureAllyLst.pop_back();
+        slot->SetItem(record.warClassEnum, record.mergeLevel, record.enemyDead.get());
+        if (allyNbr == slots || futureAllyLst.empty()) return;
+    }
+}
+
+}  // namespace mf

@@ -1,0 +1,36 @@
+#include "grid/slot.hpp"
+
+#include "grid/item_slot.hpp"
+#include "platform/data_error.hpp"
+
+namespace mf {
+
+void Slot::CustomInit(float slotSize, int _x, int _y) {
+    x = _x;
+    y = _y;
+    rt = gameObject().GetComponent<UIElement>();
+    if (!rt) throw DataError("Slot", "rt", "the slot object has no UI element");
+    rt->SetSize({slotSize, slotSize});
+    // z stays 1: a UI element has no depth, and a flat z keeps the slot's matrix invertible so cards
+    // re-parented under it keep their place on screen.
+    transform().SetLocalScale({0.f, 0.f, 1.f});
+    _slotSize = slotSize;
+}
+
+void Slot::Update() {
+    if (!rt) return;
+    _currentScale = SmoothDamp(_currentScale, _targetScale, _sizeVec, _sizeTime, engine().time().deltaTime());
+    transform().SetLocalScale({_currentScale, _currentScale, 1.f});
+}
+
+void Slot::SetItem(WarClassEnum warClass, int mergeLevel, Entity* enemyDead) {
+    if (!_itemSlotTemplate) throw DataError("Slot", "_itemSlotTemplate", "no card template set");
+    GameObject& object = engine().Instantiate(_itemSlotTemplate, &transform());
+    ItemSlot* card = object.GetComponent<ItemSlot>();
+    if (!card) throw DataError("Slot", "_itemSlotTemplate", "the card template has no ItemSlot");
+    childSlot = card;
+    card->CustomInit(_slotSize, *this, enemyDead);
+    card->SetItem(warClass, mergeLevel, enemyDead);
+}
+
+}  // namespace mf

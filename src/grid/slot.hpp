@@ -1,0 +1,41 @@
+#pragma once
+// One square cell of the merge grid, holding at most one card; it pops in and out by its scale.
+
+#include "platform/engine.hpp"
+#include "platform/ui.hpp"
+#include "units/war_class_enum.hpp"
+
+namespace mf {
+
+class Entity;
+class ItemSlot;
+
+class Slot : public Behaviour {
+  public:
+    TemplatePtr _itemSlotTemplate;
+    Ref<UIElement> rt;
+    Ref<ItemSlot> childSlot;
+    Ref<Transform> allyAnchor;
+    int x = 0;
+    int y = 0;
+
+    void Update() override;
+    void CustomInit(float slotSize, int _x, int _y);
+    void SetItem(WarClassEnum warClass, int mergeLevel, Entity* enemyDead);
+    void EnterScene() { _targetScale = 1.f; }
+    void ExitScene() { _targetScale = 0.f; }
+
+    float targetScale() const { return _targetScale; }
+    float currentScale() const { return _currentScale; }
+    float slotSize() const { return _slotSize; }
+
+  private:
+    friend class MergeGridManager;
+    float _sizeVec = 0.f;
+    float _targetScale = 0.f;
+    float _currentScale = 0.f;
+    float _slotSize = 0.f;
+    static constexpr float _sizeTime = 0.1f;
+};
+
+}  // namespace mf

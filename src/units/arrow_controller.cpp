@@ -1,0 +1,82 @@
+#include "units/arrow_controller.hpp"
+
+#include <cmath>
+
+#include "platform/render.hpp"
+#include "state/common.hpp"
+#include "units/entity.hpp"
+#include "units/war_class.hpp"
+
+namespace mf {
+
+void ArrowController::Awake() { _trailRenderer = gameObject().GetComponentInChildren<TrailRenderer>(true); }
+
+void ArrowController::Fire(Entity& target, float damage, ParticlesEnum particleEnum, bool isAlly) {
+    _target = target;
+    _damage = damage;
+    _particleEnum = particleEnum;
+    _isAlly = isAlly;
+    _basePos = transform().position();
+    _currentTargetPos = target.transform().position();
+    _baseScale = transform().localScale();
+    _baseY = _basePos.y;
+    const float distance = Common::Distance2D(_basePos, _currentTargetPos);
+    // An archer standing on its target: the arrow arrives on its first step instead of dividing by 0.
+    _lerpSpeed = distance > 0.f ? 1.f / (0.5f * distance) : 1e6f;
+    _progress = 0.f;
+    _fired = true;
+}
+
+float ArrowController::CircleFunction(float x) {
+    const float inside = 1.f - x * x;
+    return inside > 0.f ? std::sqrt(inside) : 0.f;
+}
+
+void ArrowController::FixedUpdate() {
+    if (!_fired) return;
+    Transform& self = transform();
+
+    // A target revived on the archer's side meanwhile is no longer an opponent.
+    if (_target && _target->isAlly == _isAlly) _target.Reset();
+    if (_target) {
+        _currentTargetPos = _target->transform().position();
+        if (Common::Distance2D(self.position(), _currentTargetPos) < _distanceThreshold) {
+            if (_target->warClass) _target->warClass->TakeDamage(_damage, _particleEnum);
+            _target.Reset();
+        }
+    }
+
+    if (_fell) {
+        if (!_trailRenderer) engine().Destroy(gameObject());
+        return;
+    }
+
+    if (!_target && Common::Distance2D(self.position(), _currentTargetPos) < _distanceThreshold) {
+        _fell = true;
+        _baseTime = engine().time().time();
+        if (_trailRenderer) {
+            _trailRenderer->emitting = false;
+            _trailRenderer->autodestruct = true;
+        }
+        for (MeshRenderer* renderer : gameObject().GetComponentsInChildren<MeshRenderer>(true))
+            renderer->SetVisible(false);
+        return;
+    }
+
+    const glm::vec3 p0 = self.position();
+    _progress += _lerpSpeed * engine().time().deltaTime();
+    glm::vec3 next = Lerp(_basePos, _currentTargetPos, _progress);
+
+    float t = _progress;
+    if (t < 0.f || t >= 1.f) t = 0.f;
+    else if (t > 0.5f) t = 1.f - t;
+    const float h = CircleFunction(1.f - 2.f * t);
+    next.y = _baseY + h * _maxY;
+    RequireFinite(next, "arrow position");
+    self.SetPosition(next);
+
+    self.LookAt(next + (next - p0));
+    self.Rotate(glm::vec3(1.f, 0.f, 0.f), -90.f, Space::Self);
+}
+
+}  // namespace mf

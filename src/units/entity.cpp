@@ -1,0 +1,371 @@
+#include "units/entity.hpp"
+
+#include <algorithm>
+
+#include "army/army_position.hpp"
+#include "grid/item_slot.hpp"
+#include "grid/merge_ball.hpp"
+#include "grid/merge_grid_manager.hpp"
+#include "grid/slot.hpp"
+#include "grid/stats.hpp"
+#include "level/level_file.hpp"
+#include "platform/render.hpp"
+#include "platform/trail.hpp"
+#include "state/common.hpp"
+#include "units/animation_controller.hpp"
+#include "units/animations_reference.hpp"
+#include "units/animator_overrider.hpp"
+#include "units/archer.hpp"
+#include "units/color_manager.hpp"
+#include "units/fight_manager.hpp"
+#include "units/game_hooks.hpp"
+#include "units/path_finder.hpp"
+#include "units/warrior.hpp"
+
+namespace mf {
+
+const Color Entity::allyColor = Common::ColorFromHex("2ec4b6");
+const Color Entity::enemyColor = Common::ColorFromHex("ff5499");
+
+void Entity::Awake() {
+    if (!stats) stats = gameObject().GetComponent<Stats>();
+    if (!_animationController) _animationController = gameObject().GetComponent<AnimationController>();
+    if (!_pathFinder) _pathFinder = gameObject().GetComponent<PathFinder>();
+    if (!_animator) _animator = gameObject().GetComponent<Animator>();
+    if (!_animatorOverrider) _animatorOverrider = gameObject().GetComponent<AnimatorOverrider>();
+}
+
+void Entity::CustomInit(const nlohmann::json& param) {
+    if (!isAlly) InitEnemy(param);
+}
+
+void Entity::InitEnemy(const nlohmann::json& param) {
+    // Read first: a bad record stops here, before the soldier is reset or registered half made.
+    const SoldierRecord record = ReadSoldierRecord(param, "human record");
+    CommonReset();
+    isAlly = false;
+    isBoss = record.isBoss;
+    CommonInit();
+    SetClass(WarClass::ClassFromName(record.warClass), record.mergeLevel);
+    Celebrate();
+}
+
+void Entity::InitAlly(ItemSlot& iitemSlot) {
+    CommonReset();
+    isAlly = true;
+    itemSlot = iitemSlot;
+    CommonInit();
+}
+
+void Entity::CommonReset() {
+    if (warClass) warClass->health = warClass->maxHealth;
+    if (_animator) {
+        _animator->Play("Fast Run");
+        _animator->applyRootMotion = false;
+        _animator->SetBool("Dead", false);
+    }
+    target.Reset();
+    isDead = false;
+    isBoss = false;
+    _calledFriends = false;
+    _lastAttackTimestsamp = -std::numeric_limits<double>::infinity();
+    _isCelebrating = false;
+}
+
+void Entity::CommonInit() {
+    color = isAlly ? allyColor : enemyColor;
+    ChangeColor(color);
+    if (!_inited) {
+        if (_deathSmoke) _deathSmokeBasePos = _deathSmoke->transform().localPosition();
+        _inited = true;
+        _collider = gameObject().GetComponent<Collider>();
+        if (_pathFinder) _pathFinder->Init(_animationController.get(), 0.5f);
+        InitAnimationController();
+    }
+    FightManager::instance->OnEntitySpawn(*this);
+}
+
+void Entity::SetClass(WarClassEnum warClassEnum, int mergeLevel) {
+    if (!warClass || warClassEnum != warClass->warClassId) {
+        if (warClass) engine().Destroy(*warClass);
+        WarClass& attached = warClassEnum == WarClassEnum::Archer
+                                 ? static_cast<WarClass&>(gameObject().AddComponent<Archer>())
+                                 : static_cast<WarClass&>(gameObject().AddComponent<Warrior>());
+        warClass = attached;
+        attached.Init(_animationController.get());
+        if (_animatorOverrider)
+            _animatorOverrider->SetAnimationController(std::make_shared<AnimatorController>(
+                *AnimationsReference::instance->animationsRefDict.at(warClassEnum)));
+        InitAnimationController();
+    }
+    stats->SetMergeLevel(mergeLevel);
+}
+
+void Entity::InitAnimationController() {
+    if (_animationController) _animationController->Init(_animator.get(), this);
+}
+
+void Entity::ChangeColor(Color newColor) {
+    if (auto* renderer = gameObject().GetComponentInChildren<MeshRenderer>(true)) renderer->color = newColor;
+}
+
+void Entity::Celebrate() {
+    transform().Rotate(glm::vec3(0.f, 180.f, 0.f), Space::Self);
+    if (_animationController) {
+        _animationController->SetSpeed(0.f);
+        _animationController->Celebrate();
+    }
+    _isCelebrating = true;
+}
+
+void Entity::Victory() {
+    if (!_animationController) return;
+    _animationController->SetSpeed(0.f);
+    _animationController->Victory();
+}
+
+Transform* Entity::AllyAnchor() const {
+    if (!itemSlot || !itemSlot->parent) return nullptr;
+    return itemSlot->parent->allyAnchor.get();
+}
+
+void Entity::Update() {
+    if (isDead) return;
+    FightManager* fight = FightManager::instance.get();
+    if (!fight) return;
+
+    // The last attack time starts at minus infinity, so the first blow falls as soon as the target is in
+    // range.
+    if (warClass && !IsEntityDead(target.get()) &&
+        engine().time().time() - _lastAttackTimestsamp > warClass->attackSpeed && CanAttack()) {
+        _lastAttackTimestsamp = engine().time().time();
+        _isAttacking = true;
+        if (_animationController) {
+            _animationController->Attack();
+            _animationController->SetAttacking(true);
+        }
+        warClass->Attack(*target);
+    }
+    // The blow may have ended the level and with it this scene's soldiers.
+    if (!alive() || isDead) return;
+
+    const bool engaged = isAlly ? fight->isFighting : _fightOneTime;
+    if (engaged && IsEntityDead(target.get())) {
+        OnStopAttacking();
+        RefreshTarget();
+    } else if (_isAttacking && isAlly && !fight->isFighting) {
+        OnStopAttacking();
+    } else if (isAlly && !fight->isFighting) {
+        // An idle ally's aggro check: the fight manager offers only an enemy within the aggro distance.
+        RefreshTarget();
+    }
+}
+
+void Entity::FixedUpdate() {
+    if (isDead) {
+        target.Reset();
+        return;
+    }
+    FightManager* fight = FightManager::instance.get();
+    if (!fight) return;
+
+    if (isAlly) {
+        const bool frozen =
+            fight->isFinished && !(ArmyPosition::instance && ArmyPosition::instance->placedInFrontOfCastle);
+        if (frozen) return;
+        if (!fight->isFighting) {
+            if (Transform* anchor = AllyAnchor()) {
+                const glm::vec3 a = anchor->position();
+                const glm::vec3 destination(a.x, transform().position().y, a.z);
+                if (!Approximately(transform().position(), destination)) {
+                    _isCelebrating = false;
+                    _pathFinder->LerpMoveTo(destination);
+                } else if (!_isCelebrating) {
+                    Celebrate();
+                }
+            }
+        }
+    }
+    if (fight->isFinished || !warClass || !_pathFinder) return;
+
+    if (IsEntityDead(target.get())) return;
+    if (CanAttack()) {
+        transform().SetRotation(Common::LookRotationY(transform(), target->transform().position()));
+        if (Common::Distance3D(transform().position(), target->transform().position()) >
+            warClass->stopMoveToTargetRange)
+            _pathFinder->MoveTo(*target);
+    } else {
+        _pathFinder->MoveTo(*target);
+    }
+}
+
+void Entity::OnTriggerEnter(Collider& other) {
+    if (other.gameObject().CompareTag("Entity")) {
+        if (_collider) engine().physics().IgnoreCollision(*_collider, other);
+    } else if (other.gameObject().CompareTag("Obstacle") && isAlly) {
+        Transform* anchor = AllyAnchor();
+        if (anchor && Common::Distance2D(transform().position(), anchor->position()) < 0.7f) Die();
+    }
+}
+
+bool Entity::IsEntityDead(const Entity* entity) {
+    if (!entity || !entity->alive() || entity->isDead || entity->isAlly == isAlly) {
+        if (entity == target.get()) target.Reset();
+        return true;
+    }
+    return false;
+}
+
+bool Entity::CanAttack() {
+    if (IsEntityDead(target.get()) || !warClass || !_pathFinder) return false;
+    return _pathFinder->DistanceFrom(target.get()) < warClass->attackRange;
+}
+
+void Entity::OnStopAttacking() {
+    if (!_isAttacking) return;
+    _isAttacking = false;
+    if (_animationController) _animationController->SetAttacking(false);
+}
+
+void Entity::RefreshTarget() {
+    if (!IsEntityDead(target.get())) return;
+    target.Reset();
+    Attack(FightManager::instance->TargetProvider(*this));
+}
+
+void Entity::Attack(Entity* newTarget) {
+    if (isDead || newTarget == target.get() || IsEntityDead(newTarget)) return;
+    _fightOneTime = true;
+    target = newTarget;
+    FightManager& fight = *FightManager::instance;
+    if (isAlly) {
+        if (fight.isFighting) {
+            fight.OnEntityAttack(*this);
+            CallFriendsForFight();
+        } else {
+            fight.OnEntityAttack(*this);
+        }
+    } else {
+        const bool hadCalled = _calledFriends;
+        fight.OnEntityAttack(*this);
+        if (!hadCalled) CallFriendsForFight();
+    }
+    if (!IsEntityDead(target.get()) && IsEntityDead(target->target.get())) target->RefreshTarget();
+}
+
+void Entity::CallFriendsForFight() {
+    FightManager& fight = *FightManager::instance;
+    if (isAlly) {
+        const std::vector<Ref<Entity>> allies = fight.allyList;
+        for (const Ref<Entity>& ally : allies)
+            if (ally && ally.get() != this) ally->RefreshTarget();
+        return;
+    }
+    _calledFriends = true;
+    std::vector<Ref<Entity>> called;
+    for (const Ref<Entity>& enemy : fight.enemyList)
+        if (enemy && enemy.get() != this &&
+            Common::Distance3D(enemy->transform().position(), transform().position()) < 1.f)
+            called.push_back(enemy);
+    for (const Ref<Entity>& enemy : called)
+        if (enemy) enemy->RefreshTarget();
+}
+
+Entity* Entity::GetNearest(const std::vector<Ref<Entity>>& targetsList) const {
+    if (!_pathFinder) return nullptr;
+    return _pathFinder->GetNearest(targetsList);
+}
+
+void Entity::MoveTo(Entity& moveTarget) {
+    _pathFinder->MoveTo(moveTarget);
+}
+void Entity::MoveTo(glm::vec3 destination) {
+    _pathFinder->MoveTo(destination);
+}
+void Entity::LerpMoveTo(glm::vec3 destination) {
+    _pathFinder->LerpMoveTo(destination);
+}
+float Entity::DistanceFrom(const Entity& other) const {
+    return _pathFinder->DistanceFrom(&other);
+}
+
+void Entity::Die() {
+    if (isAlly && itemSlot) itemSlot->Die();
+    if (isDead) return;
+    GameHooks::PlayRandomSound("EntityDeath", transform().position());
+    GameHooks::PlayRandomSound("EntityShout", transform().position());
+    CommonDeath();
+    if (FightManager::instance && FightManager::instance->isFinished) return;
+
+    if (_animator) _animator->applyRootMotion = true;
+    if (_animationController) _animationController->Death();
+
+    Transform* parentOfBody = transform().parent();
+    if (_deathSmoke) {
+        Transform& smoke = _deathSmoke->transform();
+        // A revived body dies a second time: its smoke was left where it first fell.
+        if (!smoke.IsChildOf(transform())) {
+            smoke.SetParent(&transform(), false);
+            smoke.SetLocalPosition(_deathSmokeBasePos);
+        }
+        if (auto* manager = _deathSmoke->gameObject().GetComponent<ColorManager>())
+            manager->ApplyColor(color);
+        // Out of the body, so that it outlives the soldier.
+        smoke.SetParent(parentOfBody, true);
+        _deathSmoke->Play();
+    }
+
+    if (!isAlly) {
+        const bool paid =
+            MergeGridManager::instance->AddAllyQueue(warClass->warClassId, stats->mergeLevel, *this);
+        if (_wowEffect) {
+            GameObject& wow = *_wowEffect;
+            wow.SetActive(true);
+            wow.transform().SetParent(parentOfBody, true);
+            wow.transform().SetLocalScale(glm::vec3(0.05f));
+            wow.transform().SetLocalRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
+        }
+        // Queued: the body stays where it fell, and the card made for it revives this very soldier.
+        if (paid) engine().Destroy(gameObject());
+    } else {
+        engine().Destroy(gameObject());
+    }
+}
+
+void Entity::CommonDeath() {
+    if (isDead) return;
+    isDead = true;
+    OnStopAttacking();
+    FightManager::instance->OnEntityDie(*this);
+    if (isAlly) GameHooks::Vibrate(10 * (stats ? stats->mergeLevel : 1));
+}
+
+void Entity::UpgradeFromMerge() {
+    stats->Bounce();
+    if (_animationController) _animationController->FireParticles(ParticlesEnum::Merge1, false);
+}
+
+void Entity::DieFromMerge(Entity& target2) {
+    if (isDead) return;
+    CommonDeath();
+    if (itemSlot) itemSlot->Die();
+    if (_animationController) _animationController->FireParticles(ParticlesEnum::Merged1, false);
+
+    if (_mergeBallTemplate) {
+        GameObject& ball = engine().Instantiate(_mergeBallTemplate, transform().parent());
+        if (auto* renderer = ball.GetComponentInChildren<MeshRenderer>(true))
+            renderer->color = allyColor * 10.f;
+        if (auto* trail = ball.GetComponentInChildren<TrailRenderer>(true)) {
+            trail->startColor = allyColor;
+            trail->endColor = Common::ColorFromHex("FFFFFF00");
+        }
+        ball.transform().SetPosition(transform().position() +
+                                     glm::vec3(0.f, 0.5f * transform().localScale().y, 0.f));
+        if (auto* mergeBall = ball.GetComponent<MergeBall>())
+            mergeBall->Fire(target2, ParticlesEnum::Merged1);
+    }
+    engine().Destroy(gameObject());
+    GameHooks::Vibrate(20);
+}
+
+}  // namespace mf

@@ -1,0 +1,103 @@
+#pragma once
+// One soldier on the track, for either side: its life from initialisation to death, its targets, its
+// attack cadence, and the reuse of a defeated enemy's body as a new ally.
+
+#include <limits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/animator.hpp"
+#include "platform/engine.hpp"
+#include "platform/particles.hpp"
+#include "platform/physics.hpp"
+#include "units/war_class_enum.hpp"
+
+namespace mf {
+
+class AnimationController;
+class AnimatorOverrider;
+class ItemSlot;
+class PathFinder;
+class Stats;
+class WarClass;
+
+class Entity : public Behaviour {
+public:
+    Ref<Entity> target;
+    Ref<Stats> stats;
+    Ref<WarClass> warClass;
+    Ref<AnimationController> _animationController;
+    bool isAlly = false;
+    bool isDead = false;
+    bool isBoss = false;
+    Color color{1.f};
+    Ref<ItemSlot> itemSlot;
+
+    // Set on the template.
+    Ref<PathFinder> _pathFinder;
+    Ref<Animator> _animator;
+    Ref<AnimatorOverrider> _animatorOverrider;
+    TemplatePtr _mergeBallTemplate;
+    Ref<GameObject> _wowEffect;
+    Ref<ParticleSystem> _deathSmoke;
+
+    static const Color allyColor;
+    static const Color enemyColor;
+
+    void Awake() override;
+    void Update() override;
+    void FixedUpdate() override;
+    void OnTriggerEnter(Collider& other) override;
+
+    // The record of a chunk cell; an enemy is initialised from it, an ally ignores it.
+    void CustomInit(const nlohmann::json& param);
+    void InitAlly(ItemSlot& iitemSlot);
+    void SetClass(WarClassEnum warClassEnum, int mergeLevel);
+    void UpgradeFromMerge();
+    void DieFromMerge(Entity& target2);
+    void Die();
+
+    void RefreshTarget();
+    void Attack(Entity* newTarget);
+    void CallFriendsForFight();
+    void Celebrate();
+    void Victory();
+
+    Entity* GetNearest(const std::vector<Ref<Entity>>& targetsList) const;
+    void MoveTo(Entity& moveTarget);
+    void MoveTo(glm::vec3 destination);
+    void LerpMoveTo(glm::vec3 destination);
+    float DistanceFrom(const Entity& other) const;
+
+    void ChangeColor(Color newColor);
+    void InitAnimationController();
+
+    bool isAttacking() const { return _isAttacking; }
+    bool isCelebrating() const { return _isCelebrating; }
+    double lastAttackTime() const { return _lastAttackTimestsamp; }
+
+    // The formation anchor of the ally's slot, or nullptr.
+    Transform* AllyAnchor() const;
+
+private:
+    void InitEnemy(const nlohmann::json& param);
+    void CommonReset();
+    void CommonInit();
+    void CommonDeath();
+    bool IsEntityDead(const Entity* entity);
+    void OnStopAttacking();
+    bool CanAttack();
+
+    bool _isAttacking = false;
+    bool _calledFriends = false;
+    bool _inited = false;
+    bool _fightOneTime = false;
+    // The game clock is kept in double: the interval test is exact and long runs keep their precision.
+    double _lastAttackTimestsamp = -std::numeric_limits<double>::infinity();
+    Ref<Collider> _collider;
+    bool _isCelebrating = false;
+    glm::vec3 _deathSmokeBasePos{0.f};
+};
+
+}  // namespace mf
