@@ -41,6 +41,10 @@ checks: build
 	./$(BUILD)/mergefront --headless --frames 600 --prefs $(SMOKE_DIR)/garbage.json
 	./$(BUILD)/mergefront --validate
 	@for i in 0 1 2 3 4 5 6 7; do ./$(BUILD)/mergefront --headless --dump-level $$i > $(SMOKE_DIR)/level$$i.json || exit 1; done
+	# The real renderer on software GL, no display needed: level 1 for 300 frames, then its picture judged.
+	SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ./$(BUILD)/mergefront --autoplay --frames 300 \
+	  --screenshot $(SMOKE_DIR)/shot.png --prefs $(SMOKE_DIR)/shot-prefs.json --report-fps
+	./$(BUILD)/mergefront_shot_check $(SMOKE_DIR)/shot.png
 
 bench: build
 	./$(BUILD)/mergefront_bench --benchmark_min_time=0.05

@@ -29,6 +29,9 @@ int Run(const mf::Options& options) {
         mf::SdlBackendOptions sdl;
         sdl.windowSize = options.window;
         sdl.vsync = !options.reportFps;
+        sdl.showFps = options.showFps;
+        // A screenshot shows the same moment of the game on any machine: N frames of 1/60 s each.
+        if (!options.screenshot.empty()) sdl.fixedFrameSeconds = 1.f / 60.f;
         try {
             backend = mf::CreateSdlBackend(engine, sdl);
         } catch (const std::exception& e) {

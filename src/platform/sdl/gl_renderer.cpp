@@ -66,6 +66,10 @@ GlRenderer::GlRenderer(GlRendererOptions options) : _options(std::move(options))
 
 GlRenderer::~GlRenderer() = default;
 
+void GlRenderer::SetOverlayText(std::string text) {
+    _ui->SetOverlay(std::move(text));
+}
+
 void GlRenderer::EnsureTarget(glm::ivec2 size) {
     size = glm::clamp(size, glm::ivec2(1), glm::ivec2(16384));
     if (size == _targetSize && _target) return;

@@ -58,6 +58,8 @@ class GlRenderer {
     bool ReadPixels(std::vector<uint8_t>& rgba, glm::ivec2& size);
 
     const RenderStats& stats() const { return _stats; }
+    // A line drawn in the top-left corner over everything; empty: none.
+    void SetOverlayText(std::string text);
     int msaaSamples() const { return _samples; }
     bool softwareRasterizer() const { return _software; }
 

@@ -165,6 +165,39 @@ void UiPass::AddLabel(const GameObject& object, const UIElement* element, const 
     place(*fill, label.color);
 }
 
+void UiPass::AddOverlay() {
+    if (_overlay.empty() || !_drawText || _textFailed) return;
+    constexpr int kPixels = 18;
+    const TextAtlas::Block* block = _text.Get(_overlay, kPixels, true, 0, TextAtlas::Align::Left);
+    if (_text.generation() != _textGeneration) {
+        _textFailed = true;
+        return;
+    }
+    if (!block) return;
+    _clip = Clip{};
+    const glm::vec2 topLeft(-_half.x + 8.f, static_cast<float>(_screen.y) - _half.y - 8.f);
+    const glm::vec2 size(block->size);
+    Quad back{};
+    back.min = topLeft + glm::vec2(-4.f, -size.y - 2.f);
+    back.max = topLeft + glm::vec2(size.x + 4.f, 2.f);
+    back.pivot = back.min;
+    back.rotation = glm::quat(1.f, 0.f, 0.f, 0.f);
+    back.color = Color(0.f, 0.f, 0.f, 0.55f);
+    back.radius = 4.f;
+    back.mode = kModePlain;
+    AddQuad(back);
+    Quad text{};
+    text.min = glm::round(topLeft + glm::vec2(0.f, -size.y) + _half) - _half;
+    text.max = text.min + size;
+    text.pivot = text.min;
+    text.rotation = back.rotation;
+    text.uvMin = block->uvMin;
+    text.uvMax = block->uvMax;
+    text.color = Color(1.f);
+    text.mode = kModeText;
+    AddQuad(text);
+}
+
 void UiPass::Walk(const GameObject& object, Clip clip, bool root) {
     if (_textFailed || !object.alive() || !object.activeSelf()) return;
     if (!root)

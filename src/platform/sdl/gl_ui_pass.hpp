@@ -4,6 +4,7 @@
 // one program; only a change of mask starts a new draw call.
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -26,6 +27,8 @@ class UiPass {
 
     void Draw(const Engine& engine, const FrameContext& frame);
     int quadCount() const { return _quadCount; }
+    // A line of text in the top-left corner above every canvas (the frame-rate readout); empty: none.
+    void SetOverlay(std::string text) { _overlay = std::move(text); }
 
   private:
     struct Vertex {
@@ -58,6 +61,7 @@ class UiPass {
     void AddImage(const UIElement& element, const Image& image);
     void AddLabel(const GameObject& object, const UIElement* element, const TextLabel& label);
     void AddQuad(const Quad& quad);
+    void AddOverlay();
 
     const SpriteAtlas& _sprites;
     TextAtlas& _text;
@@ -76,6 +80,7 @@ class UiPass {
     std::vector<uint32_t> _indices;
     std::vector<Batch> _batches;
     int _quadCount = 0;
+    std::string _overlay;
 };
 
 }  // namespace mf::sdl

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
 #include "platform/sdl/sdl_audio.hpp"
+#include "platform/ui.hpp"
 
 namespace mf {
 
@@ -25,7 +27,10 @@ constexpr auto kSixtyHz = std::chrono::microseconds(16667);
 constexpr int kFastSwapsBeforeSleeping = 30;
 }  // namespace
 
-SdlBackend::SdlBackend(Engine& engine, const SdlBackendOptions& options) : _vsync(options.vsync) {
+SdlBackend::SdlBackend(Engine& engine, const SdlBackendOptions& options)
+    : _vsync(options.vsync),
+      _fixedFrameSeconds(std::max(options.fixedFrameSeconds, 0.f)),
+      _showFps(options.showFps) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("SDL video: ") + SDL_GetError());
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -162,6 +167,7 @@ bool SdlBackend::PollEvents(Engine& engine) {
 }
 
 float SdlBackend::FrameSeconds() {
+    if (_fixedFrameSeconds > 0.f) return _fixedFrameSeconds;
     const Clock::time_point now = Clock::now();
     if (_firstFrame) {
         _firstFrame = false;
@@ -199,8 +205,25 @@ void SdlBackend::Pace() {
     std::this_thread::sleep_until(_nextDeadline);
 }
 
+void SdlBackend::UpdateFpsReadout() {
+    if (!_showFps) return;
+    const Clock::time_point now = Clock::now();
+    if (_fpsFrames == 0) _fpsWindowStart = now;
+    ++_fpsFrames;
+    const double seconds = std::chrono::duration<double>(now - _fpsWindowStart).count();
+    // Half a second of frames: steady enough to read, quick enough to follow a fight.
+    if (seconds < 0.5) return;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.0f fps  %d draws", (_fpsFrames - 1) / seconds,
+                  _renderer->stats().drawCalls);
+    _renderer->SetOverlayText(text);
+    _fpsFrames = 0;
+}
+
 void SdlBackend::Render(Engine& engine) {
     SDL_GL_MakeCurrent(_window, _context);
+    FitCanvasesToScreen(engine);
+    UpdateFpsReadout();
     _renderer->Render(engine, drawableSize());
     _renderer->Present();
     SDL_GL_SwapWindow(_window);

@@ -6,6 +6,7 @@
 //     window's drawable size;
 //   - FrameSeconds: real time measured between calls;
 //   - Render: draws, shows the frame and paces it (vsync, else a 60 Hz sleep; none when vsync is off);
+//     root canvases are kept the size of the screen, so the UI follows a resized window;
 //   - SaveScreenshot: the last frame as a PNG.
 
 #include <chrono>
@@ -29,6 +30,10 @@ struct SdlBackendOptions {
     bool vsync = true;  // false: no pacing at all (frame-rate measurements)
     bool audio = true;
     int msaaSamples = -1;  // 0: none; below 0: chosen by the renderer (none on software GL)
+    // Above 0: every frame lasts exactly this long for the game, whatever the real time (screenshots
+    // and measurements that must show the same moment on any machine). 0: the real clock.
+    float fixedFrameSeconds = 0.f;
+    bool showFps = false;  // the frame-rate readout in the corner
     std::string title = "mergefront";
 };
 
@@ -59,6 +64,7 @@ class SdlBackend : public Backend {
   private:
     glm::vec2 ToPointer(float windowX, float windowY) const;
     void Pace();
+    void UpdateFpsReadout();
 
     SDL_Window* _window = nullptr;
     SDL_GLContext _context = nullptr;
@@ -70,6 +76,10 @@ class SdlBackend : public Backend {
     using Clock = std::chrono::steady_clock;
     Clock::time_point _lastFrame;
     bool _firstFrame = true;
+    float _fixedFrameSeconds = 0.f;
+    bool _showFps = false;
+    Clock::time_point _fpsWindowStart;
+    int _fpsFrames = 0;
     Clock::time_point _lastSwap;
     Clock::time_point _nextDeadline;
 };
