@@ -68,6 +68,8 @@ std::unique_ptr<SdlAudio> SdlAudio::Open() {
         clip.chunk = Mix_QuickLoad_RAW(clip.samples.data(), static_cast<Uint32>(clip.samples.size()));
         if (!clip.chunk) continue;
         audio->_chunks.emplace(name, std::move(clip));
+        if (const size_t slash = name.find('/'); slash != std::string::npos)
+            audio->_packs[name.substr(0, slash)].clips.push_back(name);
     }
     return audio;
 }
@@ -83,7 +85,12 @@ SdlAudio::~SdlAudio() {
 }
 
 void SdlAudio::PlayOneShot(const std::string& clip, glm::vec3 position, float volume) {
-    const auto it = _chunks.find(clip);
+    auto it = _chunks.find(clip);
+    if (it == _chunks.end())
+        if (const auto pack = _packs.find(clip); pack != _packs.end() && !pack->second.clips.empty()) {
+            Pack& p = pack->second;
+            it = _chunks.find(p.clips[p.next++ % p.clips.size()]);
+        }
     if (it == _chunks.end() || !(volume > 0.f)) return;
     int channel = Mix_GroupAvailable(-1);
     if (channel < 0) channel = Mix_GroupOldest(-1);  // every channel busy: the oldest sound gives way

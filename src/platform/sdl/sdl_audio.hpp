@@ -1,6 +1,8 @@
 #pragma once
 // Audio through SDL2_mixer: every clip of the sound table is synthesised at start-up into a mixer chunk;
 // one-shots at a point are panned by the point's side of the listener and fade a little with distance.
+// Clips are named "pack/name"; a bare pack name plays the pack's clips in turn (a random sound of a
+// pack, varied without drawing on the game's random numbers).
 // The object opens the mixer itself and closes it when destroyed, so it may outlive the window.
 
 #include <memory>
@@ -33,7 +35,9 @@ class SdlAudio : public Audio {
 
     void PlayOneShot(const std::string& clip, glm::vec3 position, float volume = 1.f) override;
 
-    bool HasClip(const std::string& clip) const { return _chunks.count(clip) != 0; }
+    bool HasClip(const std::string& clip) const {
+        return _chunks.count(clip) != 0 || _packs.count(clip) != 0;
+    }
     size_t clipCount() const { return _chunks.size(); }
     int playingCount() const;  // mixer channels sounding now
     int sampleRate() const { return _rate; }
@@ -47,6 +51,11 @@ class SdlAudio : public Audio {
         Mix_Chunk* chunk = nullptr;
     };
     std::unordered_map<std::string, Clip> _chunks;
+    struct Pack {
+        std::vector<std::string> clips;  // in table order
+        size_t next = 0;
+    };
+    std::unordered_map<std::string, Pack> _packs;
     int _rate = 0;
     int _outputChannels = 0;
     bool _open = false;

@@ -224,6 +224,9 @@ void SdlBackend::Render(Engine& engine) {
     SDL_GL_MakeCurrent(_window, _context);
     FitCanvasesToScreen(engine);
     UpdateFpsReadout();
+    // Sounds are panned from where the player looks.
+    if (const Camera* camera = engine.mainCamera())
+        engine.audio().SetListener(camera->transform().position());
     _renderer->Render(engine, drawableSize());
     _renderer->Present();
     SDL_GL_SwapWindow(_window);
