@@ -60,6 +60,7 @@ class SdlBackend : public Backend {
     const RenderStats& renderStats() const { return _renderer->stats(); }
     GlRenderer& renderer() { return *_renderer; }
     bool pacedBySleep() const { return _sleepPacing; }
+    SDL_Window* window() const { return _window; }
 
   private:
     glm::vec2 ToPointer(float windowX, float windowY) const;
