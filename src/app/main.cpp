@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 
+#include "app/autoplay.hpp"
 #include "app/game_app.hpp"
 #include "app/level_dump.hpp"
 #include "app/options.hpp"
@@ -21,6 +22,8 @@ namespace {
 
 int Run(const mf::Options& options) {
     mf::Engine engine(mf::MakeEngineConfig(options));
+    // The bot plays on the virtual clock and reports each attempt.
+    if (options.autoplay != mf::Options::Autoplay::Off) return mf::RunAutoplay(engine, options, std::cout);
     std::unique_ptr<mf::Backend> backend;
     if (options.headless) {
         backend = std::make_unique<mf::HeadlessBackend>();

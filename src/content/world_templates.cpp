@@ -27,8 +27,9 @@ GameObject& Part(Engine& e, Transform& parent, const char* name, PrimitiveMesh m
     part.transform().SetLocalPosition(position);
     part.transform().SetLocalScale(scale);
     part.transform().SetLocalEulerAngles(euler);
-    part.AddComponent<MeshRenderer>().mesh = mesh;
-    part.GetComponent<MeshRenderer>()->color = Hex(color);
+    auto& renderer = part.AddComponent<MeshRenderer>();
+    renderer.mesh = mesh;
+    renderer.color = Hex(color);
     return part;
 }
 

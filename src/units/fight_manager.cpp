@@ -72,6 +72,7 @@ void FightManager::OnEntityDie(Entity& entity) {
         if (allyList.empty() && queueEmpty) OnGameLoose(entity);
         return;
     }
+    ++_defeatedEnemyCount;
     Remove(enemyFightingList, entity);
     if (enemyFightingList.empty()) {
         if (ArmyMover::instance) ArmyMover::instance->UpdateZ();

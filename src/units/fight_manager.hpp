@@ -41,11 +41,14 @@ public:
     void AfterEndAnimation();
 
     int bossCount() const { return _bossCount; }
+    // Enemies that died in this level (queued as allies or paid out).
+    int defeatedEnemyCount() const { return _defeatedEnemyCount; }
     bool isWon() const { return _isWon; }
 
 private:
     Sequence ChestlessSceneChange();
     int _bossCount = 0;
+    int _defeatedEnemyCount = 0;
     bool _isWon = false;
 };
 

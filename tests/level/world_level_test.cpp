@@ -58,7 +58,7 @@ class WorldLevelTest : public ::testing::Test {
 };
 
 TEST_F(WorldLevelTest, TrapsRunOnTheirPathsOverTheirSlotsWhateverTheirColumn) {
-    // 4 wide, 2 high: 0.5 units deep, rows at z = 6 (row 0) and 5.5 (row 1).
+    // 4 wide, 2 high: 0.5 units deep, rows at z = 5.75 (row 0) and 5.5 (row 1).
     const json saw = {{"type", "groundSawblade"}};
     const json halfRight = {{"type", "groundSawblade"}, {"pos1", 0.15}, {"pos2", 0.5}, {"startPos", 2}};
     Build(json{{"width", 4}, {"height", 2}, {"map", {{0, 0, 0, saw}, {halfRight, 0, 0, 0}}}});
@@ -69,19 +69,21 @@ TEST_F(WorldLevelTest, TrapsRunOnTheirPathsOverTheirSlotsWhateverTheirColumn) {
     struct Expected {
         float z, x1, x2, startX;
     };
-    const Expected expected[] = {{6.f, -0.4f, 0.4f, -0.4f}, {5.5f, 0.25f, 0.4f, 0.4f}};
+    const Expected expected[] = {{5.75f, -0.4f, 0.4f, -0.4f}, {5.5f, 0.25f, 0.4f, 0.4f}};
     for (size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         const GroundSawBlade& trap = *traps[i];
         EXPECT_NEAR(trap.transform().position().z, expected[i].z, 1e-5f);
         EXPECT_FLOAT_EQ(trap.posX1(), expected[i].x1);
         EXPECT_FLOAT_EQ(trap.posX2(), expected[i].x2);
+        EXPECT_FLOAT_EQ(trap.transform().position().x, expected[i].startX) << "no fixed step yet";
         ASSERT_TRUE(trap.hole());
         EXPECT_EQ(trap.hole()->transform().parent(), &loader->transform());
         EXPECT_NEAR(trap.hole()->transform().position().x, (expected[i].x1 + expected[i].x2) * 0.5f, 1e-5f);
         EXPECT_NEAR(trap.hole()->transform().position().z, expected[i].z, 1e-5f);
     }
-    // One frame has passed: both have left their start end towards the other.
+    // After the first fixed step both have left their start end towards the other.
+    engine->Tick(1.f / 60.f);
     EXPECT_GT(traps[0]->transform().position().x, -0.4f);
     EXPECT_LT(traps[1]->transform().position().x, 0.4f);
     engine->RunFrames(300);

@@ -1,0 +1,20 @@
+#pragma once
+// The bot of --autoplay: plays the game only through the pointer, as a finger would. It holds the
+// finger on the track to advance, slides it to keep the army clear of saw blades, and between fights
+// drags equal cards together (merge mode) or never (nomerge mode). One line per level attempt, then a
+// summary line.
+
+#include <ostream>
+
+#include "app/options.hpp"
+#include "platform/engine.hpp"
+
+namespace mf {
+
+// Registers the scenes, opens the first one and plays on the virtual 60 Hz clock until
+// `options.levels` levels were won, `options.attempts` attempts were made, `options.frames` frames ran
+// or the campaign is over. Exit code: 0 when the goal was reached or the campaign finished; 3 when the
+// attempts ran out (or an attempt stalled) first.
+int RunAutoplay(Engine& engine, const Options& options, std::ostream& out);
+
+}  // namespace mf

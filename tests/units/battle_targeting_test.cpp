@@ -1,0 +1,127 @@
+// Targeting: the aggro distance of an idle ally, squads that join a fight, and the attack cadence.
+
+#include "army/battle_fixture.hpp"
+
+namespace mf::test {
+namespace {
+
+using Targeting = BattleTest;
+
+TEST_F(Targeting, AnIdleAllyTakesOnlyAnEnemyStrictlyNearerThanOne) {
+    StartLevel({{2, 0, "warrior"}});
+    SettleFormation();
+    Entity& ally = AllyAt(2, 0);
+    const glm::vec3 a = ally.transform().position();
+    Entity& enemy = Enemy(a.x, a.z + 1.f);
+    ASSERT_EQ(ally.DistanceFrom(enemy), 1.f) << "the set-up must stand exactly 1.0 apart";
+
+    Frames(30);
+    EXPECT_FALSE(fight().isFighting);
+    EXPECT_FALSE(ally.target);
+    EXPECT_TRUE(Has(fight().enemyList, enemy));
+
+    enemy.transform().SetPosition({a.x, 0.f, a.z + 0.999f});
+    Frames(1);
+    EXPECT_TRUE(fight().isFighting);
+    EXPECT_EQ(ally.target.get(), &enemy);
+    EXPECT_EQ(enemy.target.get(), &ally) << "the enemy turns on its attacker";
+    EXPECT_TRUE(Has(fight().enemyFightingList, enemy));
+    EXPECT_FALSE(Has(fight().enemyList, enemy));
+}
+
+TEST_F(Targeting, EnemiesNeverStartAFight) {
+    StartLevel({{2, 0, "warrior"}});
+    SettleFormation();
+    const glm::vec3 a = AllyAt(2, 0).transform().position();
+    Entity& enemy = Enemy(a.x, a.z + 1.5f);
+    Frames(60);
+    EXPECT_FALSE(fight().isFighting);
+    EXPECT_FALSE(enemy.target);
+    EXPECT_EQ(fight().TargetProvider(enemy), nullptr);
+}
+
+TEST_F(Targeting, EngagingOneEnemyPullsInItsSquadTransitively) {
+    StartLevel({{2, 0, "warrior"}});
+    SettleFormation();
+    const glm::vec3 a = AllyAt(2, 0).transform().position();
+    // Each stands within 1.0 of the one before; the last is 1.5 beyond its neighbour.
+    Entity& first = Enemy(a.x, a.z + 3.f);
+    Entity& second = Enemy(a.x, a.z + 3.9f);
+    Entity& third = Enemy(a.x + 0.3f, a.z + 4.7f);
+    Entity& apart = Enemy(a.x, a.z + 6.3f);
+    Frames(5);
+    ASSERT_FALSE(fight().isFighting);
+
+    first.transform().SetPosition({a.x, 0.f, a.z + 0.9f});
+    second.transform().SetPosition({a.x, 0.f, a.z + 1.8f});
+    third.transform().SetPosition({a.x + 0.3f, 0.f, a.z + 2.6f});
+    Frames(1);
+    EXPECT_TRUE(Has(fight().enemyFightingList, first));
+    EXPECT_TRUE(Has(fight().enemyFightingList, second));
+    EXPECT_TRUE(Has(fight().enemyFightingList, third));
+    EXPECT_TRUE(Has(fight().enemyList, apart));
+    EXPECT_FALSE(apart.target);
+    for (Entity* e : {&first, &second, &third})
+        EXPECT_EQ(e->target.get(), &AllyAt(2, 0));
+}
+
+TEST_F(Targeting, EveryAllyTakesATargetAmongTheEngagedEnemiesOnly) {
+    StartLevel({{0, 0, "warrior"}, {2, 0, "warrior"}, {4, 1, "archer"}});
+    SettleFormation();
+    const glm::vec3 a = AllyAt(2, 0).transform().position();
+    Entity& engaged = Enemy(a.x, a.z + 0.9f);
+    Entity& far = Enemy(a.x, a.z + 5.f);
+    Frames(1);
+    ASSERT_TRUE(fight().isFighting);
+    for (const Ref<Entity>& ally : fight().allyList)
+        EXPECT_EQ(ally->target.get(), &engaged);
+    EXPECT_FALSE(far.target);
+}
+
+TEST_F(Targeting, OfTwoEnemiesAtTheSameDistanceTheFirstRegisteredIsTaken) {
+    StartLevel({{2, 0, "warrior"}});
+    SettleFormation();
+    const glm::vec3 a = AllyAt(2, 0).transform().position();
+    Entity& left = Enemy(a.x - 0.5f, a.z + 0.5f);
+    Entity& right = Enemy(a.x + 0.5f, a.z + 0.5f);
+    (void)right;
+    Frames(1);
+    EXPECT_EQ(AllyAt(2, 0).target.get(), &left);
+}
+
+// The blows of one soldier: the first as soon as the target is in range, then one each time strictly
+// more than the attack interval has passed.
+TEST_F(Targeting, AttacksFallAtOnceThenStrictlyAfterTheInterval) {
+    StartLevel({{2, 0, "warrior", 2}});
+    SettleFormation();
+    Entity& ally = AllyAt(2, 0);
+    const glm::vec3 a = ally.transform().position();
+    Entity& enemy = Enemy(a.x, a.z + 0.35f, Record("warrior", 1));
+    const float interval = ally.warClass->attackSpeed;
+    ASSERT_FLOAT_EQ(interval, 0.875f);
+    ASSERT_FLOAT_EQ(ally.warClass->damage, 3.5f);
+
+    double targetTaken = -1.0;
+    std::vector<double> blows;
+    double last = ally.lastAttackTime();
+    for (int i = 0; i < 60 * 4; ++i) {
+        Frames(1);
+        if (targetTaken < 0.0 && ally.target) targetTaken = engine.time().time();
+        if (ally.lastAttackTime() != last) {
+            last = ally.lastAttackTime();
+            blows.push_back(last);
+        }
+    }
+    ASSERT_GE(blows.size(), 4u);
+    ASSERT_GE(targetTaken, 0.0);
+    EXPECT_LE(blows[0] - targetTaken, 1.0 / 60.0 + 1e-9) << "the first blow falls in the next frame";
+    for (size_t i = 1; i < blows.size(); ++i) {
+        EXPECT_GT(blows[i] - blows[i - 1], interval);
+        EXPECT_LE(blows[i] - blows[i - 1], interval + 1.0 / 60.0 + 1e-6);
+    }
+    // A level-1 warrior has 34 health; every blow took 3.5 of it.
+    EXPECT_FLOAT_EQ(enemy.warClass->health, 34.f - 3.5f * static_cast<float>(blows.size()));
+}
+
+}  // namespace
+}  // namespace mf::test

@@ -1,0 +1,290 @@
+// How a soldier looks: its bones, the weapon and hat its class puts in the hand and on the head, the
+// particle effects and splashes it leaves, its dances, the final explosion, and the side-colour tint.
+
+#include <map>
+
+#include "content/unit_templates.hpp"
+#include "platform/particles.hpp"
+#include "platform/physics.hpp"
+#include "state/common.hpp"
+#include "units/animation_controller.hpp"
+#include "units/animations_reference.hpp"
+#include "units/animator_overrider.hpp"
+#include "units/color_manager.hpp"
+#include "units/color_worker.hpp"
+#include "units/particles_reference.hpp"
+#include "units/path_finder.hpp"
+#include "units/soldier_pose.hpp"
+#include "units/weapons_reference.hpp"
+#include "units_fixture.hpp"
+
+namespace mf::testing {
+namespace {
+
+int CountNamed(const Engine& engine, const std::string& name) {
+    int n = 0;
+    for (const auto& o : engine.objects())
+        n += (o->alive() && o->name == name) ? 1 : 0;
+    return n;
+}
+
+TEST_F(UnitsTest, SoldierTemplateIsASmallTaggedSoldierWithTheBonesTheClassesUse) {
+    GameObject& soldier = engine.Instantiate(SoldierTemplate());
+    EXPECT_EQ(soldier.tag, "Entity");
+    for (const char* path : {WarClass::kRightHandPath, WarClass::kLeftHandPath, WarClass::kHeadPath})
+        EXPECT_NE(soldier.transform().Find(path), nullptr) << path;
+    const Collider* trigger = soldier.GetComponent<Collider>();
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_TRUE(trigger->isTrigger);
+    const Entity& e = *soldier.GetComponent<Entity>();
+    EXPECT_FALSE(e.isAlly);
+    EXPECT_EQ(e.stats->mergeLevel, 0) << "so that the first level asked for computes the numbers";
+    EXPECT_TRUE(e._mergeBallTemplate);
+    EXPECT_TRUE(e._deathSmoke);
+    EXPECT_NE(e._deathSmoke->gameObject().GetComponent<ColorManager>(), nullptr);
+    ASSERT_TRUE(e._wowEffect);
+    EXPECT_FALSE(e._wowEffect->activeSelf());
+    EXPECT_TRUE(e._pathFinder && e._animator && e._animatorOverrider && e._animationController);
+
+    // Height at merge level 1, from the lowest to the highest point of its meshes.
+    Entity& enemy = Enemy("warrior", 1, {0.f, 0.f, 9.f});
+    float top = -1e9f, bottom = 1e9f;
+    for (const MeshRenderer* r : enemy.gameObject().GetComponentsInChildren<MeshRenderer>(true)) {
+        const Transform& t = r->transform();
+        const float half = 0.5f * std::abs(t.lossyScale().y);
+        top = std::max(top, t.position().y + half);
+        bottom = std::min(bottom, t.position().y - half);
+    }
+    EXPECT_GT(top - bottom, 0.15f);
+    EXPECT_LT(top - bottom, 0.22f);
+    EXPECT_NEAR(bottom, 0.f, 0.01f) << "stands on the ground";
+}
+
+TEST_F(UnitsTest, ClassesPutTheirWeaponInTheMainHandAndTheirHatOnTheHead) {
+    struct Case {
+        const char* warClass;
+        const char* hand;
+        const char* weapon;
+        const char* hat;
+    };
+    const std::vector<Case> cases = {
+        {"warrior", WarClass::kRightHandPath, "Sword", "BarbarianHat"},
+        {"archer", WarClass::kLeftHandPath, "Bow", "CowboyHat"},
+        {"tank", WarClass::kRightHandPath, "Sword", "BarbarianHat"},  // fights as a warrior
+    };
+    const GameObject& swordTemplate = engine.Instantiate(WeaponTemplate(WeaponsEnum::Sword));
+    const GameObject& bowTemplate = engine.Instantiate(WeaponTemplate(WeaponsEnum::Bow));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.warClass);
+        GameObject& body = engine.Instantiate(SoldierTemplate());
+        body.transform().SetPosition({0.f, 0.f, 9.f});
+        Transform& head = *body.transform().Find(WarClass::kHeadPath);
+        const glm::vec3 headAtDressing = head.position();
+        body.GetComponent<Entity>()->CustomInit(json{{"warClass", c.warClass}});
+        Transform& hand = *body.transform().Find(c.hand);
+        ASSERT_EQ(hand.childCount(), 2) << "the hand's own mesh and the weapon";
+        const Transform& weapon = hand.GetChild(1);
+        EXPECT_EQ(weapon.gameObject().name, c.weapon);
+        const GameObject& authored = std::string(c.weapon) == "Bow" ? bowTemplate : swordTemplate;
+        EXPECT_TRUE(Approximately(weapon.localPosition(), authored.transform().localPosition()));
+        EXPECT_TRUE(Approximately(weapon.localRotation(), authored.transform().localRotation()));
+        // The other hand holds nothing.
+        const char* other = std::string(c.hand) == WarClass::kRightHandPath ? WarClass::kLeftHandPath
+                                                                            : WarClass::kRightHandPath;
+        EXPECT_EQ(body.transform().Find(other)->childCount(), 1);
+
+        Transform* hat = nullptr;
+        for (Transform* child : head.children())
+            if (child->gameObject().name == c.hat) hat = child;
+        ASSERT_NE(hat, nullptr);
+        // Worn 0.04 above the head bone as the soldier stood when it was dressed.
+        const glm::vec3 expected = headAtDressing + glm::vec3(0.f, 0.04f, 0.f);
+        const float grow = body.transform().localScale().x / 0.075f;  // the level's size came after
+        EXPECT_NEAR(hat->localPosition().y * 0.075f, 0.04f, 1e-5f);
+        EXPECT_NEAR(hat->localPosition().x, 0.f, 1e-5f);
+        EXPECT_FLOAT_EQ(grow, 1.f);
+        EXPECT_NEAR(glm::distance(hat->position(), expected), 0.f, 1e-4f);
+    }
+}
+
+TEST_F(UnitsTest, ModelWithoutBonesFightsWithoutWeaponOrHat) {
+    auto bare = MakeTemplate("bare", [](Engine& e) -> GameObject& {
+        GameObject& o = e.CreateObject("bare");
+        o.tag = "Entity";
+        o.AddComponent<Animator>();
+        o.AddComponent<Collider>().isTrigger = true;
+        o.AddComponent<Stats>().mergeLevel = 0;
+        o.AddComponent<AnimationController>();
+        o.AddComponent<PathFinder>();
+        o.AddComponent<AnimatorOverrider>();
+        o.AddComponent<Entity>();
+        return o;
+    });
+    GameObject& body = engine.Instantiate(bare);
+    Entity& e = *body.GetComponent<Entity>();
+    EXPECT_NO_THROW(e.CustomInit(json{{"warClass", "archer"}, {"mergeLevel", 2}}));
+    EXPECT_EQ(body.transform().childCount(), 0);
+    EXPECT_FLOAT_EQ(e.warClass->attackSpeed, 0.85f);
+}
+
+TEST_F(UnitsTest, HitEffectStandsJustAboveTheGroundOnTheTarget) {
+    for (float height : {0.f, 0.4f, 2.f}) {
+        SCOPED_TRACE(height);
+        Entity& target = Enemy("warrior", 1, {0.2f, height, 9.f});
+        const int before = target.transform().childCount();
+        target.warClass->AttackParticles(target.transform(), ParticlesEnum::Hit1);
+        ASSERT_EQ(target.transform().childCount(), before + 1);
+        const Transform& effect = target.transform().GetChild(before);
+        EXPECT_EQ(effect.gameObject().name, "Hit1");
+        EXPECT_NEAR(effect.position().y, 0.15f, 1e-5f);
+        EXPECT_NEAR(effect.position().x, 0.2f, 1e-5f);
+        EXPECT_TRUE(Approximately(effect.localScale(), glm::vec3(1.5f)));
+    }
+}
+
+TEST_F(UnitsTest, FiredParticlesStandAtGroundHeightPlusOffsetInTheSideColour) {
+    Entity& enemy = Enemy("warrior", 1, {0.3f, 0.6f, 9.f});
+    AnimationController& ac = *enemy._animationController;
+    ac.FireParticles(ParticlesEnum::Merge1, glm::vec3(0.2f), glm::vec3(0.1f, 0.f, -0.05f), false);
+    ac.FootStep();
+    GameObject* merge = engine.FindObject("Merge1");
+    GameObject* step = engine.FindObject("FootSteps");
+    ASSERT_TRUE(merge && step);
+    EXPECT_EQ(merge->transform().parent(), nullptr);
+    EXPECT_TRUE(Approximately(merge->transform().position(), glm::vec3(0.4f, 0.15f, 8.95f)));
+    EXPECT_TRUE(Approximately(merge->transform().localScale(), glm::vec3(0.2f)));
+    EXPECT_TRUE(Approximately(merge->GetComponent<ParticleSystem>()->startColorMax, Entity::enemyColor));
+    EXPECT_TRUE(Approximately(step->transform().position(), glm::vec3(0.3f, 0.07f, 8.96f)));
+}
+
+TEST_F(UnitsTest, DancesAndSplashesArePickedWithEqualChances) {
+    Grid(2, 1, json::array({json::array({Card("warrior", 1), Card("warrior", 1)})}));
+    Entity& ally = Ally();
+    std::map<std::string, int> dances;
+    constexpr int kDraws = 900;
+    for (int i = 0; i < kDraws; ++i) {
+        ally.Celebrate();
+        ++dances[ally._animator->currentState()];
+    }
+    ASSERT_EQ(dances.size(), 3u);
+    for (const auto& [state, n] : dances) {
+        EXPECT_TRUE(state == "Dance1" || state == "Dance2" || state == "Dance3") << state;
+        EXPECT_NEAR(n, kDraws / 3, kDraws / 3 / 4) << state;
+    }
+
+    std::map<std::string, int> splashes;
+    for (int i = 0; i < kDraws; ++i)
+        ally._animationController->Death();
+    for (const auto& o : engine.objects())
+        if (o->alive() && o->name.rfind("splash", 0) == 0) ++splashes[o->name];
+    ASSERT_EQ(splashes.size(), 5u);
+    for (const auto& [name, n] : splashes)
+        EXPECT_NEAR(n, kDraws / 5, kDraws / 5 / 4) << name;
+    EXPECT_TRUE(ally._animator->GetBool("Dead"));
+}
+
+TEST_F(UnitsTest, FinalExplosionFiresFiveBurstsThenRemovesTheSoldier) {
+    Grid(1, 1, json::array({json::array({Card("warrior", 1)})}));
+    Entity& boss = Enemy(json{{"isBoss", true}}, {0.f, 0.f, 9.f});
+    Ref<Entity> ref(boss);
+    haptics().pulses.clear();
+    audio().played.clear();
+    const double start = engine.time().time();
+    boss.warClass->TakeDamage(1000.f);  // the last boss: the level is won and the boss explodes
+    EXPECT_TRUE(boss._animator->GetBool("Dead"));
+    EXPECT_EQ(boss._animator->currentState(), "Death");
+    int bursts = 0;
+    double removedAt = -1.0;
+    for (int frame = 0; frame < 60 * 20 && removedAt < 0.0; ++frame) {
+        engine.Tick(kFrame);
+        bursts = std::max(bursts, CountNamed(engine, "Death2"));
+        if (!ref) removedAt = engine.time().time() - start;
+    }
+    EXPECT_EQ(haptics().pulses, (std::vector<int>{20, 50, 20, 50, 100}));
+    std::vector<std::string> booms;
+    for (const auto& p : audio().played)
+        if (p.clip.rfind("Explosions/", 0) == 0) booms.push_back(p.clip);
+    EXPECT_EQ(booms, (std::vector<std::string>{"Explosions/3", "Explosions/2", "Explosions/1", "Explosions/3",
+                                               "Explosions/0"}));
+    EXPECT_GE(bursts, 1);
+    // 0.38 + 3 × 0.2 + 0.45 s of game time, stretched by the win's slow motion: never sooner.
+    EXPECT_GE(removedAt, 1.43 - 1e-6);
+    EXPECT_GT(removedAt, 0.0) << "the boss was removed";
+}
+
+TEST_F(UnitsTest, ColorWorkerTintsStartAndGradient) {
+    GameObject& fx = engine.Instantiate(ParticleTemplate(ParticlesEnum::Death1));
+    ColorManager& manager = *fx.GetComponent<ColorManager>();
+    const Color teal = Entity::allyColor;
+    manager.ApplyColor(teal);
+    const ParticleSystem& ps = *fx.GetComponent<ParticleSystem>();
+    EXPECT_TRUE(Approximately(ps.startColorMin, teal));
+    EXPECT_TRUE(Approximately(ps.startColorMax, teal));
+    ASSERT_TRUE(ps.useColorOverLifetime);
+    const Gradient& g = ps.colorOverLifetime;
+    ASSERT_EQ(g.colorKeys.size(), 2u);
+    EXPECT_TRUE(Approximately(g.colorKeys[0].color, Common::ColorFromHex("A0BBFF")));
+    EXPECT_FLOAT_EQ(g.colorKeys[0].time, 0.f);
+    EXPECT_TRUE(Approximately(g.colorKeys[1].color, teal));
+    EXPECT_FLOAT_EQ(g.colorKeys[1].time, 0.118f);
+    ASSERT_EQ(g.alphaKeys.size(), 4u);
+    const float alphas[][2] = {{0.f, 0.f}, {1.f, 0.1f}, {1.f, 0.5f}, {0.f, 1.f}};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(g.alphaKeys[i].alpha, alphas[i][0]);
+        EXPECT_FLOAT_EQ(g.alphaKeys[i].time, alphas[i][1]);
+    }
+}
+
+TEST_F(UnitsTest, TablesKeepTheFirstOfARepeatedKeyAndParticlesFillBeforeTheFirstUpdate) {
+    auto tpl = MakeTemplate("tables", [](Engine& e) -> GameObject& {
+        GameObject& o = e.CreateObject("tables");
+        auto& w = o.AddComponent<WeaponsReference>();
+        w.weaponsReference = {{WeaponsEnum::Bow, WeaponTemplate(WeaponsEnum::Bow)},
+                              {WeaponsEnum::Bow, WeaponTemplate(WeaponsEnum::Sword)}};
+        auto& p = o.AddComponent<ParticlesReference>();
+        p.particlesReference = {{ParticlesEnum::Hit1, ParticleTemplate(ParticlesEnum::Hit1)}};
+        return o;
+    });
+    GameObject& tables = engine.Instantiate(tpl);
+    const auto& weapons = *tables.GetComponent<WeaponsReference>();
+    EXPECT_EQ(weapons.weaponsRefDict.size(), 1u);
+    EXPECT_EQ(weapons.weaponsRefDict.at(WeaponsEnum::Bow), WeaponTemplate(WeaponsEnum::Bow));
+    EXPECT_TRUE(weapons.weaponsDataDict.empty());
+    const auto& particles = *tables.GetComponent<ParticlesReference>();
+    EXPECT_TRUE(particles.particlesRefDict.empty());
+    Frames(1);
+    EXPECT_EQ(particles.particlesRefDict.size(), 1u);
+}
+
+TEST_F(UnitsTest, OverridesAreFreshCopiesOfTheClassClips) {
+    Entity& a = Enemy("archer", 1, {0.f, 0.f, 9.f});
+    Entity& b = Enemy("archer", 1, {0.5f, 0.f, 9.f});
+    const auto& original = AnimationsReference::instance->animationsRefDict.at(WarClassEnum::Archer);
+    EXPECT_NE(a._animator->controller, original);
+    EXPECT_NE(a._animator->controller, b._animator->controller);
+    EXPECT_EQ(a._animator->controller->FindState("Attack")->clip, original->FindState("Attack")->clip);
+    for (const char* state :
+         {"Fast Run", "Attack", "KnockBack", "Death", "Victory1", "Dance1", "Dance2", "Dance3"})
+        EXPECT_NE(a._animator->controller->FindState(state), nullptr) << state;
+}
+
+TEST_F(UnitsTest, PoseRunsWhileWalkingAndLiesDownWhenDead) {
+    Grid(2, 1, json::array({json::array({Card("warrior", 1), Card("warrior", 1)})}));
+    Entity& ally = Ally();
+    Transform& thigh = *ally.transform().Find("Skelet.c/root/pelvis/thigh_l");
+    Frames(5);  // walking in from the camera
+    ASSERT_GT(ally._animator->GetFloat("MoveSpeed"), 0.f);
+    bool strode = false;
+    for (int i = 0; i < 20; ++i) {
+        Frames(1);
+        strode = strode || !Approximately(thigh.localRotation(), glm::quat(1.f, 0.f, 0.f, 0.f));
+    }
+    EXPECT_TRUE(strode);
+    ally._animationController->SetDead(true);
+    Frames(30);
+    const glm::vec3 up = ally.transform().Find("Skelet.c")->up();
+    EXPECT_LT(std::abs(up.y), 0.2f) << "lying on the ground";
+}
+
+}  // namespace
+}  // namespace mf::testing
