@@ -285,7 +285,7 @@ struct Attempt {
 
 }  // namespace
 
-int RunAutoplay(Engine& engine, const Options& options, std::ostream& out) {
+int RunAutoplay(Engine& engine, const Options& options, std::ostream& out, Backend* backend) {
     const auto wallStart = std::chrono::steady_clock::now();
     StartGame(engine);
     Bot bot(engine, options.autoplay != Options::Autoplay::NoMerge);
@@ -302,6 +302,7 @@ int RunAutoplay(Engine& engine, const Options& options, std::ostream& out) {
 
     while (!goalReached()) {
         if (options.frames && frames >= *options.frames) break;
+        if (backend && !backend->PollEvents(engine)) break;
         FightManager* fight = FightManager::instance.get();
         if (fight && fight != attempt.fight.get()) {
             attempt = {Ref<FightManager>(fight), GameStatic::instance ? GameStatic::instance->level : 0,
@@ -314,6 +315,7 @@ int RunAutoplay(Engine& engine, const Options& options, std::ostream& out) {
         const size_t alliesBefore = fight ? fight->allyList.size() : 0;
         const bool fightingBefore = fight && fight->isFighting;
         engine.Tick(kFrameSeconds);
+        if (backend) backend->Render(engine);
         if (fight && fight == FightManager::instance.get() && fight->allyList.size() < alliesBefore) std::fprintf(stderr, "DBG t=%.2f allies %zu -> %zu fighting %d army z %.2f\n", engine.time().time(), alliesBefore, fight->allyList.size(), fightingBefore, ArmyPosition::instance ? ArmyPosition::instance->transform().position().z : 0.f);
         ++frames;
 
