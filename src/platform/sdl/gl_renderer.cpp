@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <stdexcept>
 
 #include "platform/engine.hpp"
@@ -28,6 +29,14 @@ bool Finite(const glm::mat4& m) {
             if (!std::isfinite(m[c][r])) return false;
     return true;
 }
+glm::vec3 SkyColor(float up, const glm::vec3& top, const glm::vec3& horizon) {
+    // Above the horizon the blue deepens upwards; below it, a slightly darker haze.
+    if (up >= 0.f) {
+        const float t = std::pow(glm::smoothstep(0.f, 0.75f, up), 0.7f);
+        return glm::mix(horizon, top, t);
+    }
+    return glm::mix(horizon, horizon * 0.92f, glm::smoothstep(0.f, -0.35f, up));
+}
 }  // namespace
 
 GlRenderer::GlRenderer(GlRendererOptions options) : _options(std::move(options)) {
@@ -49,13 +58,17 @@ GlRenderer::GlRenderer(GlRendererOptions options) : _options(std::move(options))
     _samples = std::clamp(wanted, 0, std::max(0, static_cast<int>(maxSamples)));
 
     _skyProgram = CompileProgram("sky", shaders::SkyVertex().c_str(), shaders::SkyFragment().c_str());
-    _uSkyInverse = glGetUniformLocation(_skyProgram.get(), "uInverseViewProjection");
-    _uSkyEye = glGetUniformLocation(_skyProgram.get(), "uEye");
-    _uSkyHasCamera = glGetUniformLocation(_skyProgram.get(), "uHasCamera");
-    _uSkyTop = glGetUniformLocation(_skyProgram.get(), "uTop");
-    _uSkyHorizon = glGetUniformLocation(_skyProgram.get(), "uHorizon");
-    _uSkyGround = glGetUniformLocation(_skyProgram.get(), "uGround");
-    _emptyVao = MakeVertexArray();
+    _skyVertices = MakeBuffer();
+    _skyVao = MakeVertexArray();
+    glBindVertexArray(_skyVao.get());
+    glBindBuffer(GL_ARRAY_BUFFER, _skyVertices.get());
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(SkyVertex),
+                          reinterpret_cast<void*>(offsetof(SkyVertex, ndc)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(SkyVertex),
+                          reinterpret_cast<void*>(offsetof(SkyVertex, color)));
+    glBindVertexArray(0);
 
     _sprites = std::make_unique<SpriteAtlas>();
     _text = std::make_unique<TextAtlas>(_options.fonts);
@@ -118,17 +131,35 @@ void GlRenderer::EnsureTarget(glm::ivec2 size) {
 }
 
 void GlRenderer::DrawSky(const FrameContext& frame, const glm::vec3& top, const glm::vec3& horizon) {
-    glUseProgram(_skyProgram.get());
+    // The gradient is worked out on a coarse grid of the screen on the CPU: a full-screen shader with a
+    // matrix per pixel costs more than all the meshes on a software rasteriser.
+    constexpr int kColumns = 4, kRows = 32;
     const glm::mat4 inverse = frame.hasCamera ? glm::inverse(frame.viewProjection) : glm::mat4(1.f);
-    glUniformMatrix4fv(_uSkyInverse, 1, GL_FALSE, &inverse[0][0]);
-    glUniform3fv(_uSkyEye, 1, &frame.cameraPosition[0]);
-    glUniform1f(_uSkyHasCamera, frame.hasCamera ? 1.f : 0.f);
-    glUniform3fv(_uSkyTop, 1, &top[0]);
-    glUniform3fv(_uSkyHorizon, 1, &horizon[0]);
-    const glm::vec3 ground = horizon * 0.92f;
-    glUniform3fv(_uSkyGround, 1, &ground[0]);
-    glBindVertexArray(_emptyVao.get());
-    frame.counter->DrawArrays(GL_TRIANGLES, 0, 3);
+    auto at = [&](int column, int row) {
+        const glm::vec2 ndc(-1.f + 2.f * static_cast<float>(column) / kColumns,
+                            -1.f + 2.f * static_cast<float>(row) / kRows);
+        float up = ndc.y * 0.5f + 0.15f;
+        if (frame.hasCamera) {
+            const glm::vec4 far = inverse * glm::vec4(ndc, 1.f, 1.f);
+            const glm::vec3 direction = glm::vec3(far) / far.w - frame.cameraPosition;
+            const float length = glm::length(direction);
+            if (length > 0.f && std::isfinite(length)) up = direction.y / length;
+        }
+        return SkyVertex{ndc, SkyColor(up, top, horizon)};
+    };
+    _skyUpload.clear();
+    for (int row = 0; row < kRows; ++row)
+        for (int column = 0; column < kColumns; ++column) {
+            const SkyVertex a = at(column, row), b = at(column + 1, row), c = at(column + 1, row + 1),
+                            d = at(column, row + 1);
+            for (const SkyVertex& v : {a, b, c, a, c, d})
+                _skyUpload.push_back(v);
+        }
+    glUseProgram(_skyProgram.get());
+    glBindVertexArray(_skyVao.get());
+    glBindBuffer(GL_ARRAY_BUFFER, _skyVertices.get());
+    StreamBuffer(GL_ARRAY_BUFFER, _skyUpload.data(), _skyUpload.size() * sizeof(SkyVertex));
+    frame.counter->DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_skyUpload.size()));
     glBindVertexArray(0);
 }
 

@@ -76,9 +76,13 @@ class GlRenderer {
     Renderbuffer _targetColor, _targetDepth, _resolvedColor;
 
     Program _skyProgram;
-    GLint _uSkyInverse = -1, _uSkyEye = -1, _uSkyHasCamera = -1, _uSkyTop = -1, _uSkyHorizon = -1,
-          _uSkyGround = -1;
-    VertexArray _emptyVao;
+    struct SkyVertex {
+        glm::vec2 ndc;
+        glm::vec3 color;
+    };
+    Buffer _skyVertices;
+    VertexArray _skyVao;
+    std::vector<SkyVertex> _skyUpload;
 
     std::unique_ptr<SpriteAtlas> _sprites;
     std::unique_ptr<TextAtlas> _text;

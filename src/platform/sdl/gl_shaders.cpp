@@ -41,39 +41,24 @@ vec4 Shade(vec4 color, vec2 uv, float mode) {
 
 std::string SkyVertex() {
     return std::string(kHeader) + R"(
-out vec2 vNdc;
+layout(location = 0) in vec2 aNdc;
+layout(location = 1) in vec3 aColor;
+out vec3 vColor;
 void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vNdc = p;
-    gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: drawn only where the world left a gap
+    vColor = aColor;
+    gl_Position = vec4(aNdc, 1.0, 1.0);  // on the far plane: drawn only where the world left a gap
 }
 )";
 }
 
 std::string SkyFragment() {
     return std::string(kHeader) + R"(
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
-uniform vec3 uEye;
-uniform float uHasCamera;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
+in vec3 vColor;
 out vec4 oColor;
-float Hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
 void main() {
-    float t;
-    if (uHasCamera > 0.5) {
-        vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-        t = normalize(far.xyz / far.w - uEye).y;
-    } else {
-        t = vNdc.y * 0.5 + 0.15;
-    }
-    vec3 c = t >= 0.0 ? mix(uHorizon, uTop, pow(smoothstep(0.0, 0.75, t), 0.7))
-                      : mix(uHorizon, uGround, smoothstep(0.0, -0.35, t));
     // A touch of noise hides the banding of a slow gradient in 8 bits.
-    c += (Hash(gl_FragCoord.xy) - 0.5) / 255.0;
-    oColor = vec4(c, 1.0);
+    float noise = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
+    oColor = vec4(vColor + (noise - 0.5) / 255.0, 1.0);
 }
 )";
 }
