@@ -35,6 +35,14 @@ vec4 Shade(vec4 color, vec2 uv, float mode) {
     else if (mode > 0.5) c = textureGrad(uSprites, uv, dx, dy) * vec4(color.rgb, 1.0) * color.a;
     return c;
 }
+// The same with the sprite's mip level given: flat quads on the screen know it up front, and a lookup
+// without derivatives is the cheapest a software rasteriser does.
+vec4 ShadeAtLevel(vec4 color, vec2 uv, float mode, float level) {
+    vec4 c = vec4(color.rgb * color.a, color.a);
+    if (mode > 1.5) c *= textureLod(uText, uv, 0.0).r;
+    else if (mode > 0.5) c = textureLod(uSprites, uv, level) * vec4(color.rgb, 1.0) * color.a;
+    return c;
+}
 )";
 
 }  // namespace
@@ -169,13 +177,13 @@ layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aLocal;     // pixels from the quad's centre, before rotation
 layout(location = 4) in vec2 aHalfSize;
-layout(location = 5) in vec2 aParams;    // corner radius, texture mode
+layout(location = 5) in vec3 aParams;    // corner radius, texture mode, sprite mip level
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
 out vec2 vLocal;
 flat out vec2 vHalfSize;
-flat out vec2 vParams;
+flat out vec3 vParams;
 void main() {
     vUv = aUv;
     vColor = aColor;
@@ -193,14 +201,15 @@ in vec2 vUv;
 in vec4 vColor;
 in vec2 vLocal;
 flat in vec2 vHalfSize;
-flat in vec2 vParams;
+flat in vec3 vParams;
 out vec4 oColor;
 void main() {
     float r = min(vParams.x, min(vHalfSize.x, vHalfSize.y));
+    // Only the rounded corners need a distance: elsewhere in the rectangle the quad covers the pixel.
     vec2 q = abs(vLocal) - (vHalfSize - r);
-    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-    float cover = clamp(0.5 - d, 0.0, 1.0);
-    oColor = Shade(vColor, vUv, vParams.y) * cover;
+    float cover = 1.0;
+    if (q.x > 0.0 && q.y > 0.0) cover = clamp(0.5 - (length(q) - r), 0.0, 1.0);
+    oColor = ShadeAtLevel(vColor, vUv, vParams.y, vParams.z) * cover;
 }
 )";
 }

@@ -49,7 +49,7 @@ UiPass::UiPass(const SpriteAtlas& sprites, TextAtlas& text) : _sprites(sprites),
     const auto stride = static_cast<GLsizei>(sizeof(Vertex));
     const std::pair<GLint, size_t> attributes[] = {
         {2, offsetof(Vertex, position)}, {2, offsetof(Vertex, uv)},       {4, offsetof(Vertex, color)},
-        {2, offsetof(Vertex, local)},    {2, offsetof(Vertex, halfSize)}, {2, offsetof(Vertex, params)}};
+        {2, offsetof(Vertex, local)},    {2, offsetof(Vertex, halfSize)}, {3, offsetof(Vertex, params)}};
     for (GLuint i = 0; i < std::size(attributes); ++i) {
         glEnableVertexAttribArray(i);
         glVertexAttribPointer(i, attributes[i].first, GL_FLOAT, GL_FALSE, stride,
@@ -77,11 +77,18 @@ void UiPass::AddQuad(const Quad& q) {
     const glm::vec2 uvs[4] = {
         {q.uvMin.x, q.uvMax.y}, {q.uvMax.x, q.uvMax.y}, {q.uvMax.x, q.uvMin.y}, {q.uvMin.x, q.uvMin.y}};
     const bool rotated = !IsIdentity(q.rotation);
+    // The mip level is the quad's own (texels per pixel), worked out here once instead of per pixel.
+    float lod = 0.f;
+    if (q.mode == kModeSprite) {
+        const glm::vec2 texels = glm::abs(q.uvMax - q.uvMin) * glm::vec2(SpriteAtlas::kSize);
+        const float ratio = std::max(texels.x / size.x, texels.y / size.y);
+        lod = ratio > 1.f ? std::min(std::log2(ratio), static_cast<float>(SpriteAtlas::kMipLevels)) : 0.f;
+    }
     const auto base = static_cast<uint32_t>(_vertices.size());
     for (int i = 0; i < 4; ++i) {
         glm::vec2 p = corners[i];
         if (rotated) p = q.pivot + glm::vec2(q.rotation * glm::vec3(p - q.pivot, 0.f));
-        _vertices.push_back({p + _half, uvs[i], q.color, corners[i] - center, half, {q.radius, q.mode}});
+        _vertices.push_back({p + _half, uvs[i], q.color, corners[i] - center, half, {q.radius, q.mode, lod}});
     }
     for (const uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
         _indices.push_back(base + i);

@@ -37,7 +37,7 @@ class UiPass {
         glm::vec4 color;
         glm::vec2 local;
         glm::vec2 halfSize;
-        glm::vec2 params;  // corner radius, texture mode
+        glm::vec3 params;  // corner radius, texture mode, mip level of a sprite
     };
     struct Clip {
         glm::vec2 min{-1e9f}, max{1e9f};  // canvas pixels

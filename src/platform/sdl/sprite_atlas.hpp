@@ -21,6 +21,8 @@ class SpriteAtlas {
     // nullptr for a key no painter knows.
     const Region* Find(const std::string& key) const;
     GLuint texture() const { return _texture.get(); }
+    static constexpr glm::ivec2 kSize{1024, 1024};
+    static constexpr int kMipLevels = 3;  // beyond 1/8 the padding between pictures no longer holds
 
   private:
     Texture _texture;
