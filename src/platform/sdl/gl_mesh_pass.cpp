@@ -14,6 +14,9 @@ int MeshIndex(PrimitiveMesh mesh) {
     return (i >= 0 && i < kPrimitiveMeshCount) ? i : 0;
 }
 
+// Below this on-screen radius the coarse faces cannot be told from the full ones.
+constexpr float kCoarseBelowPixels = 14.f;
+
 bool Finite(const glm::mat4& m) {
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r)
@@ -119,6 +122,8 @@ void MeshPass::Add(const MeshRenderer& renderer, const glm::mat4& model, const F
 void MeshPass::Draw(const FrameContext& frame, std::vector<Item>& items) {
     _upload.clear();
     const std::array<glm::vec4, 6> planes = FrustumPlanes(frame.viewProjection);
+    // Pixels per world unit at unit depth: a shape's on-screen radius is its radius times this over depth.
+    const float focal = frame.projection[1][1] * 0.5f * static_cast<float>(frame.screen.y);
     for (const Item& item : items) {
         // Every primitive fits the unit box: a sphere of radius sqrt(3)/2 holds it.
         const glm::vec3 origin(item.model[3]);
@@ -131,7 +136,8 @@ void MeshPass::Draw(const FrameContext& frame, std::vector<Item>& items) {
         if (outside) continue;
         // The rasteriser's cost is per triangle: faces turned away from the eye never reach it.
         const bool cull = IsConvexSolid(kAllPrimitiveMeshes[item.mesh]);
-        const std::vector<glm::vec3>& shape = _shapes[item.mesh];
+        const bool small = item.depth > 0.f && radius * focal < kCoarseBelowPixels * item.depth;
+        const std::vector<glm::vec3>& shape = small ? _coarseShapes[item.mesh] : _shapes[item.mesh];
         _world.resize(shape.size());
         for (size_t v = 0; v < shape.size(); ++v)
             _world[v] = glm::vec3(item.model * glm::vec4(shape[v], 1.f));

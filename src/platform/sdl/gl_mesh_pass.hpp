@@ -4,7 +4,7 @@
 // depth test before shading) and translucent ones far to near (so they blend correctly). One draw call
 // each, whatever the object count. On a software rasteriser this beats GPU instancing by far: it pays
 // a fixed cost per instance and for every instruction of a fragment shader, and low-poly faces need
-// their lighting only once.
+// their lighting only once; things a few pixels across are drawn with fewer faces.
 
 #include <array>
 #include <cstdint>
@@ -53,7 +53,8 @@ class MeshPass {
     FogUniforms _fog;
     Buffer _vertices;
     VertexArray _vao;
-    std::array<std::vector<glm::vec3>, kPrimitiveMeshCount> _shapes;  // triangle lists
+    std::array<std::vector<glm::vec3>, kPrimitiveMeshCount> _shapes;        // triangle lists
+    std::array<std::vector<glm::vec3>, kPrimitiveMeshCount> _coarseShapes;  // for the small on screen
 
     std::vector<Item> _opaque;
     std::vector<Item> _transparent;

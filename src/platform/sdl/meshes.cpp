@@ -9,6 +9,7 @@ namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
 constexpr int kSegments = 10;
+constexpr int kCoarseSegments = 6;
 
 using Tris = std::vector<glm::vec3>;
 
@@ -42,7 +43,7 @@ Tris Cube() {
 }
 
 // An icosahedron split once: 80 faces read as "round" yet stay visibly faceted.
-Tris Sphere() {
+Tris Sphere(bool coarse) {
     const float t = (1.f + std::sqrt(5.f)) / 2.f;
     std::vector<glm::vec3> v = {{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
                                 {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
@@ -54,6 +55,12 @@ Tris Sphere() {
     auto onSphere = [](glm::vec3 p) { return glm::normalize(p) * 0.5f; };
     for (const auto& f : faces) {
         const glm::vec3 a = v[f[0]], b = v[f[1]], c = v[f[2]];
+        if (coarse) {
+            // The corners pushed out until the shape fills the unit box, as the fine sphere does.
+            const float fill = 0.5f / 0.850651f;
+            AddTri(out, glm::normalize(a) * fill, glm::normalize(b) * fill, glm::normalize(c) * fill);
+            continue;
+        }
         const glm::vec3 ab = (a + b) * 0.5f, bc = (b + c) * 0.5f, ca = (c + a) * 0.5f;
         AddTri(out, onSphere(a), onSphere(ab), onSphere(ca));
         AddTri(out, onSphere(b), onSphere(bc), onSphere(ab));
@@ -84,17 +91,16 @@ Tris Lathe(const std::vector<glm::vec2>& profile, int segments) {
     return out;
 }
 
-Tris Cylinder() {
-    return Lathe({{0.f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {0.f, 0.5f}}, kSegments);
+Tris Cylinder(int segments) {
+    return Lathe({{0.f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {0.f, 0.5f}}, segments);
 }
 
-Tris Cone() {
-    return Lathe({{0.f, -0.5f}, {0.5f, -0.5f}, {0.f, 0.5f}}, kSegments);
+Tris Cone(int segments) {
+    return Lathe({{0.f, -0.5f}, {0.5f, -0.5f}, {0.f, 0.5f}}, segments);
 }
 
-Tris Capsule() {
+Tris Capsule(int segments, int kCapRings) {
     std::vector<glm::vec2> profile;
-    constexpr int kCapRings = 2;
     for (int i = 0; i <= kCapRings; ++i) {
         const float a = -kPi / 2.f + kPi / 2.f * static_cast<float>(i) / kCapRings;
         profile.push_back({0.5f * std::cos(a), -0.25f + 0.25f * std::sin(a)});
@@ -105,11 +111,10 @@ Tris Capsule() {
     }
     profile.front().x = 0.f;
     profile.back().x = 0.f;
-    return Lathe(profile, kSegments);
+    return Lathe(profile, segments);
 }
 
-Tris Torus() {
-    constexpr int kRing = 12, kTube = 6;
+Tris Torus(int kRing, int kTube) {
     const float major = 0.35f, minor = 0.15f;
     auto at = [&](int i, int j) {
         const float u = 2.f * kPi * static_cast<float>(i) / kRing;
@@ -162,24 +167,26 @@ Tris Quad() {
 
 }  // namespace
 
-std::vector<glm::vec3> BuildPrimitiveMesh(PrimitiveMesh mesh) {
+std::vector<glm::vec3> BuildPrimitiveMesh(PrimitiveMesh mesh, MeshDetail detail) {
+    const bool coarse = detail == MeshDetail::Coarse;
+    const int segments = coarse ? kCoarseSegments : kSegments;
     switch (mesh) {
         case PrimitiveMesh::Cube:
             return Cube();
         case PrimitiveMesh::Sphere:
-            return Sphere();
+            return Sphere(coarse);
         case PrimitiveMesh::Cylinder:
-            return Cylinder();
+            return Cylinder(segments);
         case PrimitiveMesh::Cone:
-            return Cone();
+            return Cone(segments);
         case PrimitiveMesh::Plane:
             return Plane();
         case PrimitiveMesh::Quad:
             return Quad();
         case PrimitiveMesh::Capsule:
-            return Capsule();
+            return Capsule(segments, coarse ? 1 : 2);
         case PrimitiveMesh::Torus:
-            return Torus();
+            return coarse ? Torus(8, 4) : Torus(12, 6);
         case PrimitiveMesh::Pyramid:
             return Pyramid();
         case PrimitiveMesh::Wedge:

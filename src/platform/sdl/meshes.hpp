@@ -24,7 +24,10 @@ inline constexpr PrimitiveMesh kAllPrimitiveMeshes[] = {
 };
 inline constexpr int kPrimitiveMeshCount = static_cast<int>(std::size(kAllPrimitiveMeshes));
 
+// Coarse: fewer faces for things a few pixels across, where the full count would only cost time.
+enum class MeshDetail { Full, Coarse };
+
 // Triangle list: every three positions form one triangle.
-std::vector<glm::vec3> BuildPrimitiveMesh(PrimitiveMesh mesh);
+std::vector<glm::vec3> BuildPrimitiveMesh(PrimitiveMesh mesh, MeshDetail detail = MeshDetail::Full);
 
 }  // namespace mf::sdl
