@@ -40,6 +40,8 @@ checks: build
 	@printf 'not json {{{' > $(SMOKE_DIR)/garbage.json
 	./$(BUILD)/mergefront --headless --frames 600 --prefs $(SMOKE_DIR)/garbage.json
 	./$(BUILD)/mergefront --validate
+	./$(BUILD)/mergefront --headless --autoplay --levels 1 --seed 1 --prefs $(SMOKE_DIR)/autoplay.json
+	@grep -q '"level": 1' $(SMOKE_DIR)/autoplay.json || { echo "autoplay: the win was not stored"; exit 1; }
 	@for i in 0 1 2 3 4 5 6 7; do ./$(BUILD)/mergefront --headless --dump-level $$i > $(SMOKE_DIR)/level$$i.json || exit 1; done
 	# The real renderer on software GL, no display needed: level 1 for 300 frames, then its picture judged.
 	SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ./$(BUILD)/mergefront --autoplay --frames 300 \

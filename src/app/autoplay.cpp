@@ -7,14 +7,12 @@
 #include <string>
 
 #include "app/game_app.hpp"
-#include "army/army_mover.hpp"
 #include "army/army_position.hpp"
 #include "grid/item_slot.hpp"
 #include "grid/merge_grid_manager.hpp"
 #include "grid/slot.hpp"
 #include "grid/stats.hpp"
 #include "level/ground_saw_blade.hpp"
-#include "platform/physics.hpp"
 #include "platform/ui.hpp"
 #include "state/game_static.hpp"
 #include "state/levels.hpp"
@@ -112,8 +110,10 @@ class Bot {
     void TapNowAndThen() {
         // The end screen and anything else between levels wait for a touch.
         ++_tapClock;
-        if (_tapClock % 60 == 0) _finger.Press(Screen() * 0.5f);
-        else if (_tapClock % 60 == 5) _finger.Lift();
+        if (_tapClock % 60 == 0)
+            _finger.Press(Screen() * 0.5f);
+        else if (_tapClock % 60 == 5)
+            _finger.Lift();
     }
 
     // The first two cards of the same class and level, dragging the one nearer the front onto the other.
@@ -234,14 +234,7 @@ class Bot {
             const Transform* parent = t.parent();
             const float a = parent ? parent->TransformPoint({blade->posX1(), 0.f, 0.f}).x : blade->posX1();
             const float b = parent ? parent->TransformPoint({blade->posX2(), 0.f, 0.f}).x : blade->posX2();
-            // The blade's reach around its centre, from its trigger volume.
-            glm::vec2 reach(0.15f);
-            if (const Collider* c = object->GetComponentInChildren<Collider>()) {
-                const Collider::Bounds bounds = c->WorldBounds();
-                reach = glm::vec2(bounds.max.x - bounds.min.x, bounds.max.z - bounds.min.z) * 0.5f + 0.05f;
-            }
-            if (p.z - reach.y > frontZ + 0.8f || p.z + reach.y < rearZ - 0.3f) continue;
-            const float lo = std::min(a, b) - reach.x, hi = std::max(a, b) + reach.x;
+            const float lo = std::min(a, b) - 0.15f, hi = std::max(a, b) + 0.15f;
             const float width = spanRight - spanLeft;
             // Room beside the blade's path: stand there.
             if (ArmyPosition::_groundWidth * 0.5f - hi >= width) {
@@ -252,18 +245,13 @@ class Bot {
                 wantedX = offset - (spanRight - (lo - 0.02f));
                 continue;
             }
-            // A blade across the whole track: enter only when it has passed the army's side, heads
-            // away, and cannot be back before the whole army has crossed its path.
-            if (p.z - reach.y < frontZ + 0.05f) continue;  // too close to stop short of it: hurry through
+            // A blade across the whole track: enter only just after it has passed the army's side and
+            // heads away; it then needs the time of two crossings of the free space to come back.
+            if (p.z < frontZ + 0.15f) continue;  // too close to stop short of it: hurry through
             const float centre = (spanLeft + spanRight) * 0.5f;
-            const bool onRight = p.x > centre;
-            const float edge = onRight ? spanRight + reach.x : spanLeft - reach.x;
-            const bool clear = onRight ? p.x > edge : p.x < edge;
+            const float gap = std::max(spanLeft - p.x, p.x - spanRight);
             const bool leaving = (blade->currentTarget() - p.x) * (p.x - centre) > 0.f;
-            const float back = std::fabs(blade->currentTarget() - p.x) + std::fabs(blade->currentTarget() - edge);
-            const float returnTime = blade->speed() > 0.f ? back / blade->speed() : 1e9f;
-            const float crossTime = (p.z + reach.y + 0.1f - rearZ) / ArmyMover::_speed;
-            if (!(clear && leaving && returnTime > crossTime)) wait = true;
+            if (!(leaving && gap > 0.02f)) wait = true;
         }
         return wait;
     }
@@ -312,11 +300,8 @@ int RunAutoplay(Engine& engine, const Options& options, std::ostream& out, Backe
             engine.activeSceneName() != GameStatic::kGamePlayScene)
             campaignOver = true;
         bot.Drive();
-        const size_t alliesBefore = fight ? fight->allyList.size() : 0;
-        const bool fightingBefore = fight && fight->isFighting;
         engine.Tick(kFrameSeconds);
         if (backend) backend->Render(engine);
-        if (fight && fight == FightManager::instance.get() && fight->allyList.size() < alliesBefore) std::fprintf(stderr, "DBG t=%.2f allies %zu -> %zu fighting %d army z %.2f\n", engine.time().time(), alliesBefore, fight->allyList.size(), fightingBefore, ArmyPosition::instance ? ArmyPosition::instance->transform().position().z : 0.f);
         ++frames;
 
         fight = attempt.fight.get();
@@ -328,18 +313,14 @@ int RunAutoplay(Engine& engine, const Options& options, std::ostream& out, Backe
             const bool win = fight->isWon();
             (win ? won : lost) += 1;
             const size_t index = static_cast<size_t>(attempt.level) % Levels::levels.size();
-            out << "level " << attempt.level + 1 << " (" << Levels::levels[index] << "): "
-                << (win ? "won in " : "lost after ") << Fixed1(elapsed) << " s game time, "
+            out << "level " << attempt.level + 1 << " (" << Levels::levels[index]
+                << "): " << (win ? "won in " : "lost after ") << Fixed1(elapsed) << " s game time, "
                 << fight->defeatedEnemyCount() << " enemies defeated, coins "
                 << (GameStatic::instance ? GameStatic::instance->coins : 0) << "\n";
             out.flush();
             if (win && attempt.level + 1 >= static_cast<int>(Levels::levels.size())) campaignOver = true;
         } else if (elapsed > kStallSeconds) {
             stalled = true;
-            std::fprintf(stderr, "DBG fighting %d started %d allies %zu enemies %zu engaged %zu drag %d\n", fight->isFighting, fight->isGameStarted, fight->allyList.size(), fight->enemyList.size(), fight->enemyFightingList.size(), ArmyPosition::instance ? ArmyPosition::instance->globalDrag : -1);
-            for (auto& e : fight->enemyFightingList) if (e) std::fprintf(stderr, "DBG engaged %f %f dead %d target %d\n", e->transform().position().x, e->transform().position().z, e->isDead, (bool)e->target);
-            for (auto& e : fight->allyList) if (e) std::fprintf(stderr, "DBG ally %f %f dead %d target %d\n", e->transform().position().x, e->transform().position().z, e->isDead, (bool)e->target);
-            if (ArmyPosition::instance) std::fprintf(stderr, "DBG army z %f\n", ArmyPosition::instance->transform().position().z);
             break;
         }
     }

@@ -10,7 +10,9 @@
 
 namespace mf {
 
-void ArmyMover::Awake() { instance = this; }
+void ArmyMover::Awake() {
+    instance = this;
+}
 
 void ArmyMover::CustomInit(glm::vec3 bossPos) {
     _bossPos = glm::vec3(bossPos.x, bossPos.y, bossPos.z - 1.f);

@@ -12,7 +12,9 @@
 
 namespace mf {
 
-void ArmyPosition::Awake() { instance = this; }
+void ArmyPosition::Awake() {
+    instance = this;
+}
 
 void ArmyPosition::CustomInit(int width, int height) {
     heightWorld = _zDistance * static_cast<float>(height);
@@ -46,8 +48,8 @@ void ArmyPosition::Update() {
         }
         const float width = static_cast<float>(std::max(1, engine().screenSize().x));
         const float dx = input.pointerPosition().x - _baseMousePosition.x;
-        transform().SetLocalPosition(glm::vec3(_anchorBasePosition.x + 2.f * dx / width, _anchorBasePosition.y,
-                                               _anchorBasePosition.z));
+        transform().SetLocalPosition(glm::vec3(_anchorBasePosition.x + 2.f * dx / width,
+                                               _anchorBasePosition.y, _anchorBasePosition.z));
     } else if (_isDrag) {
         _isDrag = false;
     }
@@ -77,13 +79,16 @@ void ArmyPosition::UpdateAnchorLimit() {
     }
     if (cmax == std::numeric_limits<int>::min()) cmax = cmin = 0;
     _maxPosX = _groundWidth * 0.5f - (_xDistance * static_cast<float>(cmax) - _xPadding) - _xDistance * 0.5f;
-    _minPosX = _xDistance * 0.5f + (-_groundWidth * 0.5f - (_xDistance * static_cast<float>(cmin) - _xPadding));
+    _minPosX =
+        _xDistance * 0.5f + (-_groundWidth * 0.5f - (_xDistance * static_cast<float>(cmin) - _xPadding));
 }
 
 void ArmyPosition::PlaceInFrontOfCastle() {
     glm::vec3 castle(0.f);
-    if (const std::optional<glm::vec3> found = GameHooks::CastlePosition()) castle = *found;
-    else if (ArmyMover::instance) castle = ArmyMover::instance->bossGroundPos();
+    if (const std::optional<glm::vec3> found = GameHooks::CastlePosition())
+        castle = *found;
+    else if (ArmyMover::instance)
+        castle = ArmyMover::instance->bossGroundPos();
     transform().SetPosition(glm::vec3(castle.x, 0.f, castle.z + 0.2f - 0.5f * _height * _zDistance));
     placedInFrontOfCastle = true;
 }

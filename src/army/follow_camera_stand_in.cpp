@@ -29,6 +29,8 @@ float FollowCameraStandIn::FollowZ() const {
     return rear - kBehind;
 }
 
-void FollowCameraStandIn::FixedUpdate() { GameHooks::CameraStandIn(glm::vec3(0.f, 0.f, FollowZ())); }
+void FollowCameraStandIn::FixedUpdate() {
+    GameHooks::CameraStandIn(glm::vec3(0.f, 0.f, FollowZ()));
+}
 
 }  // namespace mf

@@ -2,17 +2,19 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "army/army_position.hpp"
 #include "grid/item_slot.hpp"
+#include "level/level_file.hpp"
+#include "level/map_loader.hpp"
 #include "platform/data_error.hpp"
 #include "platform/log.hpp"
 #include "platform/ui.hpp"
 #include "state/game_static.hpp"
 #include "units/entity.hpp"
 #include "units/game_hooks.hpp"
-#include "units/war_class.hpp"
 
 namespace mf {
 
@@ -22,23 +24,19 @@ constexpr float kSlotToPitch = 0.9f;         // leaves a gap of a tenth of the p
 constexpr int kCoinsPerMergeLevel = 5;
 constexpr const char* kGridResource = "level grid";
 
-std::string CellKey(int row, int column) {
-    return "grid[" + std::to_string(row) + "][" + std::to_string(column) + "]";
-}
-
 // The level's cell array must have every row and column it claims: checked before any slot exists, so
 // a malformed file builds no half grid.
-void RequireGridShape(int width, int height, const nlohmann::json& grid) {
+void RequireGridShape(int width, int height, const nlohmann::json& grid, const std::string& resource) {
     if (width < 0 || height < 0)
-        throw DataError(kGridResource, "gridWidth/gridHeight",
+        throw DataError(resource, "gridWidth/gridHeight",
                         "negative size " + std::to_string(width) + " x " + std::to_string(height));
     if (width == 0 || height == 0) return;
     if (!grid.is_array() || static_cast<int>(grid.size()) < height)
-        throw DataError(kGridResource, "grid", "expected at least " + std::to_string(height) + " rows");
+        throw DataError(resource, "grid", "expected at least " + std::to_string(height) + " rows");
     for (int row = 0; row < height; ++row) {
         const auto& line = grid[static_cast<size_t>(row)];
         if (!line.is_array() || static_cast<int>(line.size()) < width)
-            throw DataError(kGridResource, "grid[" + std::to_string(row) + "]",
+            throw DataError(resource, "grid[" + std::to_string(row) + "]",
                             "expected at least " + std::to_string(width) + " cells");
     }
 }
@@ -57,7 +55,9 @@ float MergeGridManager::ComputeSlotSize(float width, float height) const {
 }
 
 void MergeGridManager::InitGrid(int width, int height, const nlohmann::json& grid) {
-    RequireGridShape(width, height, grid);
+    const std::string resource = MapLoader::instance ? LevelResourcePath(MapLoader::instance->levelName())
+                                                     : std::string(kGridResource);
+    RequireGridShape(width, height, grid, resource);
     if (!_armyPosition) _armyPosition = ArmyPosition::instance;
     if (!_slotTemplate) throw DataError("MergeGridManager", "_slotTemplate", "no slot template set");
     _width = width;
@@ -74,10 +74,17 @@ void MergeGridManager::InitGrid(int width, int height, const nlohmann::json& gri
                                      : std::numeric_limits<float>::infinity());
     GameHooks::TutoMoveCustomInit(_paddingY + pitch * static_cast<float>(height));
 
+    // In double, so that positions come out as the nearest floats to the exact layout.
     const glm::ivec2 screen = engine().screenSize();
-    const float sw = static_cast<float>(screen.x);
-    const float hw = static_cast<float>(screen.x / 2);
-    const float hh = static_cast<float>(screen.y / 2);
+    const double p = pitch;
+    const double sw = screen.x;
+    const double hw = screen.x / 2;
+    const double hh = screen.y / 2;
+
+    LevelFile level;
+    level.gridWidth = width;
+    level.gridHeight = height;
+    level.grid = grid;
 
     slotArray.assign(static_cast<size_t>(width) * static_cast<size_t>(height), Ref<Slot>());
     for (int y = 0; y < height; ++y) {
@@ -87,37 +94,17 @@ void MergeGridManager::InitGrid(int width, int height, const nlohmann::json& gri
             Slot* slot = object.GetComponent<Slot>();
             if (!slot) throw DataError("MergeGridManager", "_slotTemplate", "the slot template has no Slot");
             slot->CustomInit(pitch * kSlotToPitch, x, y);
-            slot->rt->SetAnchoredPosition({(sw - pitch * static_cast<float>(width)) * 0.5f + pitch * 0.5f +
-                                               pitch * static_cast<float>(x) - hw,
-                                           pitch * 0.5f + pitch * static_cast<float>(y) - hh + _paddingY});
+            slot->rt->SetAnchoredPosition(
+                {static_cast<float>((sw - p * width) * 0.5 + p * 0.5 + p * x - hw),
+                 static_cast<float>(p * 0.5 + p * y - hh + static_cast<double>(_paddingY))});
             slotArray[static_cast<size_t>(index)] = slot;
             if (_armyPosition) _armyPosition->AddAllyAnchor(x, y, *slot);
             StartSequence(SlotTransitionCoroutine(static_cast<float>(index) * _delayBetweenSlotsTransition,
                                                   true, slot));
 
             // The file lists the rows from the top of the screen down.
-            const int row = height - 1 - y;
-            const auto& cell = grid[static_cast<size_t>(row)][static_cast<size_t>(x)];
-            if (cell.is_number_integer()) continue;  // any integer is an empty slot
-            const std::string key = CellKey(row, x);
-            if (!cell.is_object()) throw DataError(kGridResource, key, "neither an integer nor an object");
-            const auto cls = cell.find("warClass");
-            if (cls == cell.end() || !cls->is_string())
-                throw DataError(kGridResource, key + ".warClass", "missing or not a string");
-            WarClassEnum warClass;
-            try {
-                warClass = WarClass::ClassFromName(cls->get<std::string>());
-            } catch (const std::out_of_range&) {
-                throw DataError(kGridResource, key + ".warClass",
-                                "'" + cls->get<std::string>() + "' is not warrior, tank or archer");
-            }
-            const auto level = cell.find("mergeLevel");
-            if (level == cell.end() || !level->is_number_integer())
-                throw DataError(kGridResource, key + ".mergeLevel", "missing or not an integer");
-            const int mergeLevel = level->get<int>();
-            if (mergeLevel < 1)
-                throw DataError(kGridResource, key + ".mergeLevel", "a merge level starts at 1");
-            slot->SetItem(warClass, mergeLevel, nullptr);
+            const std::optional<GridCard> card = ReadGridCell(level, height - 1 - y, x, resource);
+            if (card) slot->SetItem(static_cast<WarClassEnum>(card->warClass), card->mergeLevel, nullptr);
         }
     }
 }

@@ -140,10 +140,15 @@ class Checker {
         return v;
     }
 
+    // `valid` is the range the trap accepts at run time; outside it the record would be refused there.
     void NumberField(const json& object, const std::string& name, const std::string& file,
-                     const std::string& key) {
+                     const std::string& key, bool (*valid)(double) = nullptr, const char* rangeProblem = "") {
         if (const json* value = Field(object, name, file, key, false)) {
-            if (auto problem = NumberProblem(*value)) Add(file, key, *problem);
+            if (auto problem = NumberProblem(*value)) {
+                Add(file, key, *problem);
+            } else if (valid && !valid(value->get<double>())) {
+                Add(file, key, rangeProblem);
+            }
         }
     }
 
@@ -256,9 +261,13 @@ class Checker {
             return true;
         }
         if (name == "groundSawblade") {
-            for (const char* number : {"scale", "pos1", "pos2", "speed", "rotateSpeed"}) {
+            for (const char* number : {"pos1", "pos2", "rotateSpeed"}) {
                 NumberField(record, number, file, ChildKey(key, number));
             }
+            NumberField(record, "scale", file, ChildKey(key, "scale"), [](double v) { return v > 0.0; },
+                        "must be greater than 0");
+            NumberField(record, "speed", file, ChildKey(key, "speed"), [](double v) { return v >= 0.0; },
+                        "must not be negative");
             IntField(record, "startPos", file, ChildKey(key, "startPos"), std::numeric_limits<int>::min(), "",
                      false);
         }

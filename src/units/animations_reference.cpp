@@ -1,5 +1,8 @@
 #include "units/animations_reference.hpp"
 
+#include <stdexcept>
+#include <string>
+
 namespace mf {
 
 void AnimationsReference::Awake() {
@@ -10,9 +13,11 @@ void AnimationsReference::Awake() {
 void AnimationsReference::BuildReferences() {
     if (_isBuild) return;
     _isBuild = true;
-    // emplace keeps the first of a repeated key, so the designer's array order decides.
+    // A key appears once: a repeated one is a set-up fault, reported like the template table's.
     for (const AnimationReference& ref : animationsReference)
-        animationsRefDict.emplace(ref.key, ref.animation);
+        if (!animationsRefDict.emplace(ref.key, ref.animation).second)
+            throw std::invalid_argument("AnimationsReference: duplicate key " +
+                                        std::to_string(static_cast<int>(ref.key)));
 }
 
 }  // namespace mf

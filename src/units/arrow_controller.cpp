@@ -9,7 +9,9 @@
 
 namespace mf {
 
-void ArrowController::Awake() { _trailRenderer = gameObject().GetComponentInChildren<TrailRenderer>(true); }
+void ArrowController::Awake() {
+    _trailRenderer = gameObject().GetComponentInChildren<TrailRenderer>(true);
+}
 
 void ArrowController::Fire(Entity& target, float damage, ParticlesEnum particleEnum, bool isAlly) {
     _target = target;
@@ -68,8 +70,10 @@ void ArrowController::FixedUpdate() {
     glm::vec3 next = Lerp(_basePos, _currentTargetPos, _progress);
 
     float t = _progress;
-    if (t < 0.f || t >= 1.f) t = 0.f;
-    else if (t > 0.5f) t = 1.f - t;
+    if (t < 0.f || t >= 1.f)
+        t = 0.f;
+    else if (t > 0.5f)
+        t = 1.f - t;
     const float h = CircleFunction(1.f - 2.f * t);
     next.y = _baseY + h * _maxY;
     RequireFinite(next, "arrow position");

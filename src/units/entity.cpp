@@ -57,6 +57,7 @@ void Entity::InitAlly(ItemSlot& iitemSlot) {
     CommonInit();
 }
 
+// _fightOneTime and _isAttacking are kept across a reset on purpose: the upkeep rules read them.
 void Entity::CommonReset() {
     if (warClass) warClass->health = warClass->maxHealth;
     if (_animator) {
@@ -88,6 +89,8 @@ void Entity::CommonInit() {
 void Entity::SetClass(WarClassEnum warClassEnum, int mergeLevel) {
     if (!warClass || warClassEnum != warClass->warClassId) {
         if (warClass) engine().Destroy(*warClass);
+        // Tanks fight with the warrior behaviour; only their clips, chosen below by the class asked for,
+        // are their own.
         WarClass& attached = warClassEnum == WarClassEnum::Archer
                                  ? static_cast<WarClass&>(gameObject().AddComponent<Archer>())
                                  : static_cast<WarClass&>(gameObject().AddComponent<Warrior>());
@@ -98,6 +101,8 @@ void Entity::SetClass(WarClassEnum warClassEnum, int mergeLevel) {
                 *AnimationsReference::instance->animationsRefDict.at(warClassEnum)));
         InitAnimationController();
     }
+    // Recomputes the class numbers only when the level changes; the template's badge starts at 0 so the
+    // first level asked for always does.
     stats->SetMergeLevel(mergeLevel);
 }
 

@@ -25,10 +25,14 @@ bool Contains(const std::vector<Ref<Entity>>& list, const Entity& entity) {
     return std::any_of(list.begin(), list.end(), [&](const Ref<Entity>& e) { return e.get() == &entity; });
 }
 
-int CurrentLevel() { return GameStatic::instance ? GameStatic::instance->level : 0; }
+int CurrentLevel() {
+    return GameStatic::instance ? GameStatic::instance->level : 0;
+}
 }  // namespace
 
-void FightManager::Awake() { instance = this; }
+void FightManager::Awake() {
+    instance = this;
+}
 
 void FightManager::Update() {
     if (engine().input().pointerHeld() && !isGameStarted) OnGameStart();
@@ -68,7 +72,8 @@ Entity* FightManager::TargetProvider(Entity& entity) {
 void FightManager::OnEntityDie(Entity& entity) {
     if (entity.isAlly) {
         Remove(allyList, entity);
-        const bool queueEmpty = !MergeGridManager::instance || MergeGridManager::instance->futureAllyLst.empty();
+        const bool queueEmpty =
+            !MergeGridManager::instance || MergeGridManager::instance->futureAllyLst.empty();
         if (allyList.empty() && queueEmpty) OnGameLoose(entity);
         return;
     }

@@ -8,10 +8,7 @@
 #include "state/time_manager.hpp"
 #include "units/entity.hpp"
 
-#if __has_include("level/map_loader.hpp")
 #include "level/map_loader.hpp"
-#define MF_HOOKS_HAVE_MAP_LOADER 1
-#endif
 
 namespace mf {
 
@@ -26,7 +23,9 @@ struct HeldView {
 };
 HeldView g_view;
 
-Camera* SceneCamera() { return Engine::HasCurrent() ? Engine::Current().mainCamera() : nullptr; }
+Camera* SceneCamera() {
+    return Engine::HasCurrent() ? Engine::Current().mainCamera() : nullptr;
+}
 }  // namespace
 
 void GameHooks::PlaySound(const std::string& pack, const std::string& name, glm::vec3 position) {
@@ -52,8 +51,8 @@ void GameHooks::CameraSeeBoss(Entity& unit) {
 void GameHooks::CameraSeeCastle() {
     const std::optional<glm::vec3> castle = CastlePosition();
     if (!castle) return;
-    g_view = {true, glm::vec3(0.f, castle->y + 0.2f, castle->z - 5.f), *castle + glm::vec3(0.f, 0.8f, 0.f), 5.f,
-              SceneCamera()};
+    g_view = {true, glm::vec3(0.f, castle->y + 0.2f, castle->z - 5.f), *castle + glm::vec3(0.f, 0.8f, 0.f),
+              5.f, SceneCamera()};
 }
 
 void GameHooks::CameraShake(float, float) {}
@@ -67,7 +66,8 @@ void GameHooks::CameraStandIn(glm::vec3 followPosition) {
     if (g_view.held && g_view.camera == camera) {
         t.SetPosition(Lerp(t.position(), g_view.position, 5.f * dt));
         const glm::vec3 look = g_view.lookAt - t.position();
-        if (glm::dot(look, look) > 1e-12f) t.SetRotation(Lerp(t.rotation(), LookRotation(look), g_view.rotateSpeed * dt));
+        if (glm::dot(look, look) > 1e-12f)
+            t.SetRotation(Lerp(t.rotation(), LookRotation(look), g_view.rotateSpeed * dt));
         return;
     }
     const glm::vec3 target(0.f, kCameraHeight, followPosition.z);
@@ -83,7 +83,9 @@ std::optional<glm::vec3> GameHooks::CastlePosition() {
     return std::nullopt;
 }
 
-bool GameHooks::ChestExists() { return false; }
+bool GameHooks::ChestExists() {
+    return false;
+}
 void GameHooks::ShowChestBackdrop(float) {}
 
 void GameHooks::CoinsSetTarget(int) {}
@@ -94,11 +96,9 @@ void GameHooks::ProgressBarSetTargetRatio(float) {}
 void GameHooks::TutoMoveCustomInit(float) {}
 
 void GameHooks::DestroyWalls() {
-#ifdef MF_HOOKS_HAVE_MAP_LOADER
     if (!MapLoader::instance) return;
     for (const Ref<GameObject>& wall : MapLoader::instance->wallList)
         if (wall) Engine::Current().Destroy(*wall);
-#endif
 }
 
 void GameHooks::LevelStart(int level) {
@@ -106,19 +106,21 @@ void GameHooks::LevelStart(int level) {
 }
 
 void GameHooks::LevelComplete(int level) {
-    Engine::Current().analytics().Report("level_finish",
-                                         {{"level", std::to_string(level)}, {"completed", true}, {"score", 0}});
+    Engine::Current().analytics().Report(
+        "level_finish", {{"level", std::to_string(level)}, {"completed", true}, {"score", 0}});
 }
 
 void GameHooks::LevelFail(int level) {
-    Engine::Current().analytics().Report("level_finish",
-                                         {{"level", std::to_string(level)}, {"completed", false}, {"score", 0}});
+    Engine::Current().analytics().Report(
+        "level_finish", {{"level", std::to_string(level)}, {"completed", false}, {"score", 0}});
 }
 
 void GameHooks::SplashSetColor(GameObject& splash, Color color) {
     if (auto* sprite = splash.GetComponentInChildren<SpriteRenderer>(true)) sprite->color = color;
 }
 
-void GameHooks::SplashSetScale(GameObject& splash, glm::vec3 scale) { splash.transform().SetLocalScale(scale); }
+void GameHooks::SplashSetScale(GameObject& splash, glm::vec3 scale) {
+    splash.transform().SetLocalScale(scale);
+}
 
 }  // namespace mf

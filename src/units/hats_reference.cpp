@@ -1,5 +1,8 @@
 #include "units/hats_reference.hpp"
 
+#include <stdexcept>
+#include <string>
+
 namespace mf {
 
 void HatsReference::Awake() {
@@ -10,8 +13,11 @@ void HatsReference::Awake() {
 void HatsReference::BuildReferences() {
     if (_isBuild) return;
     _isBuild = true;
+    // A key appears once: a repeated one is a set-up fault, reported like the template table's.
     for (const HatReference& ref : hatsReference)
-        hatsRefDict.emplace(ref.key, ref.hat);
+        if (!hatsRefDict.emplace(ref.key, ref.hat).second)
+            throw std::invalid_argument("HatsReference: duplicate key " +
+                                        std::to_string(static_cast<int>(ref.key)));
 }
 
 }  // namespace mf

@@ -1,5 +1,8 @@
 #include "units/particles_reference.hpp"
 
+#include <stdexcept>
+#include <string>
+
 namespace mf {
 
 void ParticlesReference::Awake() {
@@ -14,8 +17,11 @@ void ParticlesReference::Start() {
 void ParticlesReference::BuildReferences() {
     if (_isBuild) return;
     _isBuild = true;
+    // A key appears once: a repeated one is a set-up fault, reported like the template table's.
     for (const ParticleReference& ref : particlesReference)
-        particlesRefDict.emplace(ref.key, ref.particle);
+        if (!particlesRefDict.emplace(ref.key, ref.particle).second)
+            throw std::invalid_argument("ParticlesReference: duplicate key " +
+                                        std::to_string(static_cast<int>(ref.key)));
 }
 
 }  // namespace mf

@@ -23,7 +23,9 @@ void PathFinder::MoveTo(const Entity& target) {
     MoveToBack(target.transform().position(), _speed, true, false);
 }
 
-void PathFinder::MoveTo(glm::vec3 destination) { MoveToBack(destination, _speed, true, false); }
+void PathFinder::MoveTo(glm::vec3 destination) {
+    MoveToBack(destination, _speed, true, false);
+}
 
 void PathFinder::LerpMoveTo(glm::vec3 destination) {
     const float d = Common::Distance3D(transform().position(), destination);

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "units/animation_controller.hpp"
+#include "units/particles_reference.hpp"
+
 namespace mf {
 namespace {
 
@@ -110,7 +113,13 @@ void SoldierPose::Update() {
 
     // Locomotion: a stride cycle while it walks, standing still otherwise.
     if (animator->GetFloat("MoveSpeed") > 0.01f) {
+        const float before = _runPhase;
         _runPhase = std::fmod(_runPhase + dt * 2.f * kPi * 2.4f, 2.f * kPi);
+        // A dust puff each time a foot lands, twice per stride, where the scene has the effect.
+        const bool landed = (before < kPi && _runPhase >= kPi) || _runPhase < before;
+        const ParticlesReference* table = ParticlesReference::instance.get();
+        if (landed && table && table->particlesRefDict.count(ParticlesEnum::FootSteps))
+            if (auto* controller = gameObject().GetComponent<AnimationController>()) controller->FootStep();
         const float s = std::sin(_runPhase);
         Pose(kThighL, {35.f * s, 0.f, 0.f});
         Pose(kThighR, {-35.f * s, 0.f, 0.f});

@@ -130,7 +130,8 @@ TEST_F(Army, AFightStopsTheArmyAndItsEndBringsTheRootUpBehindTheFrontSoldier) {
     // The catch-up happened in the death's own call: the formation's front row stands one row spacing
     // behind the front-most soldier.
     float front = -1e9f;
-    for (const Ref<Entity>& a : fight().allyList) front = std::max(front, a->transform().position().z);
+    for (const Ref<Entity>& a : fight().allyList)
+        front = std::max(front, a->transform().position().z);
     const float formationZ = formation().transform().position().z;
     EXPECT_NEAR(formationZ, front - formation().heightWorld, 0.03f);
     Frames(60);

@@ -49,7 +49,8 @@ class BattleTest : public ::testing::Test {
         GameObject& tables = engine.CreateObject("Templates");
         auto& table = tables.AddComponent<TemplatesReference>();
         table.templatesReference = {{"human", SoldierTemplate()}, {"arrow", ArrowTemplate()}};
-        for (int i = 1; i <= 5; ++i) table.templatesReference.push_back({"splash" + std::to_string(i), SplashTemplate(i)});
+        for (int i = 1; i <= 5; ++i)
+            table.templatesReference.push_back({"splash" + std::to_string(i), SplashTemplate(i)});
         table.BuildReferences();
         BuildPresentationTables(engine);
         BuildBattlePieces(engine);
@@ -92,10 +93,11 @@ class BattleTest : public ::testing::Test {
     };
     void StartLevel(const std::vector<Card>& cards, glm::vec3 bossGround = {0.f, 0.f, 30.f}) {
         nlohmann::json grid = nlohmann::json::array();
-        for (int r = 0; r < 3; ++r) grid.push_back(nlohmann::json::array({0, 0, 0, 0, 0}));
+        for (int r = 0; r < 3; ++r)
+            grid.push_back(nlohmann::json::array({0, 0, 0, 0, 0}));
         for (const Card& c : cards)
-            grid[static_cast<size_t>(2 - c.row)][static_cast<size_t>(c.column)] = {{"warClass", c.warClass},
-                                                                                 {"mergeLevel", c.mergeLevel}};
+            grid[static_cast<size_t>(2 - c.row)][static_cast<size_t>(c.column)] = {
+                {"warClass", c.warClass}, {"mergeLevel", c.mergeLevel}};
         ArmyMover::instance->CustomInit(bossGround);
         MergeGridManager::instance->InitGrid(5, 3, grid);
     }
@@ -103,7 +105,9 @@ class BattleTest : public ::testing::Test {
     FightManager& fight() { return *FightManager::instance; }
     ArmyMover& mover() { return *ArmyMover::instance; }
     ArmyPosition& formation() { return *ArmyPosition::instance; }
-    Slot& SlotAt(int column, int row) { return *MergeGridManager::instance->slotArray.at(static_cast<size_t>(row * 5 + column)); }
+    Slot& SlotAt(int column, int row) {
+        return *MergeGridManager::instance->slotArray.at(static_cast<size_t>(row * 5 + column));
+    }
     Entity& AllyAt(int column, int row) { return *SlotAt(column, row).childSlot->entity; }
 
     // Pointer helpers, in pixels from the bottom-left corner.
@@ -121,7 +125,8 @@ class BattleTest : public ::testing::Test {
     void Release() { engine.input().ReleasePointer(); }
 
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Tick(kFrame);
+        for (int i = 0; i < n; ++i)
+            engine.Tick(kFrame);
     }
     void Seconds(float s) { Frames(static_cast<int>(s * 60.f + 0.5f)); }
     // Frames until `done` holds; false when it did not within `maxFrames`.

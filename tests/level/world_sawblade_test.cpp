@@ -132,17 +132,17 @@ TEST_F(SawbladeTest, ShuttlesBetweenItsEndsAtItsSpeedWithoutPause) {
     // Arrivals at the ends, by fixed step number.
     std::vector<int> arrivals;
     for (int i = 0; i < static_cast<int>(xs.size()); ++i)
-        if (xs[static_cast<size_t>(i)] == 0.3f || xs[static_cast<size_t>(i)] == -0.3f)
+        if (xs[static_cast<size_t>(i)] == saw.posX2() || xs[static_cast<size_t>(i)] == saw.posX1())
             arrivals.push_back(i + 1);
     ASSERT_GE(arrivals.size(), 4u);
     // 0.6 units at 0.01 a step; float rounding may leave a sliver for one more step.
     EXPECT_NEAR(arrivals[0], 60, 1);
     for (size_t k = 1; k < 4; ++k)
         EXPECT_NEAR(arrivals[k] - arrivals[k - 1], 60, 1) << "crossing " << k;
-    EXPECT_EQ(xs[static_cast<size_t>(arrivals[0] - 1)], 0.3f) << "the first arrival is at the far end";
+    EXPECT_EQ(xs[static_cast<size_t>(arrivals[0] - 1)], saw.posX2()) << "the first arrival is at the far end";
     // It turns in the step it arrives: the very next step already moves back.
-    EXPECT_LT(xs[static_cast<size_t>(arrivals[0])], 0.3f);
-    EXPECT_GT(xs[static_cast<size_t>(arrivals[1])], -0.3f);
+    EXPECT_LT(xs[static_cast<size_t>(arrivals[0])], saw.posX2());
+    EXPECT_GT(xs[static_cast<size_t>(arrivals[1])], saw.posX1());
 }
 
 TEST_F(SawbladeTest, EqualEndsKeepTheTrapStill) {

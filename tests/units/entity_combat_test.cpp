@@ -1,6 +1,7 @@
 // A soldier in the fight: the attack cadence, the archer's arrows, enemy squads joining, and the
 // trigger contacts (soldiers pass through one another; a saw blade kills an ally at its place).
 
+#include "army/army_position.hpp"
 #include "platform/physics.hpp"
 #include "platform/render.hpp"
 #include "units/arrow_controller.hpp"
@@ -52,6 +53,10 @@ TEST_F(CombatTest, LevelOneWarriorStrikesAtOnceThenEverySecondForFour) {
             last = victim.health;
             if (hits.size() == 1) {
                 EXPECT_TRUE(ally.isAttacking());
+                int effects = 0;
+                for (Transform* child : enemy.transform().children())
+                    effects += child->gameObject().name == "Hit1" ? 1 : 0;
+                EXPECT_EQ(effects, 2) << "a sword blow shows its hit effect twice";
             }
         }
     }
@@ -63,6 +68,28 @@ TEST_F(CombatTest, LevelOneWarriorStrikesAtOnceThenEverySecondForFour) {
     }
     EXPECT_EQ(ally.target.get(), &enemy);
     EXPECT_EQ(enemy.target.get(), &ally) << "the idle target turned on its attacker";
+}
+
+TEST_F(CombatTest, WarriorStrikesFromBelowFourTenthsAndClosesInToThreeTenths) {
+    Entity& ally = PlacedAlly("warrior", 1);
+    // An archer within its own stopping range stands still and shoots back.
+    Entity& enemy = Enemy("archer", 1, AnchorOf(ally) + glm::vec3(0.f, 0.f, 0.9f));
+    const float full = enemy.warClass->health;
+    float distanceAtFirstBlow = -1.f;
+    for (int frame = 0; frame < 60 * 4 && distanceAtFirstBlow < 0.f; ++frame) {
+        engine.Tick(kFrame);
+        if (enemy.warClass->health < full) distanceAtFirstBlow = ally.DistanceFrom(enemy);
+    }
+    ASSERT_GT(distanceAtFirstBlow, 0.f) << "never struck";
+    EXPECT_LT(distanceAtFirstBlow, 0.4f);
+    EXPECT_GT(distanceAtFirstBlow, 0.3f) << "strikes before it has closed in";
+    Frames(60);
+    const float settled = ally.DistanceFrom(enemy);
+    EXPECT_LE(settled, 0.3f);
+    EXPECT_GT(settled, 0.28f);
+    // Facing its target.
+    const glm::vec3 toEnemy = enemy.transform().position() - ally.transform().position();
+    EXPECT_GT(glm::dot(glm::normalize(ally.transform().forward()), glm::normalize(toEnemy)), 0.99f);
 }
 
 TEST_F(CombatTest, ArcherShootsArrowsInItsColourThatCarryItsDamage) {
@@ -157,6 +184,28 @@ TEST_F(CombatTest, SawBladeOnTheTrackKillsTheAllyThatWalksIntoIt) {
     EXPECT_FALSE(ref);
     EXPECT_FALSE(other.isDead);
     EXPECT_EQ(FightManager::instance->allyList.size(), 1u);
+}
+
+TEST_F(CombatTest, AfterTheWinAlliesCheerAndHoldStillUntilPlacedBeforeTheCastle) {
+    Entity& ally = PlacedAlly("warrior", 1);
+    Entity& boss = Enemy(json{{"isBoss", true}}, {0.f, 0.f, 20.f});
+    InFrame([&] { boss.warClass->TakeDamage(1000.f); });
+    ASSERT_TRUE(FightManager::instance->isFinished);
+    EXPECT_EQ(ally._animator->currentState(), "Victory1");
+    EXPECT_FLOAT_EQ(ally._animator->GetFloat("MoveSpeed"), 0.f);
+
+    const glm::vec3 standing = ally.transform().position();
+    ArmyPosition::instance->transform().Translate({0.3f, 0.f, 0.f});
+    Frames(30);
+    EXPECT_TRUE(Approximately(ally.transform().position(), standing)) << "frozen until placed";
+
+    ArmyPosition::instance->PlaceInFrontOfCastle();
+    Frames(1);
+    EXPECT_FALSE(ally.isCelebrating()) << "walking to its new place";
+    ASSERT_TRUE(RunUntil([&] { return ally.isCelebrating(); }, 60 * 30)) << "never arrived";
+    const glm::vec3 anchor = AnchorOf(ally);
+    EXPECT_NEAR(ally.transform().position().x, anchor.x, 1e-4f);
+    EXPECT_NEAR(ally.transform().position().z, anchor.z, 1e-4f);
 }
 
 TEST_F(CombatTest, EnemiesIgnoreObstacles) {

@@ -15,6 +15,7 @@
 #include "units/particles_reference.hpp"
 #include "units/path_finder.hpp"
 #include "units/soldier_pose.hpp"
+#include "units/tank.hpp"
 #include "units/weapons_reference.hpp"
 #include "units_fixture.hpp"
 
@@ -127,6 +128,26 @@ TEST_F(UnitsTest, ModelWithoutBonesFightsWithoutWeaponOrHat) {
     EXPECT_FLOAT_EQ(e.warClass->attackSpeed, 0.85f);
 }
 
+// Never attached by SetClass; kept whole so that it can be.
+TEST_F(UnitsTest, TankClassCarriesAShieldAndAMinerHat) {
+    Entity& soldier = Enemy("warrior", 1, {0.f, 0.f, 9.f});
+    Entity& victim = Enemy("warrior", 1, {0.f, 0.f, 9.2f});
+    Tank& tank = soldier.gameObject().AddComponent<Tank>();
+    tank.Init(soldier._animationController.get());
+    EXPECT_EQ(tank.warClassId, WarClassEnum::Tank);
+    EXPECT_FLOAT_EQ(tank.maxHealth, 16.f);
+    EXPECT_FLOAT_EQ(tank.dps, 0.f);
+    EXPECT_TRUE(tank._attackPackName.empty());
+    const Transform& hand = *soldier.transform().Find(WarClass::kRightHandPath);
+    EXPECT_EQ(hand.GetChild(hand.childCount() - 1).gameObject().name, "Shield");
+    const Transform& head = *soldier.transform().Find(WarClass::kHeadPath);
+    EXPECT_EQ(head.GetChild(head.childCount() - 1).gameObject().name, "MinerHat");
+    tank.damage = 3.f;
+    const float before = victim.warClass->health;
+    InFrame([&] { tank.Attack(victim); });
+    EXPECT_FLOAT_EQ(victim.warClass->health, before - 3.f);
+}
+
 TEST_F(UnitsTest, HitEffectStandsJustAboveTheGroundOnTheTarget) {
     for (float height : {0.f, 0.4f, 2.f}) {
         SCOPED_TRACE(height);
@@ -235,19 +256,21 @@ TEST_F(UnitsTest, ColorWorkerTintsStartAndGradient) {
     }
 }
 
-TEST_F(UnitsTest, TablesKeepTheFirstOfARepeatedKeyAndParticlesFillBeforeTheFirstUpdate) {
+TEST_F(UnitsTest, TablesReportARepeatedKeyAndParticlesFillBeforeTheFirstUpdate) {
     auto tpl = MakeTemplate("tables", [](Engine& e) -> GameObject& {
         GameObject& o = e.CreateObject("tables");
         auto& w = o.AddComponent<WeaponsReference>();
         w.weaponsReference = {{WeaponsEnum::Bow, WeaponTemplate(WeaponsEnum::Bow)},
-                              {WeaponsEnum::Bow, WeaponTemplate(WeaponsEnum::Sword)}};
+                              {WeaponsEnum::Sword, WeaponTemplate(WeaponsEnum::Sword)},
+                              {WeaponsEnum::Bow, WeaponTemplate(WeaponsEnum::Shield)}};
         auto& p = o.AddComponent<ParticlesReference>();
         p.particlesReference = {{ParticlesEnum::Hit1, ParticleTemplate(ParticlesEnum::Hit1)}};
         return o;
     });
     GameObject& tables = engine.Instantiate(tpl);
+    EXPECT_TRUE(log.Contains("duplicate key")) << "the set-up fault is logged, not hidden";
     const auto& weapons = *tables.GetComponent<WeaponsReference>();
-    EXPECT_EQ(weapons.weaponsRefDict.size(), 1u);
+    ASSERT_EQ(weapons.weaponsRefDict.size(), 2u) << "filled in array order up to the repeated key";
     EXPECT_EQ(weapons.weaponsRefDict.at(WeaponsEnum::Bow), WeaponTemplate(WeaponsEnum::Bow));
     EXPECT_TRUE(weapons.weaponsDataDict.empty());
     const auto& particles = *tables.GetComponent<ParticlesReference>();
@@ -275,11 +298,14 @@ TEST_F(UnitsTest, PoseRunsWhileWalkingAndLiesDownWhenDead) {
     Frames(5);  // walking in from the camera
     ASSERT_GT(ally._animator->GetFloat("MoveSpeed"), 0.f);
     bool strode = false;
-    for (int i = 0; i < 20; ++i) {
+    int puffs = 0;
+    for (int i = 0; i < 30; ++i) {
         Frames(1);
         strode = strode || !Approximately(thigh.localRotation(), glm::quat(1.f, 0.f, 0.f, 0.f));
+        puffs = std::max(puffs, CountNamed(engine, "FootSteps"));
     }
     EXPECT_TRUE(strode);
+    EXPECT_GT(puffs, 0) << "dust where the feet land";
     ally._animationController->SetDead(true);
     Frames(30);
     const glm::vec3 up = ally.transform().Find("Skelet.c")->up();
