@@ -1,8 +1,7 @@
 // Checks a screenshot of the game the way a person glancing at it would: the picture has the window's
-// size, is not blank, the merge grid stands out from the world above it, and soldiers show in the
-// world: of both sides, or with --allies-only of the player's side (after a fight the enemies in view
-// may all be gone). Prints what it measured; exit 0 when every check holds, 1 otherwise, 2 on usage.
-//   mergefront_shot_check FILE [--size WxH] [--allies-only]
+// size, is not blank, the merge grid stands out from the world above it, and soldiers of both sides
+// show in the world. Prints what it measured; exit 0 when every check holds, 1 otherwise, 2 on usage.
+//   mergefront_shot_check FILE [--size WxH]
 
 #include <stb/stb_image.h>
 
@@ -79,17 +78,14 @@ bool Check(bool ok, const char* what, const std::string& measured) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: mergefront_shot_check FILE [--size WxH] [--allies-only]\n");
+        std::fprintf(stderr, "usage: mergefront_shot_check FILE [--size WxH]\n");
         return 2;
     }
     int wantW = 540, wantH = 960;
-    bool alliesOnly = false;
     for (int i = 2; i < argc; ++i)
         if (std::string(argv[i]) == "--size" && i + 1 < argc &&
             std::sscanf(argv[i + 1], "%dx%d", &wantW, &wantH) == 2)
             ++i;
-        else if (std::string(argv[i]) == "--allies-only")
-            alliesOnly = true;
         else {
             std::fprintf(stderr, "mergefront_shot_check: unknown argument %s\n", argv[i]);
             return 2;
@@ -141,10 +137,7 @@ int main(int argc, char** argv) {
             if (HueDistance(h, enemyHue) < 14.f) ++enemy;
         }
     std::snprintf(text, sizeof text, "%ld ally pixels, %ld enemy pixels", ally, enemy);
-    if (alliesOnly)
-        ok &= Check(ally >= 15, "the army on the field", text);
-    else
-        ok &= Check(ally >= 15 && enemy >= 15, "both sides on the field", text);
+    ok &= Check(ally >= 15 && enemy >= 15, "both sides on the field", text);
 
     stbi_image_free(image.data);
     return ok ? 0 : 1;

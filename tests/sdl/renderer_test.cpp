@@ -7,6 +7,7 @@
 
 #include "crowd_scene.hpp"
 #include "platform/particles.hpp"
+#include "platform/sdl/meshes.hpp"
 #include "platform/trail.hpp"
 #include "platform/ui.hpp"
 #include "sdl_fixture.hpp"
@@ -85,6 +86,24 @@ TEST_F(RendererTest, HiddenRenderersDrawNothing) {
         if (r.alive()) engine->Destroy(r.gameObject());
         Frame();
     }
+}
+
+TEST_F(RendererTest, EveryPrimitiveDrawsNearAndFarAway) {
+    AddCamera(kSky);
+    // Far away, things are a few pixels across and drawn with fewer faces; they must not vanish.
+    for (const float distance : {3.f, 120.f})
+        for (const PrimitiveMesh mesh : sdl::kAllPrimitiveMeshes) {
+            SCOPED_TRACE(static_cast<int>(mesh) * 100 + static_cast<int>(distance));
+            MeshRenderer& r = AddMesh(mesh, {0.f, 0.f, distance}, glm::vec3(1.f), Color(1.f, 1.f, 0.f, 1.f));
+            r.emissive = true;
+            if (mesh == PrimitiveMesh::Plane)
+                r.transform().SetEulerAngles({-90.f, 0.f, 0.f});  // face the camera
+            Frame();
+            rgba.clear();
+            const int pixels = CountNear({255, 255, 0}, 10);
+            EXPECT_GT(pixels, distance < 10.f ? 20000 : 10);
+            engine->Destroy(r.gameObject());
+        }
 }
 
 TEST_F(RendererTest, TranslucentMeshesBlendOverWhatIsBehindThem) {

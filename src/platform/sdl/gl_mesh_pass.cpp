@@ -85,8 +85,16 @@ MeshPass::MeshPass() {
     _program = CompileProgram("mesh", shaders::MeshVertex().c_str(), shaders::MeshFragment().c_str());
     _uViewProjection = glGetUniformLocation(_program.get(), "uViewProjection");
     _fog.Find(_program.get());
-    for (int i = 0; i < kPrimitiveMeshCount; ++i)
+    for (int i = 0; i < kPrimitiveMeshCount; ++i) {
         _shapes[i] = BuildPrimitiveMesh(kAllPrimitiveMeshes[i]);
+        _coarseShapes[i] = BuildPrimitiveMesh(kAllPrimitiveMeshes[i], MeshDetail::Coarse);
+        // The inside point that tells a face's outward side: the centre of the corners, since the
+        // origin may lie on a face (a wedge's slope passes through it).
+        glm::vec3 sum(0.f);
+        for (const glm::vec3& p : _shapes[i])
+            sum += p;
+        _interior[i] = _shapes[i].empty() ? glm::vec3(0.f) : sum / static_cast<float>(_shapes[i].size());
+    }
 
     _vertices = MakeBuffer();
     _vao = MakeVertexArray();
@@ -136,6 +144,7 @@ void MeshPass::Draw(const FrameContext& frame, std::vector<Item>& items) {
         if (outside) continue;
         // The rasteriser's cost is per triangle: faces turned away from the eye never reach it.
         const bool cull = IsConvexSolid(kAllPrimitiveMeshes[item.mesh]);
+        const glm::vec3 interior(item.model * glm::vec4(_interior[item.mesh], 1.f));
         const bool small = item.depth > 0.f && radius * focal < kCoarseBelowPixels * item.depth;
         const std::vector<glm::vec3>& shape = small ? _coarseShapes[item.mesh] : _shapes[item.mesh];
         _world.resize(shape.size());
@@ -148,7 +157,7 @@ void MeshPass::Draw(const FrameContext& frame, std::vector<Item>& items) {
             const glm::vec3 center = (a + b + c) * (1.f / 3.f);
             const glm::vec3 eye = frame.cameraPosition - center;
             if (cull) {
-                if (glm::dot(normal, center - origin) < 0.f) normal = -normal;
+                if (glm::dot(normal, center - interior) < 0.f) normal = -normal;
                 if (glm::dot(normal, eye) <= 0.f) continue;
             }
             const float eyeLength = glm::length(eye);

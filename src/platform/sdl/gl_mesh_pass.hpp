@@ -55,6 +55,7 @@ class MeshPass {
     VertexArray _vao;
     std::array<std::vector<glm::vec3>, kPrimitiveMeshCount> _shapes;        // triangle lists
     std::array<std::vector<glm::vec3>, kPrimitiveMeshCount> _coarseShapes;  // for the small on screen
+    std::array<glm::vec3, kPrimitiveMeshCount> _interior{};                 // a point inside each solid
 
     std::vector<Item> _opaque;
     std::vector<Item> _transparent;
