@@ -185,6 +185,7 @@ TEST_F(RendererTest, UiImagesLandWhereTheCanvasPutsThemInSortOrderAndMasked) {
     round.GetComponent<Image>()->cornerRadius = 20.f;
     Frame();
 
+    EXPECT_EQ(backend->renderStats().drawCalls, 2) << "the sky and one batch of UI, the mask's included";
     ExpectNear(Pixel(270 + 50, 480), {0, 0, 255}, 1);
     ExpectNear(Pixel(270 - 60, 480), {255, 0, 0}, 1);
     ExpectNear(Pixel(270, 480 - 300), {255, 255, 0}, 1);

@@ -62,21 +62,8 @@ void UiPass::AddQuad(const Quad& q) {
     if (!(q.color.a > 0.f) || !Finite(q.min) || !Finite(q.max) || !Finite(q.pivot)) return;
     const glm::vec2 size = q.max - q.min;
     if (!(size.x > 0.f) || !(size.y > 0.f)) return;
-    // Batches break where the mask changes.
-    std::optional<glm::ivec4> scissor;
-    if (_clip.limited) {
-        const glm::ivec2 lo(glm::floor(_clip.min + _half)), hi(glm::ceil(_clip.max + _half));
-        scissor = glm::ivec4(lo, glm::max(hi - lo, glm::ivec2(0)));
-    }
-    if (_batches.empty() || _batches.back().scissor != scissor)
-        _batches.push_back({scissor, _indices.size(), 0});
-    const glm::vec2 center = (q.min + q.max) * 0.5f, half = size * 0.5f;
-    const glm::vec2 corners[4] = {
-        {q.min.x, q.min.y}, {q.max.x, q.min.y}, {q.max.x, q.max.y}, {q.min.x, q.max.y}};
-    // uvMin is the picture's top-left; canvas y runs up.
-    const glm::vec2 uvs[4] = {
-        {q.uvMin.x, q.uvMax.y}, {q.uvMax.x, q.uvMax.y}, {q.uvMax.x, q.uvMin.y}, {q.uvMin.x, q.uvMin.y}};
     const bool rotated = !IsIdentity(q.rotation);
+    const glm::vec2 center = (q.min + q.max) * 0.5f, half = size * 0.5f;
     // The mip level is the quad's own (texels per pixel), worked out here once instead of per pixel.
     float lod = 0.f;
     if (q.mode == kModeSprite) {
@@ -84,11 +71,29 @@ void UiPass::AddQuad(const Quad& q) {
         const float ratio = std::max(texels.x / size.x, texels.y / size.y);
         lod = ratio > 1.f ? std::min(std::log2(ratio), static_cast<float>(SpriteAtlas::kMipLevels)) : 0.f;
     }
+    // A mask cuts an upright quad down on the CPU, so every card's mask still draws in one batch; only
+    // a turned quad needs a scissor rectangle, which starts a new draw call.
+    glm::vec2 lo = q.min, hi = q.max;
+    std::optional<glm::ivec4> scissor;
+    if (_clip.limited && !rotated) {
+        lo = glm::max(lo, _clip.min);
+        hi = glm::min(hi, _clip.max);
+        if (!(hi.x > lo.x) || !(hi.y > lo.y)) return;
+    } else if (_clip.limited) {
+        const glm::ivec2 a(glm::floor(_clip.min + _half)), b(glm::ceil(_clip.max + _half));
+        scissor = glm::ivec4(a, glm::max(b - a, glm::ivec2(0)));
+    }
+    if (_batches.empty() || _batches.back().scissor != scissor)
+        _batches.push_back({scissor, _indices.size(), 0});
+    const glm::vec2 corners[4] = {{lo.x, lo.y}, {hi.x, lo.y}, {hi.x, hi.y}, {lo.x, hi.y}};
     const auto base = static_cast<uint32_t>(_vertices.size());
     for (int i = 0; i < 4; ++i) {
+        // uvMin is the picture's top-left; canvas y runs up.
+        const glm::vec2 t = (corners[i] - q.min) / size;
+        const glm::vec2 uv(glm::mix(q.uvMin.x, q.uvMax.x, t.x), glm::mix(q.uvMax.y, q.uvMin.y, t.y));
         glm::vec2 p = corners[i];
         if (rotated) p = q.pivot + glm::vec2(q.rotation * glm::vec3(p - q.pivot, 0.f));
-        _vertices.push_back({p + _half, uvs[i], q.color, corners[i] - center, half, {q.radius, q.mode, lod}});
+        _vertices.push_back({p + _half, uv, q.color, corners[i] - center, half, {q.radius, q.mode, lod}});
     }
     for (const uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
         _indices.push_back(base + i);

@@ -222,7 +222,11 @@ void SdlBackend::UpdateFpsReadout() {
 
 void SdlBackend::Render(Engine& engine) {
     SDL_GL_MakeCurrent(_window, _context);
-    FitCanvasesToScreen(engine);
+    // Canvases are built at the screen's size of their day: only a resize needs them fitted again.
+    if (engine.screenSize() != _fittedScreen) {
+        FitCanvasesToScreen(engine);
+        _fittedScreen = engine.screenSize();
+    }
     UpdateFpsReadout();
     // Sounds are panned from where the player looks.
     if (const Camera* camera = engine.mainCamera())

@@ -79,6 +79,7 @@ class SdlBackend : public Backend {
     bool _firstFrame = true;
     float _fixedFrameSeconds = 0.f;
     bool _showFps = false;
+    glm::ivec2 _fittedScreen{0, 0};  // the screen size the canvases were last fitted to
     Clock::time_point _fpsWindowStart;
     int _fpsFrames = 0;
     Clock::time_point _lastSwap;
