@@ -1,7 +1,6 @@
 #include "units/animations_reference.hpp"
 
-#include <stdexcept>
-#include <string>
+#include "units/reference_table.hpp"
 
 namespace mf {
 
@@ -13,11 +12,7 @@ void AnimationsReference::Awake() {
 void AnimationsReference::BuildReferences() {
     if (_isBuild) return;
     _isBuild = true;
-    // A key appears once: a repeated one is a set-up fault, reported like the template table's.
-    for (const AnimationReference& ref : animationsReference)
-        if (!animationsRefDict.emplace(ref.key, ref.animation).second)
-            throw std::invalid_argument("AnimationsReference: duplicate key " +
-                                        std::to_string(static_cast<int>(ref.key)));
+    FillReferenceTable(animationsReference, &AnimationReference::animation, animationsRefDict, "AnimationsReference");
 }
 
 }  // namespace mf

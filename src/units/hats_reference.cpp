@@ -1,7 +1,6 @@
 #include "units/hats_reference.hpp"
 
-#include <stdexcept>
-#include <string>
+#include "units/reference_table.hpp"
 
 namespace mf {
 
@@ -13,11 +12,7 @@ void HatsReference::Awake() {
 void HatsReference::BuildReferences() {
     if (_isBuild) return;
     _isBuild = true;
-    // A key appears once: a repeated one is a set-up fault, reported like the template table's.
-    for (const HatReference& ref : hatsReference)
-        if (!hatsRefDict.emplace(ref.key, ref.hat).second)
-            throw std::invalid_argument("HatsReference: duplicate key " +
-                                        std::to_string(static_cast<int>(ref.key)));
+    FillReferenceTable(hatsReference, &HatReference::hat, hatsRefDict, "HatsReference");
 }
 
 }  // namespace mf

@@ -1,7 +1,6 @@
 #include "units/particles_reference.hpp"
 
-#include <stdexcept>
-#include <string>
+#include "units/reference_table.hpp"
 
 namespace mf {
 
@@ -17,11 +16,7 @@ void ParticlesReference::Start() {
 void ParticlesReference::BuildReferences() {
     if (_isBuild) return;
     _isBuild = true;
-    // A key appears once: a repeated one is a set-up fault, reported like the template table's.
-    for (const ParticleReference& ref : particlesReference)
-        if (!particlesRefDict.emplace(ref.key, ref.particle).second)
-            throw std::invalid_argument("ParticlesReference: duplicate key " +
-                                        std::to_string(static_cast<int>(ref.key)));
+    FillReferenceTable(particlesReference, &ParticleReference::particle, particlesRefDict, "ParticlesReference");
 }
 
 }  // namespace mf

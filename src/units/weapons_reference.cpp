@@ -1,7 +1,6 @@
 #include "units/weapons_reference.hpp"
 
-#include <stdexcept>
-#include <string>
+#include "units/reference_table.hpp"
 
 namespace mf {
 
@@ -13,11 +12,7 @@ void WeaponsReference::Awake() {
 void WeaponsReference::BuildReferences() {
     if (_isBuild) return;
     _isBuild = true;
-    // A key appears once: a repeated one is a set-up fault, reported like the template table's.
-    for (const WeaponReference& ref : weaponsReference)
-        if (!weaponsRefDict.emplace(ref.key, ref.weapon).second)
-            throw std::invalid_argument("WeaponsReference: duplicate key " +
-                                        std::to_string(static_cast<int>(ref.key)));
+    FillReferenceTable(weaponsReference, &WeaponReference::weapon, weaponsRefDict, "WeaponsReference");
 }
 
 }  // namespace mf

@@ -2,6 +2,7 @@
 // particle effects and splashes it leaves, its dances, the final explosion, and the side-colour tint.
 
 #include <map>
+#include <set>
 
 #include "content/unit_templates.hpp"
 #include "platform/particles.hpp"
@@ -21,13 +22,6 @@
 
 namespace mf::testing {
 namespace {
-
-int CountNamed(const Engine& engine, const std::string& name) {
-    int n = 0;
-    for (const auto& o : engine.objects())
-        n += (o->alive() && o->name == name) ? 1 : 0;
-    return n;
-}
 
 TEST_F(UnitsTest, SoldierTemplateIsASmallTaggedSoldierWithTheBonesTheClassesUse) {
     GameObject& soldier = engine.Instantiate(SoldierTemplate());
@@ -214,11 +208,12 @@ TEST_F(UnitsTest, FinalExplosionFiresFiveBurstsThenRemovesTheSoldier) {
     boss.warClass->TakeDamage(1000.f);  // the last boss: the level is won and the boss explodes
     EXPECT_TRUE(boss._animator->GetBool("Dead"));
     EXPECT_EQ(boss._animator->currentState(), "Death");
-    int bursts = 0;
+    std::set<uint64_t> bursts;  // every explosion effect seen, by creation serial
     double removedAt = -1.0;
     for (int frame = 0; frame < 60 * 20 && removedAt < 0.0; ++frame) {
         engine.Tick(kFrame);
-        bursts = std::max(bursts, CountNamed(engine, "Death2"));
+        for (const auto& o : engine.objects())
+            if (o->alive() && o->name == "Death2") bursts.insert(o->serial());
         if (!ref) removedAt = engine.time().time() - start;
     }
     EXPECT_EQ(haptics().pulses, (std::vector<int>{20, 50, 20, 50, 100}));
@@ -227,7 +222,7 @@ TEST_F(UnitsTest, FinalExplosionFiresFiveBurstsThenRemovesTheSoldier) {
         if (p.clip.rfind("Explosions/", 0) == 0) booms.push_back(p.clip);
     EXPECT_EQ(booms, (std::vector<std::string>{"Explosions/3", "Explosions/2", "Explosions/1", "Explosions/3",
                                                "Explosions/0"}));
-    EXPECT_GE(bursts, 1);
+    EXPECT_EQ(bursts.size(), 5u);
     // 0.38 + 3 × 0.2 + 0.45 s of game time, stretched by the win's slow motion: never sooner.
     EXPECT_GE(removedAt, 1.43 - 1e-6);
     EXPECT_GT(removedAt, 0.0) << "the boss was removed";
@@ -302,7 +297,7 @@ TEST_F(UnitsTest, PoseRunsWhileWalkingAndLiesDownWhenDead) {
     for (int i = 0; i < 30; ++i) {
         Frames(1);
         strode = strode || !Approximately(thigh.localRotation(), glm::quat(1.f, 0.f, 0.f, 0.f));
-        puffs = std::max(puffs, CountNamed(engine, "FootSteps"));
+        puffs = std::max(puffs, CountObjectsNamed("FootSteps"));
     }
     EXPECT_TRUE(strode);
     EXPECT_GT(puffs, 0) << "dust where the feet land";
