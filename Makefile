@@ -44,6 +44,13 @@ checks: build
 	@grep -q '"level": 1' $(SMOKE_DIR)/autoplay.json || { echo "autoplay: the win was not stored"; exit 1; }
 	./$(BUILD)/mergefront --headless --autoplay --levels 8 --attempts 16 --seed 1 --prefs $(SMOKE_DIR)/campaign.json
 	@for i in 0 1 2 3 4 5 6 7; do ./$(BUILD)/mergefront --headless --dump-level $$i > $(SMOKE_DIR)/level$$i.json || exit 1; done
+	# The real renderer on software GL, no display needed, its pictures judged: level 1 played by the bot
+	# for 300 frames, and the busiest fight.
+	SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ./$(BUILD)/mergefront --autoplay --frames 300 \
+	  --screenshot $(SMOKE_DIR)/shot.png --prefs $(SMOKE_DIR)/shot-prefs.json --report-fps
+	./$(BUILD)/mergefront_shot_check $(SMOKE_DIR)/shot.png
+	SDL_VIDEODRIVER=offscreen ./$(BUILD)/mergefront_render_bench --screenshot $(SMOKE_DIR)/fight.png
+	./$(BUILD)/mergefront_shot_check $(SMOKE_DIR)/fight.png
 
 bench: build
 	./$(BUILD)/mergefront_bench --benchmark_min_time=0.05

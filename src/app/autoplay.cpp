@@ -487,7 +487,7 @@ struct Attempt {
 
 }  // namespace
 
-int RunAutoplay(Engine& engine, const Options& options, std::ostream& out) {
+int RunAutoplay(Engine& engine, const Options& options, std::ostream& out, Backend* backend) {
     const auto wallStart = std::chrono::steady_clock::now();
     StartGame(engine);
     Bot bot(engine, options.autoplay != Options::Autoplay::NoMerge);
@@ -504,6 +504,7 @@ int RunAutoplay(Engine& engine, const Options& options, std::ostream& out) {
 
     while (!goalReached()) {
         if (options.frames && frames >= *options.frames) break;
+        if (backend && !backend->PollEvents(engine)) break;
         FightManager* fight = FightManager::instance.get();
         if (fight && fight != attempt.fight.get()) {
             attempt = {Ref<FightManager>(fight), GameStatic::instance ? GameStatic::instance->level : 0,
@@ -514,6 +515,7 @@ int RunAutoplay(Engine& engine, const Options& options, std::ostream& out) {
             campaignOver = true;
         bot.Drive();
         engine.Tick(kFrameSeconds);
+        if (backend) backend->Render(engine);
         ++frames;
 
         fight = attempt.fight.get();

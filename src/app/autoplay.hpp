@@ -10,6 +10,7 @@
 #include <ostream>
 
 #include "app/options.hpp"
+#include "platform/backend.hpp"
 #include "platform/engine.hpp"
 
 namespace mf {
@@ -17,7 +18,8 @@ namespace mf {
 // Registers the scenes, opens the first one and plays on the virtual 60 Hz clock until
 // `options.levels` levels were won, `options.attempts` attempts were made, `options.frames` frames ran
 // or the campaign is over. Exit code: 0 when the goal was reached or the campaign finished; 3 when the
-// attempts ran out (or an attempt stalled) first.
-int RunAutoplay(Engine& engine, const Options& options, std::ostream& out);
+// attempts ran out (or an attempt stalled) first. With a `backend` (the game window) every frame is
+// also drawn, and closing the window ends the run.
+int RunAutoplay(Engine& engine, const Options& options, std::ostream& out, Backend* backend = nullptr);
 
 }  // namespace mf

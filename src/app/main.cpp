@@ -1,5 +1,6 @@
 // The `mergefront` executable: the command line, then the game in a window or headless.
 
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -20,10 +21,30 @@
 
 namespace {
 
+// Counts the frames a backend draws: the figure --report-fps divides by.
+class CountingBackend : public mf::Backend {
+public:
+    explicit CountingBackend(std::unique_ptr<mf::Backend> inner) : _inner(std::move(inner)) {}
+    bool PollEvents(mf::Engine& engine) override { return _inner->PollEvents(engine); }
+    float FrameSeconds() override { return _inner->FrameSeconds(); }
+    void Render(mf::Engine& engine) override {
+        _inner->Render(engine);
+        ++frames;
+    }
+    bool SaveScreenshot(mf::Engine& engine, const std::string& pngPath) override {
+        return _inner->SaveScreenshot(engine, pngPath);
+    }
+    int frames = 0;
+
+private:
+    std::unique_ptr<mf::Backend> _inner;
+};
+
 int Run(const mf::Options& options) {
     mf::Engine engine(mf::MakeEngineConfig(options));
-    // The bot plays on the virtual clock and reports each attempt.
-    if (options.autoplay != mf::Options::Autoplay::Off) return mf::RunAutoplay(engine, options, std::cout);
+    // The bot plays on the virtual clock and reports each attempt; headless it draws nothing.
+    const bool bot = options.autoplay != mf::Options::Autoplay::Off;
+    if (bot && options.headless) return mf::RunAutoplay(engine, options, std::cout);
     std::unique_ptr<mf::Backend> backend;
     if (options.headless) {
         backend = std::make_unique<mf::HeadlessBackend>();
@@ -32,6 +53,9 @@ int Run(const mf::Options& options) {
         mf::SdlBackendOptions sdl;
         sdl.windowSize = options.window;
         sdl.vsync = !options.reportFps;
+        sdl.showFps = options.showFps;
+        // A screenshot shows the same moment of the game on any machine: N frames of 1/60 s each.
+        if (!options.screenshot.empty()) sdl.fixedFrameSeconds = 1.f / 60.f;
         try {
             backend = mf::CreateSdlBackend(engine, sdl);
         } catch (const std::exception& e) {
@@ -39,21 +63,30 @@ int Run(const mf::Options& options) {
             return 1;
         }
 #else
+        if (bot) return mf::RunAutoplay(engine, options, std::cout);
         std::cerr << "mergefront: built without the window backend; use --headless\n";
         return 1;
 #endif
     }
-    mf::StartGame(engine);
-    const mf::LoopResult loop = mf::RunLoop(engine, *backend, options);
-    if (!options.screenshot.empty() && !backend->SaveScreenshot(engine, options.screenshot)) {
+    CountingBackend counted(std::move(backend));
+    const auto start = std::chrono::steady_clock::now();
+    int code = 0;
+    if (bot) {
+        code = mf::RunAutoplay(engine, options, std::cout, &counted);
+    } else {
+        mf::StartGame(engine);
+        mf::RunLoop(engine, counted, options);
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!options.screenshot.empty() && !counted.SaveScreenshot(engine, options.screenshot)) {
         std::cerr << "mergefront: could not write the screenshot " << options.screenshot << "\n";
         return 1;
     }
     if (options.reportFps) {
-        const double fps = loop.wallSeconds > 0.0 ? loop.frames / loop.wallSeconds : 0.0;
-        std::printf("%d frames in %.2f s: %.1f fps\n", loop.frames, loop.wallSeconds, fps);
+        const double fps = wall > 0.0 ? counted.frames / wall : 0.0;
+        std::printf("%d frames in %.2f s: %.1f fps\n", counted.frames, wall, fps);
     }
-    return 0;
+    return code;
 }
 
 }  // namespace

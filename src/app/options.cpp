@@ -79,6 +79,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         }
     }
     if (!o.screenshot.empty() && !o.frames) r.error = "--screenshot needs --frames N";
+    if (!o.screenshot.empty() && o.headless) r.error = "--screenshot draws in the game window: drop --headless";
     return r;
 }
 

@@ -89,4 +89,22 @@ void DispatchPointerDown(Engine& engine, glm::vec2 pointerPx) {
     }
 }
 
+void FitCanvasesToScreen(Engine& engine) {
+    const glm::vec2 screen(engine.screenSize());
+    engine.ForEachActive<Canvas>([&](Canvas& c) {
+        const Transform* parent = c.transform().parent();
+        if (parent && parent->gameObject().GetComponentInParent<Canvas>())
+            return;  // nested: sized by its parent
+        UIElement* root = c.gameObject().GetComponent<UIElement>();
+        if (!root || root->size() == screen) return;
+        std::vector<std::pair<UIElement*, glm::vec2>> anchored;
+        for (Transform* child : c.transform().children())
+            if (UIElement* e = child->gameObject().GetComponent<UIElement>())
+                anchored.emplace_back(e, e->anchoredPosition());
+        root->SetSize(screen);
+        for (auto& [e, position] : anchored)
+            e->SetAnchoredPosition(position);
+    });
+}
+
 }  // namespace mf

@@ -73,5 +73,8 @@ GameObject* UiRaycast(const Engine& engine, glm::vec2 canvasPoint);
 glm::vec2 ScreenToCanvas(glm::vec2 pointerPx, glm::ivec2 screenSize);
 // Sends OnPointerDown to the first handler found from the hit object upwards.
 void DispatchPointerDown(Engine& engine, glm::vec2 pointerPx);
+// Gives every root canvas the screen's size (a resized window); the elements anchored to it keep their
+// anchored positions, so a corner counter stays in its corner.
+void FitCanvasesToScreen(Engine& engine);
 
 }  // namespace mf

@@ -1,0 +1,217 @@
+#include "platform/sdl/gl_shaders.hpp"
+
+namespace mf::sdl::shaders {
+
+namespace {
+
+constexpr const char* kHeader = "#version 330 core\n";
+
+// Radial distance fog, the same for every world program so meshes, sprites and particles fade alike.
+constexpr const char* kFog = R"(
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform vec3 uFogRange;  // start, end, enabled
+float FogFactor(vec3 world) {
+    if (uFogRange.z < 0.5) return 0.0;
+    float d = length(world - uCameraPosition);
+    return clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
+}
+vec4 ApplyFog(vec4 premultiplied, vec3 world) {
+    return vec4(mix(premultiplied.rgb, uFogColor * premultiplied.a, FogFactor(world)), premultiplied.a);
+}
+)";
+
+// Texture modes of the textured programs: 0 plain colour, 1 sprite atlas, 2 text atlas (coverage in
+// red), 3 soft-edged ribbon (uv.y runs -1..1 across it). The derivatives are taken up front (they are
+// only defined outside branches) so each mode samples just the texture it needs.
+constexpr const char* kShade = R"(
+uniform sampler2D uSprites;
+uniform sampler2D uText;
+vec4 Shade(vec4 color, vec2 uv, float mode) {
+    vec2 dx = dFdx(uv), dy = dFdy(uv);
+    vec4 c = vec4(color.rgb * color.a, color.a);
+    if (mode > 2.5) c *= 1.0 - smoothstep(0.45, 1.0, abs(uv.y));
+    else if (mode > 1.5) c *= textureGrad(uText, uv, dx, dy).r;
+    else if (mode > 0.5) c = textureGrad(uSprites, uv, dx, dy) * vec4(color.rgb, 1.0) * color.a;
+    return c;
+}
+// The same with the sprite's mip level given: flat quads on the screen know it up front, and a lookup
+// without derivatives is the cheapest a software rasteriser does.
+vec4 ShadeAtLevel(vec4 color, vec2 uv, float mode, float level) {
+    vec4 c = vec4(color.rgb * color.a, color.a);
+    if (mode > 1.5) c *= textureLod(uText, uv, 0.0).r;
+    else if (mode > 0.5) c = textureLod(uSprites, uv, level) * vec4(color.rgb, 1.0) * color.a;
+    return c;
+}
+)";
+
+}  // namespace
+
+std::string SkyVertex() {
+    return std::string(kHeader) + R"(
+layout(location = 0) in vec2 aNdc;
+layout(location = 1) in vec3 aColor;
+out vec3 vColor;
+void main() {
+    vColor = aColor;
+    gl_Position = vec4(aNdc, 1.0, 1.0);  // on the far plane: drawn only where the world left a gap
+}
+)";
+}
+
+std::string SkyFragment() {
+    return std::string(kHeader) + R"(
+in vec3 vColor;
+out vec4 oColor;
+void main() {
+    // A touch of noise hides the banding of a slow gradient in 8 bits.
+    float noise = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
+    oColor = vec4(vColor + (noise - 0.5) / 255.0, 1.0);
+}
+)";
+}
+
+std::string MeshVertex() {
+    return std::string(kHeader) + kFog + R"(
+layout(location = 0) in vec3 aPosition;  // world: meshes arrive transformed and lit
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProjection;
+flat out vec4 vColor;
+out float vFog;
+void main() {
+    vColor = aColor;
+    vFog = FogFactor(aPosition);  // per corner: the faces are small next to the fog's range
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+}
+
+std::string MeshFragment() {
+    return std::string(kHeader) + R"(
+flat in vec4 vColor;
+in float vFog;
+uniform vec3 uFogColor;
+out vec4 oColor;
+void main() {
+    oColor = vec4(mix(vColor.rgb, uFogColor, vFog) * vColor.a, vColor.a);
+}
+)";
+}
+
+std::string EffectVertex() {
+    return std::string(kHeader) + R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aMode;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec2 vUv;
+out vec4 vColor;
+flat out float vMode;
+void main() {
+    vWorld = aPosition;
+    vUv = aUv;
+    vColor = aColor;
+    vMode = aMode;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+}
+
+std::string EffectFragment() {
+    return std::string(kHeader) + kFog + kShade + R"(
+in vec3 vWorld;
+in vec2 vUv;
+in vec4 vColor;
+flat in float vMode;
+out vec4 oColor;
+void main() {
+    oColor = ApplyFog(Shade(vColor, vUv, vMode), vWorld);
+}
+)";
+}
+
+std::string ParticleVertex() {
+    return std::string(kHeader) + R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec3 aCenter;
+layout(location = 2) in float aSize;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec3 vWorld;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+    vec3 world = aCenter + (uRight * aCorner.x + uUp * aCorner.y) * aSize;
+    vWorld = world;
+    vCorner = aCorner * 2.0;
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+}
+
+std::string ParticleFragment() {
+    return std::string(kHeader) + kFog + R"(
+in vec3 vWorld;
+in vec2 vCorner;
+in vec4 vColor;
+out vec4 oColor;
+void main() {
+    float d = length(vCorner);
+    float cover = clamp((1.0 - d) / max(fwidth(d), 1e-4), 0.0, 1.0);
+    float shade = mix(1.0, 0.82, d * d);  // a little roundness
+    float a = vColor.a * cover;
+    oColor = ApplyFog(vec4(vColor.rgb * shade * a, a), vWorld);
+}
+)";
+}
+
+std::string UiVertex() {
+    return std::string(kHeader) + R"(
+layout(location = 0) in vec2 aPosition;  // screen pixels from the bottom-left
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aLocal;     // pixels from the quad's centre, before rotation
+layout(location = 4) in vec2 aHalfSize;
+layout(location = 5) in vec3 aParams;    // corner radius, texture mode, sprite mip level
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out vec2 vLocal;
+flat out vec2 vHalfSize;
+flat out vec3 vParams;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vLocal = aLocal;
+    vHalfSize = aHalfSize;
+    vParams = aParams;
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+}
+
+std::string UiFragment() {
+    return std::string(kHeader) + kShade + R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec2 vLocal;
+flat in vec2 vHalfSize;
+flat in vec3 vParams;
+out vec4 oColor;
+void main() {
+    float r = min(vParams.x, min(vHalfSize.x, vHalfSize.y));
+    // Only the rounded corners need a distance: elsewhere in the rectangle the quad covers the pixel.
+    vec2 q = abs(vLocal) - (vHalfSize - r);
+    float cover = 1.0;
+    if (q.x > 0.0 && q.y > 0.0) cover = clamp(0.5 - (length(q) - r), 0.0, 1.0);
+    oColor = ShadeAtLevel(vColor, vUv, vParams.y, vParams.z) * cover;
+}
+)";
+}
+
+}  // namespace mf::sdl::shaders

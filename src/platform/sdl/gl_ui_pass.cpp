@@ -1,0 +1,298 @@
+#include "platform/sdl/gl_ui_pass.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "platform/engine.hpp"
+#include "platform/sdl/gl_shaders.hpp"
+
+namespace mf::sdl {
+
+namespace {
+constexpr float kModePlain = 0.f, kModeSprite = 1.f, kModeText = 2.f;
+
+bool Finite(glm::vec2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
+bool IsIdentity(const glm::quat& q) {
+    return std::fabs(q.w) > 1.f - 1e-6f;
+}
+
+TextAtlas::Align ToAtlas(TextLabel::Align a) {
+    switch (a) {
+        case TextLabel::Align::Left:
+            return TextAtlas::Align::Left;
+        case TextLabel::Align::Right:
+            return TextAtlas::Align::Right;
+        case TextLabel::Align::Center:
+            break;
+    }
+    return TextAtlas::Align::Center;
+}
+}  // namespace
+
+UiPass::UiPass(const SpriteAtlas& sprites, TextAtlas& text) : _sprites(sprites), _text(text) {
+    _program = CompileProgram("ui", shaders::UiVertex().c_str(), shaders::UiFragment().c_str());
+    _uScreen = glGetUniformLocation(_program.get(), "uScreen");
+    glUseProgram(_program.get());
+    glUniform1i(glGetUniformLocation(_program.get(), "uSprites"), 0);
+    glUniform1i(glGetUniformLocation(_program.get(), "uText"), 1);
+
+    _vertexBuffer = MakeBuffer();
+    _indexBuffer = MakeBuffer();
+    _vao = MakeVertexArray();
+    glBindVertexArray(_vao.get());
+    glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer.get());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer.get());
+    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    const std::pair<GLint, size_t> attributes[] = {
+        {2, offsetof(Vertex, position)}, {2, offsetof(Vertex, uv)},       {4, offsetof(Vertex, color)},
+        {2, offsetof(Vertex, local)},    {2, offsetof(Vertex, halfSize)}, {3, offsetof(Vertex, params)}};
+    for (GLuint i = 0; i < std::size(attributes); ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribPointer(i, attributes[i].first, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(attributes[i].second));
+    }
+    glBindVertexArray(0);
+}
+
+void UiPass::AddQuad(const Quad& q) {
+    if (!(q.color.a > 0.f) || !Finite(q.min) || !Finite(q.max) || !Finite(q.pivot)) return;
+    const glm::vec2 size = q.max - q.min;
+    if (!(size.x > 0.f) || !(size.y > 0.f)) return;
+    const bool rotated = !IsIdentity(q.rotation);
+    const glm::vec2 center = (q.min + q.max) * 0.5f, half = size * 0.5f;
+    // The mip level is the quad's own (texels per pixel), worked out here once instead of per pixel.
+    float lod = 0.f;
+    if (q.mode == kModeSprite) {
+        const glm::vec2 texels = glm::abs(q.uvMax - q.uvMin) * glm::vec2(SpriteAtlas::kSize);
+        const float ratio = std::max(texels.x / size.x, texels.y / size.y);
+        lod = ratio > 1.f ? std::min(std::log2(ratio), static_cast<float>(SpriteAtlas::kMipLevels)) : 0.f;
+    }
+    // A mask cuts an upright quad down on the CPU, so every card's mask still draws in one batch; only
+    // a turned quad needs a scissor rectangle, which starts a new draw call.
+    glm::vec2 lo = q.min, hi = q.max;
+    std::optional<glm::ivec4> scissor;
+    if (_clip.limited && !rotated) {
+        lo = glm::max(lo, _clip.min);
+        hi = glm::min(hi, _clip.max);
+        if (!(hi.x > lo.x) || !(hi.y > lo.y)) return;
+    } else if (_clip.limited) {
+        const glm::ivec2 a(glm::floor(_clip.min + _half)), b(glm::ceil(_clip.max + _half));
+        scissor = glm::ivec4(a, glm::max(b - a, glm::ivec2(0)));
+    }
+    if (_batches.empty() || _batches.back().scissor != scissor)
+        _batches.push_back({scissor, _indices.size(), 0});
+    const glm::vec2 corners[4] = {{lo.x, lo.y}, {hi.x, lo.y}, {hi.x, hi.y}, {lo.x, hi.y}};
+    const auto base = static_cast<uint32_t>(_vertices.size());
+    for (int i = 0; i < 4; ++i) {
+        // uvMin is the picture's top-left; canvas y runs up.
+        const glm::vec2 t = (corners[i] - q.min) / size;
+        const glm::vec2 uv(glm::mix(q.uvMin.x, q.uvMax.x, t.x), glm::mix(q.uvMax.y, q.uvMin.y, t.y));
+        glm::vec2 p = corners[i];
+        if (rotated) p = q.pivot + glm::vec2(q.rotation * glm::vec3(p - q.pivot, 0.f));
+        _vertices.push_back({p + _half, uv, q.color, corners[i] - center, half, {q.radius, q.mode, lod}});
+    }
+    for (const uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
+        _indices.push_back(base + i);
+    _batches.back().indexCount += 6;
+    ++_quadCount;
+}
+
+void UiPass::AddImage(const UIElement& element, const Image& image) {
+    const UIElement::Rect rect = element.CanvasRect();
+    Quad q{};
+    q.pivot = glm::vec2(element.transform().position());
+    q.min = rect.min;
+    q.max = rect.max;
+    q.rotation = element.transform().rotation();
+    q.color = glm::clamp(image.color, 0.f, 1.f);
+    const glm::vec2 scale = glm::abs(glm::vec2(element.transform().lossyScale()));
+    q.radius = std::max(0.f, image.cornerRadius) * std::min(scale.x, scale.y);
+    if (!std::isfinite(q.radius)) q.radius = 0.f;
+    const SpriteAtlas::Region* region = image.sprite.empty() ? nullptr : _sprites.Find(image.sprite);
+    q.mode = region ? kModeSprite : kModePlain;
+    if (region) {
+        q.uvMin = region->uvMin;
+        q.uvMax = region->uvMax;
+    }
+    AddQuad(q);
+}
+
+void UiPass::AddLabel(const GameObject& object, const UIElement* element, const TextLabel& label) {
+    if (!_drawText || label.text.empty() || !(label.color.a > 0.f) || !std::isfinite(label.fontSize)) return;
+    const int pixels = static_cast<int>(std::lround(std::clamp(label.fontSize, 1.f, 256.f)));
+    const TextAtlas::Align align = ToAtlas(label.alignment);
+    const bool outlined = label.outlineColor.a > 0.f;
+    const int outline = outlined ? std::max(1, pixels / 14) : 0;
+    const TextAtlas::Block* fill = _text.Get(label.text, pixels, label.bold, 0, align);
+    const TextAtlas::Block* rim =
+        outlined ? _text.Get(label.text, pixels, label.bold, outline, align) : nullptr;
+    if (_text.generation() != _textGeneration) {
+        _textFailed = true;  // blocks fetched earlier this frame are gone; the caller starts over
+        return;
+    }
+    if (!fill) return;
+
+    const Transform& t = object.transform();
+    const glm::vec2 pivot(t.position());
+    const UIElement::Rect rect = element ? element->CanvasRect() : UIElement::Rect{pivot, pivot};
+    const glm::vec2 scale = glm::abs(glm::vec2(t.lossyScale()));
+    const glm::quat rotation = t.rotation();
+    const glm::vec2 size = glm::vec2(fill->size) * scale;
+    glm::vec2 center;
+    center.y = (rect.min.y + rect.max.y) * 0.5f;
+    switch (label.alignment) {
+        case TextLabel::Align::Left:
+            center.x = rect.min.x + size.x * 0.5f;
+            break;
+        case TextLabel::Align::Right:
+            center.x = rect.max.x - size.x * 0.5f;
+            break;
+        case TextLabel::Align::Center:
+            center.x = (rect.min.x + rect.max.x) * 0.5f;
+            break;
+    }
+    // Unscaled, unrotated text lands on whole pixels so its texels stay sharp.
+    const bool crisp =
+        IsIdentity(rotation) && std::fabs(scale.x - 1.f) < 1e-4f && std::fabs(scale.y - 1.f) < 1e-4f;
+    auto place = [&](const TextAtlas::Block& block, Color color) {
+        Quad q{};
+        const glm::vec2 s = glm::vec2(block.size) * scale;
+        q.min = center - s * 0.5f;
+        if (crisp) q.min = glm::round(q.min + _half) - _half;
+        q.max = q.min + s;
+        q.pivot = pivot;
+        q.rotation = rotation;
+        q.uvMin = block.uvMin;
+        q.uvMax = block.uvMax;
+        q.color = glm::clamp(color, 0.f, 1.f);
+        q.radius = 0.f;
+        q.mode = kModeText;
+        AddQuad(q);
+    };
+    if (rim) place(*rim, label.outlineColor);
+    place(*fill, label.color);
+}
+
+void UiPass::AddOverlay() {
+    if (_overlay.empty() || !_drawText || _textFailed) return;
+    constexpr int kPixels = 18;
+    const TextAtlas::Block* block = _text.Get(_overlay, kPixels, true, 0, TextAtlas::Align::Left);
+    if (_text.generation() != _textGeneration) {
+        _textFailed = true;
+        return;
+    }
+    if (!block) return;
+    _clip = Clip{};
+    const glm::vec2 topLeft(-_half.x + 8.f, static_cast<float>(_screen.y) - _half.y - 8.f);
+    const glm::vec2 size(block->size);
+    Quad back{};
+    back.min = topLeft + glm::vec2(-4.f, -size.y - 2.f);
+    back.max = topLeft + glm::vec2(size.x + 4.f, 2.f);
+    back.pivot = back.min;
+    back.rotation = glm::quat(1.f, 0.f, 0.f, 0.f);
+    back.color = Color(0.f, 0.f, 0.f, 0.55f);
+    back.radius = 4.f;
+    back.mode = kModePlain;
+    AddQuad(back);
+    Quad text{};
+    text.min = glm::round(topLeft + glm::vec2(0.f, -size.y) + _half) - _half;
+    text.max = text.min + size;
+    text.pivot = text.min;
+    text.rotation = back.rotation;
+    text.uvMin = block->uvMin;
+    text.uvMax = block->uvMax;
+    text.color = Color(1.f);
+    text.mode = kModeText;
+    AddQuad(text);
+}
+
+void UiPass::Walk(const GameObject& object, Clip clip, bool root) {
+    if (_textFailed || !object.alive() || !object.activeSelf()) return;
+    if (!root)
+        if (const Canvas* nested = object.GetComponent<Canvas>(); nested && !nested->enabled()) return;
+    const UIElement* element = object.GetComponent<UIElement>();
+    _clip = clip;
+    if (element) {
+        if (const Image* image = object.GetComponent<Image>(); image && image->enabled())
+            AddImage(*element, *image);
+    }
+    if (const TextLabel* label = object.GetComponent<TextLabel>(); label && label->enabled())
+        AddLabel(object, element, *label);
+    if (element)
+        if (const RectMask* mask = object.GetComponent<RectMask>(); mask && mask->enabled()) {
+            const UIElement::Rect r = element->CanvasRect();
+            clip.min = glm::max(clip.min, r.min);
+            clip.max = glm::min(clip.max, r.max);
+            clip.limited = true;
+            if (!(clip.max.x > clip.min.x) || !(clip.max.y > clip.min.y)) return;  // nothing inside shows
+        }
+    for (const Transform* child : object.transform().children())
+        Walk(child->gameObject(), clip, false);
+}
+
+bool UiPass::Collect(const Engine& engine, glm::ivec2 screen) {
+    _vertices.clear();
+    _indices.clear();
+    _batches.clear();
+    _quadCount = 0;
+    _textFailed = false;
+    _textGeneration = _text.generation();
+    _screen = screen;
+    _half = glm::vec2(screen / 2);  // the canvas origin, halves in whole pixels as the pointer has it
+
+    std::vector<const Canvas*> canvases;
+    engine.ForEachActive<Canvas>([&](Canvas& c) {
+        // Nested canvases draw with their root.
+        const Transform* parent = c.transform().parent();
+        if (!parent || !parent->gameObject().GetComponentInParent<Canvas>()) canvases.push_back(&c);
+    });
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    for (const Canvas* c : canvases)
+        Walk(c->gameObject(), Clip{}, true);
+    return !_textFailed;
+}
+
+void UiPass::Draw(const Engine& engine, const FrameContext& frame) {
+    _drawText = true;
+    if (!Collect(engine, engine.screenSize()) && !Collect(engine, engine.screenSize())) {
+        _drawText = false;  // this frame's text alone overflows the atlas
+        Collect(engine, engine.screenSize());
+    }
+    if (_indices.empty()) return;
+
+    glUseProgram(_program.get());
+    glUniform2f(_uScreen, static_cast<float>(_screen.x), static_cast<float>(_screen.y));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, _sprites.texture());
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, _text.texture());
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(_vao.get());
+    glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer.get());
+    StreamBuffer(GL_ARRAY_BUFFER, _vertices.data(), _vertices.size() * sizeof(Vertex));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer.get());
+    StreamBuffer(GL_ELEMENT_ARRAY_BUFFER, _indices.data(), _indices.size() * sizeof(uint32_t));
+    // The UI's pixels are the logical screen; the drawable may differ (a window being resized).
+    const glm::vec2 toDrawable = glm::vec2(frame.screen) / glm::vec2(_screen);
+    for (const Batch& b : _batches) {
+        if (b.scissor) {
+            glEnable(GL_SCISSOR_TEST);
+            const glm::ivec2 lo(glm::floor(glm::vec2(b.scissor->x, b.scissor->y) * toDrawable));
+            const glm::ivec2 size(glm::ceil(glm::vec2(b.scissor->z, b.scissor->w) * toDrawable));
+            glScissor(lo.x, lo.y, size.x, size.y);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        frame.counter->DrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
+                                    b.firstIndex * sizeof(uint32_t));
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+}
+
+}  // namespace mf::sdl

@@ -1,0 +1,58 @@
+// Sound through the mixer on a dummy sound card: every sound the game asks for exists, one-shots pan by
+// their side of the listener.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "platform/sdl/sdl_audio.hpp"
+
+namespace mf::sdl {
+namespace {
+
+TEST(AudioPan, SoundsAreHeardFromTheirSideAndFadeWithDistance) {
+    struct Case {
+        const char* name;
+        glm::vec3 position;
+        float left, right, volume;
+    };
+    const Case cases[] = {
+        {"in front", {0.f, 0.f, 3.f}, 1.f, 1.f, 1.f},
+        {"a little left", {-3.f, 0.f, 0.f}, 1.f, 0.5f, 1.f},
+        {"far right", {20.f, 0.f, 0.f}, 0.f, 1.f, 1.f - (10.f / 40.f) * 0.65f},
+        {"far ahead", {0.f, 0.f, 60.f}, 1.f, 1.f, 0.35f},
+        {"not a number", {NAN, 0.f, 0.f}, 1.f, 1.f, 1.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const StereoGain g = PanFor(c.position + glm::vec3(5.f, 1.f, -2.f), {5.f, 1.f, -2.f});
+        EXPECT_NEAR(g.left, c.left, 1e-4f);
+        EXPECT_NEAR(g.right, c.right, 1e-4f);
+        EXPECT_NEAR(g.volume, c.volume, 1e-4f);
+    }
+}
+
+TEST(SdlAudio, EverySoundOfTheGameIsThereAndPlays) {
+    std::unique_ptr<SdlAudio> audio = SdlAudio::Open();
+    ASSERT_NE(audio, nullptr) << "the dummy sound card did not open";
+    // Random sounds of a pack are asked for by the pack's name, the others as "pack/name".
+    for (const char* clip :
+         {"warrior0", "archer0", "EntityDeath", "EntityShout", "Entity/Merge", "Explosions/0", "Explosions/1",
+          "Explosions/2", "Explosions/3", "Castle", "Fireworks", "Chest/Opening", "Chest/Open"})
+        EXPECT_TRUE(audio->HasClip(clip)) << clip;
+
+    EXPECT_EQ(audio->playingCount(), 0);
+    audio->PlayOneShot("no such sound", {0.f, 0.f, 0.f});
+    audio->PlayOneShot("Chest/Open", {0.f, 0.f, 0.f}, 0.f);
+    EXPECT_EQ(audio->playingCount(), 0) << "unknown and silent sounds play nothing";
+    audio->PlayOneShot("warrior0", {1.f, 0.f, 2.f});
+    audio->PlayOneShot("Entity/Merge", {-1.f, 0.f, 2.f});
+    EXPECT_EQ(audio->playingCount(), 2);
+    // More requests than channels: the oldest give way, nothing fails.
+    for (int i = 0; i < SdlAudio::kChannels + 8; ++i)
+        audio->PlayOneShot("EntityDeath", {0.f, 0.f, 0.f});
+    EXPECT_EQ(audio->playingCount(), SdlAudio::kChannels);
+}
+
+}  // namespace
+}  // namespace mf::sdl

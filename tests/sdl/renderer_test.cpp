@@ -1,0 +1,305 @@
+// The real renderer on software GL: what reaches the pixels, and what it costs in draw calls.
+
+#include <stb/stb_image.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "crowd_scene.hpp"
+#include "platform/particles.hpp"
+#include "platform/sdl/meshes.hpp"
+#include "platform/trail.hpp"
+#include "platform/ui.hpp"
+#include "sdl_fixture.hpp"
+
+namespace mf::sdltest {
+namespace {
+
+using RendererTest = SdlFixture;
+
+const Color kSky(0.2f, 0.3f, 0.8f, 1.f);
+
+TEST_F(RendererTest, EmissiveMeshShowsItsOwnColourAndTheSkyAroundIt) {
+    AddCamera(kSky);
+    AddMesh(PrimitiveMesh::Cube, {0.f, 0.f, 3.f}, glm::vec3(1.f), Color(1.f, 0.f, 0.f, 1.f)).emissive = true;
+    Frame();
+    ExpectNear(Pixel(270, 480), {255, 0, 0}, 2);
+    // The far top of the view is sky: bluish, nothing of the cube.
+    const Rgb top = Pixel(270, 5);
+    EXPECT_LT(top.r, 120);
+    EXPECT_GT(top.b, top.r);
+}
+
+TEST_F(RendererTest, LitFacesAreShadedByTheLightButKeepTheirHue) {
+    AddCamera(kSky);
+    GameObject& cube =
+        AddMesh(PrimitiveMesh::Cube, {0.f, 0.f, 3.f}, glm::vec3(1.f), Color(0.f, 0.8f, 0.f, 1.f))
+            .gameObject();
+    cube.transform().SetEulerAngles({30.f, 40.f, 0.f});  // three faces in view, each lit differently
+    Frame();
+    std::vector<int> greens;
+    for (const glm::ivec2 p : {glm::ivec2(150, 420), glm::ivec2(380, 450), glm::ivec2(250, 600)}) {
+        const Rgb c = Pixel(p.x, p.y);
+        EXPECT_GT(c.g, 40);
+        EXPECT_LT(c.r, c.g / 2 + 10);  // still green, not washed out
+        greens.push_back(c.g);
+    }
+    std::sort(greens.begin(), greens.end());
+    EXPECT_GT(greens.back() - greens.front(), 8) << "flat shading: faces facing differently differ";
+}
+
+// Every way of taking a renderer off the screen, and one that keeps it.
+struct HideCase {
+    const char* name;
+    void (*hide)(Engine&, MeshRenderer&);
+    bool shown;
+};
+
+TEST_F(RendererTest, HiddenRenderersDrawNothing) {
+    const HideCase cases[] = {
+        {"visible", [](Engine&, MeshRenderer&) {}, true},
+        {"renderer hidden", [](Engine&, MeshRenderer& r) { r.SetVisible(false); }, false},
+        {"object inactive", [](Engine&, MeshRenderer& r) { r.gameObject().SetActive(false); }, false},
+        {"parent inactive",
+         [](Engine& e, MeshRenderer& r) {
+             GameObject& parent = e.CreateObject("Parent");
+             r.transform().SetParent(&parent.transform());
+             parent.SetActive(false);
+         },
+         false},
+        {"object destroyed", [](Engine& e, MeshRenderer& r) { e.Destroy(r.gameObject()); }, false},
+        {"fully transparent", [](Engine&, MeshRenderer& r) { r.color.a = 0.f; }, false},
+        {"scaled to nothing", [](Engine&, MeshRenderer& r) { r.transform().SetLocalScale(glm::vec3(0.f)); },
+         false},
+    };
+    AddCamera(kSky);
+    for (const HideCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        MeshRenderer& r =
+            AddMesh(PrimitiveMesh::Sphere, {0.f, 0.f, 3.f}, glm::vec3(1.f), Color(1.f, 1.f, 0.f, 1.f));
+        r.emissive = true;
+        c.hide(*engine, r);
+        Frame();
+        rgba.clear();
+        const Rgb centre = Pixel(270, 480);
+        EXPECT_EQ(centre.r > 200 && centre.g > 200 && centre.b < 50, c.shown);
+        if (r.alive()) engine->Destroy(r.gameObject());
+        Frame();
+    }
+}
+
+TEST_F(RendererTest, EveryPrimitiveDrawsNearAndFarAway) {
+    AddCamera(kSky);
+    // Far away, things are a few pixels across and drawn with fewer faces; they must not vanish.
+    for (const float distance : {3.f, 120.f})
+        for (const PrimitiveMesh mesh : sdl::kAllPrimitiveMeshes) {
+            SCOPED_TRACE(static_cast<int>(mesh) * 100 + static_cast<int>(distance));
+            MeshRenderer& r = AddMesh(mesh, {0.f, 0.f, distance}, glm::vec3(1.f), Color(1.f, 1.f, 0.f, 1.f));
+            r.emissive = true;
+            if (mesh == PrimitiveMesh::Plane)
+                r.transform().SetEulerAngles({-90.f, 0.f, 0.f});  // face the camera
+            Frame();
+            rgba.clear();
+            const int pixels = CountNear({255, 255, 0}, 10);
+            EXPECT_GT(pixels, distance < 10.f ? 20000 : 10);
+            engine->Destroy(r.gameObject());
+        }
+}
+
+TEST_F(RendererTest, TranslucentMeshesBlendOverWhatIsBehindThem) {
+    AddCamera(kSky);
+    AddMesh(PrimitiveMesh::Cube, {0.f, 0.f, 6.f}, glm::vec3(3.f), Color(0.f, 0.f, 1.f, 1.f)).emissive = true;
+    AddMesh(PrimitiveMesh::Cube, {0.f, 0.f, 3.f}, glm::vec3(1.f), Color(1.f, 0.f, 0.f, 0.5f)).emissive = true;
+    Frame();
+    ExpectNear(Pixel(270, 480), {128, 0, 128}, 4);
+}
+
+TEST_F(RendererTest, FogTurnsFarThingsTowardsTheFogColour) {
+    AddCamera(kSky);
+    engine->renderSettings().fog = true;
+    engine->renderSettings().fogColor = Color(1.f, 1.f, 1.f, 1.f);
+    engine->renderSettings().fogStart = 2.f;
+    engine->renderSettings().fogEnd = 10.f;
+    MeshRenderer& cube =
+        AddMesh(PrimitiveMesh::Cube, {0.f, 0.f, 2.5f}, glm::vec3(0.5f), Color(0.f, 0.f, 0.f, 1.f));
+    cube.emissive = true;
+    Frame();
+    const int nearGrey = Pixel(270, 480).g;
+    rgba.clear();
+    cube.transform().SetPosition({0.f, 0.f, 8.f});
+    cube.transform().SetLocalScale(glm::vec3(1.6f));
+    Frame();
+    const int farGrey = Pixel(270, 480).g;
+    EXPECT_LT(nearGrey, 20);
+    EXPECT_GT(farGrey, 150);
+    EXPECT_LT(farGrey, 250);
+}
+
+TEST_F(RendererTest, NoCameraOrABrokenOneStillDrawsTheUi) {
+    GameObject& canvas = engine->CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    canvas.AddComponent<UIElement>().SetSize({540.f, 960.f});
+    GameObject& box = engine->CreateObject("Box", &canvas.transform());
+    box.AddComponent<UIElement>().SetSize({100.f, 100.f});
+    box.AddComponent<Image>().color = Color(0.f, 1.f, 0.f, 1.f);
+    Frame();
+    ExpectNear(Pixel(270, 480), {0, 255, 0}, 1);
+
+    Camera& camera = AddCamera(kSky);
+    camera.fieldOfView = 0.f;  // a projection that divides by zero
+    AddMesh(PrimitiveMesh::Cube, {0.f, 0.f, 3.f}, glm::vec3(1.f), Color(1.f, 0.f, 0.f, 1.f));
+    rgba.clear();
+    Frame();
+    ExpectNear(Pixel(270, 480), {0, 255, 0}, 1);
+    EXPECT_EQ(CountNear({255, 0, 0}, 40), 0);
+}
+
+TEST_F(RendererTest, UiImagesLandWhereTheCanvasPutsThemInSortOrderAndMasked) {
+    auto canvas = [&](int order) -> Transform& {
+        GameObject& c = engine->CreateObject("Canvas");
+        c.AddComponent<Canvas>().sortOrder = order;
+        c.AddComponent<UIElement>().SetSize({540.f, 960.f});
+        return c.transform();
+    };
+    auto image = [&](Transform& parent, glm::vec2 at, glm::vec2 size, Color color) -> GameObject& {
+        GameObject& o = engine->CreateObject("Image", &parent);
+        UIElement& e = o.AddComponent<UIElement>();
+        e.SetSize(size);
+        e.SetAnchoredPosition(at);
+        o.AddComponent<Image>().color = color;
+        return o;
+    };
+    // Created first but sorted on top.
+    Transform& front = canvas(5);
+    Transform& back = canvas(0);
+    image(back, {0.f, 0.f}, {200.f, 200.f}, Color(1.f, 0.f, 0.f, 1.f));
+    image(front, {50.f, 0.f}, {100.f, 100.f}, Color(0.f, 0.f, 1.f, 1.f));
+    // Canvas y runs up: a box 300 px above the centre is 300 rows above the middle of the picture.
+    image(back, {0.f, 300.f}, {40.f, 40.f}, Color(1.f, 1.f, 0.f, 1.f));
+    // A mask clips its children to its own rectangle.
+    GameObject& mask = image(back, {-200.f, -300.f}, {60.f, 60.f}, Color(0.f, 0.f, 0.f, 1.f));
+    mask.AddComponent<RectMask>();
+    image(mask.transform(), {40.f, 0.f}, {60.f, 20.f}, Color(0.f, 1.f, 0.f, 1.f));
+    // Rounded corners leave the corner pixel uncovered.
+    GameObject& round = image(back, {200.f, -300.f}, {80.f, 80.f}, Color(1.f, 1.f, 1.f, 1.f));
+    round.GetComponent<Image>()->cornerRadius = 20.f;
+    Frame();
+
+    EXPECT_EQ(backend->renderStats().drawCalls, 2) << "the sky and one batch of UI, the mask's included";
+    ExpectNear(Pixel(270 + 50, 480), {0, 0, 255}, 1);
+    ExpectNear(Pixel(270 - 60, 480), {255, 0, 0}, 1);
+    ExpectNear(Pixel(270, 480 - 300), {255, 255, 0}, 1);
+    ExpectNear(Pixel(270 - 200 + 20, 480 + 300), {0, 255, 0}, 1);  // inside the mask
+    const Rgb outside = Pixel(270 - 200 + 50, 480 + 300);          // past the mask's right edge
+    EXPECT_FALSE(outside.r < 30 && outside.g > 225 && outside.b < 30);
+    ExpectNear(Pixel(270 + 200, 480 + 300), {255, 255, 255}, 1);
+    const Rgb corner = Pixel(270 + 200 - 39, 480 + 300 - 39);
+    EXPECT_FALSE(corner.r > 250 && corner.g > 250 && corner.b > 250);
+}
+
+TEST_F(RendererTest, LabelsAndWorldEffectsReachThePixels) {
+    AddCamera(kSky);
+    GameObject& canvas = engine->CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    canvas.AddComponent<UIElement>().SetSize({540.f, 960.f});
+    GameObject& label = engine->CreateObject("Label", &canvas.transform());
+    label.AddComponent<UIElement>().SetSize({300.f, 80.f});
+    label.GetComponent<UIElement>()->SetAnchoredPosition({0.f, 350.f});
+    TextLabel& text = label.AddComponent<TextLabel>();
+    text.text = "1 250";
+    text.fontSize = 60.f;
+    text.color = Color(1.f, 0.f, 1.f, 1.f);
+
+    GameObject& splash = engine->CreateObject("Splash");
+    splash.transform().SetPosition({-0.6f, -0.6f, 3.f});
+    splash.transform().SetEulerAngles({-90.f, 0.f, 0.f});  // stood up to face the camera
+    splash.transform().SetLocalScale(glm::vec3(0.5f));
+    SpriteRenderer& sprite = splash.AddComponent<SpriteRenderer>();
+    sprite.sprite = "splash2";
+    sprite.color = Color(0.f, 1.f, 0.f, 1.f);
+
+    GameObject& burst = engine->CreateObject("Burst");
+    burst.transform().SetPosition({0.6f, 0.6f, 3.f});
+    ParticleSystem& particles = burst.AddComponent<ParticleSystem>();
+    particles.startSpeed = {0.f, 0.f};
+    particles.startSize = {0.2f, 0.2f};
+    particles.startLifetime = {5.f, 5.f};
+    particles.startColorMin = particles.startColorMax = Color(1.f, 0.5f, 0.f, 1.f);
+    particles.Play();
+
+    GameObject& word = engine->CreateObject("Praise");
+    word.transform().SetPosition({0.f, -1.2f, 3.f});
+    TextMesh& mesh = word.AddComponent<TextMesh>();
+    mesh.text = "GREAT";
+    mesh.characterSize = 0.4f;
+    mesh.color = Color(0.f, 1.f, 1.f, 1.f);
+
+    GameObject& arrow = engine->CreateObject("Arrow");
+    TrailRenderer& trail = arrow.AddComponent<TrailRenderer>();
+    trail.time = 10.f;
+    trail.startWidth = trail.endWidth = 0.1f;
+    trail.startColor = trail.endColor = Color(1.f, 1.f, 1.f, 1.f);
+    for (int i = 0; i < 10; ++i) {
+        arrow.transform().SetPosition({-0.8f + 0.05f * static_cast<float>(i), 0.9f, 3.f});
+        Frame();
+    }
+    EXPECT_GT(CountNear({255, 0, 255}, 30), 200) << "label";
+    EXPECT_GT(CountNear({0, 255, 0}, 30), 200) << "splash sprite";
+    EXPECT_GT(CountNear({255, 128, 0}, 30), 200) << "particles";
+    EXPECT_GT(CountNear({0, 255, 255}, 30), 200) << "floating text";
+    EXPECT_GT(CountNear({255, 255, 255}, 30), 60) << "trail";
+}
+
+TEST_F(RendererTest, DrawCallsDoNotGrowWithTheArmies) {
+    bench::CrowdOptions crowd;
+    crowd.soldiersPerSide = 5;
+    crowd.arrows = 2;
+    crowd.particleSystems = 1;
+    bench::BuildCrowdScene(*engine, crowd);
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    const int fewCalls = backend->renderStats().drawCalls;
+    const int fewMeshes = backend->renderStats().meshInstances;
+
+    SdlFixture::TearDown();
+    engine = std::make_unique<Engine>();
+    SdlBackendOptions options;
+    options.vsync = false;
+    options.audio = false;
+    backend.reset();
+    backend = std::make_unique<sdl::SdlBackend>(*engine, options);
+    crowd.soldiersPerSide = 160;
+    crowd.arrows = 48;
+    crowd.particleSystems = 24;
+    bench::BuildCrowdScene(*engine, crowd);
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    EXPECT_GT(backend->renderStats().meshInstances, fewMeshes * 5);
+    EXPECT_GT(backend->renderStats().particles, 500);
+    EXPECT_EQ(backend->renderStats().drawCalls, fewCalls);
+    EXPECT_LE(fewCalls, 12);
+}
+
+TEST_F(RendererTest, ScreenshotIsTheLastFrameAsAPng) {
+    AddCamera(kSky);
+    AddMesh(PrimitiveMesh::Cube, {0.f, 0.f, 3.f}, glm::vec3(1.f), Color(1.f, 0.5f, 0.f, 1.f)).emissive = true;
+    Frame();
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "mergefront_sdl_test";
+    std::filesystem::create_directories(dir);
+    const std::string file = (dir / "shot.png").string();
+    ASSERT_TRUE(backend->SaveScreenshot(*engine, file));
+    int w = 0, h = 0, channels = 0;
+    unsigned char* png = stbi_load(file.c_str(), &w, &h, &channels, 3);
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(w, 540);
+    EXPECT_EQ(h, 960);
+    const size_t centre = (480u * 540u + 270u) * 3u;
+    EXPECT_EQ(png[centre], 255);
+    EXPECT_NEAR(png[centre + 1], 128, 1);
+    stbi_image_free(png);
+    EXPECT_FALSE(backend->SaveScreenshot(*engine, (dir / "no such folder" / "shot.png").string()));
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace mf::sdltest
