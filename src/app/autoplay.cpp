@@ -494,7 +494,6 @@ int RunAutoplay(Engine& engine, const Options& options, std::ostream& out, Backe
     Attempt attempt;
     int won = 0, lost = 0, frames = 0;
     bool stalled = false, campaignOver = false;
-    double playedSeconds = 0.0;
 
     auto goalReached = [&] {
         if (options.levels && won >= *options.levels) return true;
@@ -523,7 +522,6 @@ int RunAutoplay(Engine& engine, const Options& options, std::ostream& out, Backe
         const double elapsed = engine.time().time() - attempt.startTime;
         if (fight->isFinished) {
             attempt.reported = true;
-            playedSeconds += elapsed;
             const bool win = fight->isWon();
             (win ? won : lost) += 1;
             const size_t index = static_cast<size_t>(attempt.level) % Levels::levels.size();
@@ -540,8 +538,11 @@ int RunAutoplay(Engine& engine, const Options& options, std::ostream& out, Backe
     }
 
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    out << "campaign: " << won << " won, " << lost << " lost, " << Fixed1(playedSeconds) << " s game time, "
-        << Fixed1(wall) << " s wall, ratio " << Fixed1(wall > 0.0 ? playedSeconds / wall : 0.0) << "x\n";
+    // The whole run's game clock, scene changes and an attempt cut short by --frames included: the ratio
+    // is how much faster than real time the game was simulated.
+    const double gameSeconds = engine.time().time();
+    out << "campaign: " << won << " won, " << lost << " lost, " << Fixed1(gameSeconds) << " s game time, "
+        << Fixed1(wall) << " s wall, ratio " << Fixed1(wall > 0.0 ? gameSeconds / wall : 0.0) << "x\n";
     out.flush();
     if (stalled) return 3;
     const bool goal = (options.levels && won >= *options.levels) || campaignOver;
