@@ -43,6 +43,7 @@ void RenderCrowd(benchmark::State& state) {
     state.counters["meshes"] = stats.meshInstances;
     state.counters["particles"] = stats.particles;
     state.counters["uiQuads"] = stats.uiQuads;
+    state.counters["triangles"] = stats.triangles;
 }
 
 }  // namespace

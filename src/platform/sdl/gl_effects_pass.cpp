@@ -48,29 +48,23 @@ EffectsPass::EffectsPass(const SpriteAtlas& sprites, TextAtlas& text) : _sprites
     _uUp = glGetUniformLocation(_particleProgram.get(), "uUp");
     _particleFog.Find(_particleProgram.get());
 
-    const glm::vec2 corners[6] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f},
-                                  {-0.5f, -0.5f}, {0.5f, 0.5f},  {-0.5f, 0.5f}};
-    _corners = MakeBuffer();
-    _particleInstances = MakeBuffer();
+    _particleVertices = MakeBuffer();
     _particleVao = MakeVertexArray();
     glBindVertexArray(_particleVao.get());
-    glBindBuffer(GL_ARRAY_BUFFER, _corners.get());
-    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, _particleVertices.get());
+    const auto pstride = static_cast<GLsizei>(sizeof(ParticleVertex));
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(glm::vec2), nullptr);
-    glBindBuffer(GL_ARRAY_BUFFER, _particleInstances.get());
-    const auto pstride = static_cast<GLsizei>(sizeof(ParticleInstance));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, pstride,
+                          reinterpret_cast<void*>(offsetof(ParticleVertex, corner)));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, pstride,
-                          reinterpret_cast<void*>(offsetof(ParticleInstance, center)));
+                          reinterpret_cast<void*>(offsetof(ParticleVertex, instance.center)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, pstride,
-                          reinterpret_cast<void*>(offsetof(ParticleInstance, size)));
+                          reinterpret_cast<void*>(offsetof(ParticleVertex, instance.size)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, pstride,
-                          reinterpret_cast<void*>(offsetof(ParticleInstance, color)));
-    for (GLuint a = 1; a <= 3; ++a)
-        glVertexAttribDivisor(a, 1);
+                          reinterpret_cast<void*>(offsetof(ParticleVertex, instance.color)));
     glBindVertexArray(0);
 }
 
@@ -222,18 +216,21 @@ void EffectsPass::DrawOverlays(const FrameContext& frame) {
         std::stable_sort(_particles.begin(), _particles.end(),
                          [](const SortedParticle& a, const SortedParticle& b) { return a.depth > b.depth; });
         _particleUpload.clear();
+        constexpr glm::vec2 kCorners[6] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f},
+                                           {-0.5f, -0.5f}, {0.5f, 0.5f},  {-0.5f, 0.5f}};
         for (const SortedParticle& p : _particles)
-            _particleUpload.push_back(p.instance);
+            for (const glm::vec2& corner : kCorners)
+                _particleUpload.push_back({corner, p.instance});
         glUseProgram(_particleProgram.get());
         glUniformMatrix4fv(_uParticleViewProjection, 1, GL_FALSE, &frame.viewProjection[0][0]);
         glUniform3fv(_uRight, 1, &frame.cameraRight[0]);
         glUniform3fv(_uUp, 1, &frame.cameraUp[0]);
         _particleFog.Set(frame);
         glBindVertexArray(_particleVao.get());
-        glBindBuffer(GL_ARRAY_BUFFER, _particleInstances.get());
+        glBindBuffer(GL_ARRAY_BUFFER, _particleVertices.get());
         StreamBuffer(GL_ARRAY_BUFFER, _particleUpload.data(),
-                     _particleUpload.size() * sizeof(ParticleInstance));
-        frame.counter->DrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(_particleUpload.size()));
+                     _particleUpload.size() * sizeof(ParticleVertex));
+        frame.counter->DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_particleUpload.size()));
         glBindVertexArray(0);
     }
 

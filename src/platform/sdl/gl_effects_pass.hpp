@@ -1,7 +1,7 @@
 #pragma once
 // The world's flat things: ground sprites, trails, particles and floating text. Sprites, trails and
-// text are built on the CPU into one vertex stream each frame; particles are instanced quads that face
-// the camera. Everything here blends over the meshes without writing depth.
+// text are built on the CPU into one vertex stream each frame; particles are quads that face the
+// camera, each corner carrying its particle (a software rasteriser pays a fixed cost per instance). Everything here blends over the meshes without writing depth.
 
 #include <string>
 #include <vector>
@@ -51,6 +51,10 @@ class EffectsPass {
         float size;
         glm::vec4 color;
     };
+    struct ParticleVertex {
+        glm::vec2 corner;
+        ParticleInstance instance;
+    };
     struct SortedParticle {
         float depth;
         ParticleInstance instance;
@@ -78,15 +82,14 @@ class EffectsPass {
     Program _particleProgram;
     GLint _uParticleViewProjection = -1, _uRight = -1, _uUp = -1;
     FogUniforms _particleFog;
-    Buffer _corners;
-    Buffer _particleInstances;
+    Buffer _particleVertices;
     VertexArray _particleVao;
 
     std::vector<SpriteQuad> _spriteQuads;
     std::vector<Vertex> _groundVertices;
     std::vector<Vertex> _overlayVertices;
     std::vector<SortedParticle> _particles;
-    std::vector<ParticleInstance> _particleUpload;
+    std::vector<ParticleVertex> _particleUpload;
     std::vector<PendingText> _texts;
 };
 

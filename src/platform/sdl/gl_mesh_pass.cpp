@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <map>
 
 #include "platform/sdl/gl_shaders.hpp"
 
@@ -61,24 +62,74 @@ std::array<glm::vec4, 6> FrustumPlanes(const glm::mat4& m) {
 }
 }  // namespace
 
-Color ShadeFace(glm::vec3 normal, glm::vec3 toEye, Color base, bool emissive,
-                const RenderSettings& settings) {
-    if (emissive) return base;
+namespace {
+// The frame's light, worked out once rather than for every face.
+struct Lighting {
+    glm::vec3 light;  // unit, the way the light travels
+    glm::vec3 ambient;
+    glm::vec3 color;
+    explicit Lighting(const RenderSettings& settings)
+        : ambient(settings.ambientColor), color(settings.lightColor) {
+        const float lightLength = glm::length(settings.lightDirection);
+        light = lightLength > 1e-6f ? settings.lightDirection / lightLength : glm::vec3(0.f, -1.f, 0.f);
+    }
+};
+
+Color Shade(glm::vec3 normal, glm::vec3 toEye, Color base, const Lighting& lighting) {
     const float length = glm::length(normal);
     glm::vec3 n = length > 1e-12f ? normal / length : glm::vec3(0.f, 1.f, 0.f);
     if (glm::dot(n, toEye) < 0.f) n = -n;
-    const float lightLength = glm::length(settings.lightDirection);
-    const glm::vec3 light =
-        lightLength > 1e-6f ? settings.lightDirection / lightLength : glm::vec3(0.f, -1.f, 0.f);
     const glm::vec3 rgb(base);
     // Wrapped diffuse keeps the shadow side soft; a sky/ground ambient tells up from down.
-    const float wrap = std::clamp((glm::dot(n, -light) + 0.35f) / 1.35f, 0.f, 1.f);
-    const glm::vec3 ambient = glm::vec3(settings.ambientColor) * (0.78f + 0.3f * (n.y * 0.5f + 0.5f));
-    glm::vec3 lit = rgb * (ambient + glm::vec3(settings.lightColor) * (wrap * 0.62f));
+    const float wrap = std::clamp((glm::dot(n, -lighting.light) + 0.35f) / 1.35f, 0.f, 1.f);
+    const glm::vec3 ambient = lighting.ambient * (0.78f + 0.3f * (n.y * 0.5f + 0.5f));
+    glm::vec3 lit = rgb * (ambient + lighting.color * (wrap * 0.62f));
     // A faint rim where a face turns away: silhouettes stay readable against the ground.
-    const float rim = std::pow(1.f - std::max(glm::dot(n, toEye), 0.f), 3.f);
-    lit += rim * 0.07f * (glm::vec3(settings.lightColor) + rgb);
+    const float away = 1.f - std::max(glm::dot(n, toEye), 0.f);
+    lit += away * away * away * 0.07f * (lighting.color + rgb);
     return {glm::clamp(lit, 0.f, 1.f), base.a};
+}
+
+MeshPass::Shape MakeShape(PrimitiveMesh mesh, MeshDetail detail) {
+    const std::vector<glm::vec3> tris = BuildPrimitiveMesh(mesh, detail);
+    MeshPass::Shape shape;
+    shape.closed = IsConvexSolid(mesh) || mesh == PrimitiveMesh::Torus;
+    // The inside point that tells a face's outward side: the centre of the corners, since the origin
+    // may lie on a face (a wedge's slope passes through it); for the ring, the middle of its tube.
+    glm::vec3 sum(0.f);
+    for (const glm::vec3& p : tris)
+        sum += p;
+    const glm::vec3 interior = tris.empty() ? glm::vec3(0.f) : sum / static_cast<float>(tris.size());
+    std::map<std::array<float, 3>, uint16_t> index;
+    for (size_t v = 0; v + 2 < tris.size(); v += 3) {
+        std::array<uint16_t, 3> face{};
+        for (int k = 0; k < 3; ++k) {
+            const glm::vec3 p = tris[v + k];
+            const auto [it, added] =
+                index.try_emplace({p.x, p.y, p.z}, static_cast<uint16_t>(shape.corners.size()));
+            if (added) shape.corners.push_back(p);
+            face[k] = it->second;
+        }
+        const glm::vec3 a = tris[v], b = tris[v + 1], c = tris[v + 2];
+        const glm::vec3 center = (a + b + c) * (1.f / 3.f);
+        glm::vec3 inside = interior;
+        if (mesh == PrimitiveMesh::Torus) {
+            const glm::vec2 around(center.x, center.z);
+            const float l = glm::length(around);
+            const glm::vec2 ring = l > 0.f ? around * (0.35f / l) : glm::vec2(0.35f, 0.f);
+            inside = {ring.x, 0.f, ring.y};
+        }
+        shape.faces.push_back(face);
+        shape.outward.push_back(glm::dot(glm::cross(b - a, c - a), center - inside) < 0.f ? -1 : 1);
+    }
+    return shape;
+}
+}  // namespace
+
+Color ShadeFace(glm::vec3 normal, glm::vec3 toEye, Color base, bool emissive,
+                const RenderSettings& settings) {
+    if (emissive) return base;
+    return Shade(normal, toEye, base, Lighting(settings));
 }
 
 MeshPass::MeshPass() {
@@ -86,14 +137,8 @@ MeshPass::MeshPass() {
     _uViewProjection = glGetUniformLocation(_program.get(), "uViewProjection");
     _fog.Find(_program.get());
     for (int i = 0; i < kPrimitiveMeshCount; ++i) {
-        _shapes[i] = BuildPrimitiveMesh(kAllPrimitiveMeshes[i]);
-        _coarseShapes[i] = BuildPrimitiveMesh(kAllPrimitiveMeshes[i], MeshDetail::Coarse);
-        // The inside point that tells a face's outward side: the centre of the corners, since the
-        // origin may lie on a face (a wedge's slope passes through it).
-        glm::vec3 sum(0.f);
-        for (const glm::vec3& p : _shapes[i])
-            sum += p;
-        _interior[i] = _shapes[i].empty() ? glm::vec3(0.f) : sum / static_cast<float>(_shapes[i].size());
+        _shapes[i] = MakeShape(kAllPrimitiveMeshes[i], MeshDetail::Full);
+        _coarseShapes[i] = MakeShape(kAllPrimitiveMeshes[i], MeshDetail::Coarse);
     }
 
     _vertices = MakeBuffer();
@@ -132,6 +177,7 @@ void MeshPass::Draw(const FrameContext& frame, std::vector<Item>& items) {
     const std::array<glm::vec4, 6> planes = FrustumPlanes(frame.viewProjection);
     // Pixels per world unit at unit depth: a shape's on-screen radius is its radius times this over depth.
     const float focal = frame.projection[1][1] * 0.5f * static_cast<float>(frame.screen.y);
+    const Lighting lighting(frame.settings);
     for (const Item& item : items) {
         // Every primitive fits the unit box: a sphere of radius sqrt(3)/2 holds it.
         const glm::vec3 origin(item.model[3]);
@@ -142,28 +188,32 @@ void MeshPass::Draw(const FrameContext& frame, std::vector<Item>& items) {
         for (const glm::vec4& p : planes)
             outside = outside || glm::dot(glm::vec3(p), origin) + p.w < -radius;
         if (outside) continue;
-        // The rasteriser's cost is per triangle: faces turned away from the eye never reach it.
-        const bool cull = IsConvexSolid(kAllPrimitiveMeshes[item.mesh]);
-        const glm::vec3 interior(item.model * glm::vec4(_interior[item.mesh], 1.f));
-        const bool small = item.depth > 0.f && radius * focal < kCoarseBelowPixels * item.depth;
-        const std::vector<glm::vec3>& shape = small ? _coarseShapes[item.mesh] : _shapes[item.mesh];
-        _world.resize(shape.size());
-        for (size_t v = 0; v < shape.size(); ++v)
-            _world[v] = glm::vec3(item.model * glm::vec4(shape[v], 1.f));
-        for (size_t v = 0; v + 2 < _world.size(); v += 3) {
-            const glm::vec3 a = _world[v], b = _world[v + 1], c = _world[v + 2];
-            glm::vec3 normal = glm::cross(b - a, c - a);
+        // The detail follows the shape's own half-size, not the corner-to-corner bound that culling needs:
+        // that bound is up to 1.7 times larger and kept the full faces on things a few pixels across.
+        const bool small = item.depth > 0.f && radius * (0.5f / 0.8661f) * focal < kCoarseBelowPixels * item.depth;
+        const Shape& shape = small ? _coarseShapes[item.mesh] : _shapes[item.mesh];
+        // A mirroring scale turns every winding inside out.
+        const float mirrored = glm::determinant(glm::mat3(item.model)) < 0.f ? -1.f : 1.f;
+        _world.resize(shape.corners.size());
+        for (size_t v = 0; v < shape.corners.size(); ++v)
+            _world[v] = glm::vec3(item.model * glm::vec4(shape.corners[v], 1.f));
+        for (size_t f = 0; f < shape.faces.size(); ++f) {
+            const std::array<uint16_t, 3>& face = shape.faces[f];
+            const glm::vec3 a = _world[face[0]], b = _world[face[1]], c = _world[face[2]];
+            const glm::vec3 normal = glm::cross(b - a, c - a);
             if (glm::dot(normal, normal) < 1e-20f) continue;  // squashed flat: nothing to see
             const glm::vec3 center = (a + b + c) * (1.f / 3.f);
             const glm::vec3 eye = frame.cameraPosition - center;
-            if (cull) {
-                if (glm::dot(normal, center - interior) < 0.f) normal = -normal;
-                if (glm::dot(normal, eye) <= 0.f) continue;
+            // The rasteriser's cost is per triangle: faces turned away from the eye never reach it.
+            if (shape.closed && glm::dot(normal, eye) * (mirrored * shape.outward[f]) <= 0.f) continue;
+            glm::u8vec4 color;
+            if (item.emissive) {
+                color = ToBytes(item.color);
+            } else {
+                const float eyeLength = glm::length(eye);
+                const glm::vec3 toEye = eyeLength > 1e-9f ? eye / eyeLength : -frame.cameraForward;
+                color = ToBytes(Shade(normal, toEye, item.color, lighting));
             }
-            const float eyeLength = glm::length(eye);
-            const glm::vec3 toEye = eyeLength > 1e-9f ? eye / eyeLength : -frame.cameraForward;
-            const glm::u8vec4 color =
-                ToBytes(ShadeFace(normal, toEye, item.color, item.emissive, frame.settings));
             _upload.push_back({a, color});
             _upload.push_back({b, color});
             _upload.push_back({c, color});

@@ -25,6 +25,15 @@ Color ShadeFace(glm::vec3 normal, glm::vec3 toEye, Color base, bool emissive, co
 
 class MeshPass {
   public:
+    // A primitive as shared corners and faces: each corner is transformed once per object, not once
+    // per face that meets there.
+    struct Shape {
+        std::vector<glm::vec3> corners;
+        std::vector<std::array<uint16_t, 3>> faces;
+        std::vector<int8_t> outward;  // +1 when a face's winding already points out of the solid
+        bool closed = false;          // closed solid: faces turned away from the eye are hidden
+    };
+
     MeshPass();  // needs the renderer's context current
 
     void Clear();
@@ -53,9 +62,8 @@ class MeshPass {
     FogUniforms _fog;
     Buffer _vertices;
     VertexArray _vao;
-    std::array<std::vector<glm::vec3>, kPrimitiveMeshCount> _shapes;        // triangle lists
-    std::array<std::vector<glm::vec3>, kPrimitiveMeshCount> _coarseShapes;  // for the small on screen
-    std::array<glm::vec3, kPrimitiveMeshCount> _interior{};                 // a point inside each solid
+    std::array<Shape, kPrimitiveMeshCount> _shapes;
+    std::array<Shape, kPrimitiveMeshCount> _coarseShapes;  // for the small on screen
 
     std::vector<Item> _opaque;
     std::vector<Item> _transparent;
