@@ -232,6 +232,9 @@ void GlRenderer::Render(Engine& engine, glm::ivec2 drawableSize) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         _meshes->DrawOpaque(frame);
+        // A software rasteriser starts on what it has at a flush: the opaque world is filled in while
+        // the overlays and the UI are still being built.
+        glFlush();
         // The sky after the opaque world, on the far plane: only the pixels nothing covers are shaded.
         glDepthMask(GL_FALSE);
         DrawSky(frame, top, horizon);
