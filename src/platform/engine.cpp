@@ -236,12 +236,18 @@ GameObject* Engine::FindObject(const std::string& name) const {
 }
 
 Camera* Engine::mainCamera() const {
+    // Within a frame the answer holds while that camera lives and stays enabled and active.
+    if (_mainCameraFrame == _time.frameCount() && _mainCamera && _mainCamera->enabled() &&
+        _mainCamera->gameObject().activeInHierarchy())
+        return _mainCamera.get();
     Camera* best = nullptr;
     for (const auto& o : _objects) {
         if (!o->alive() || !o->activeInHierarchy()) continue;
         for (auto* cam : o->GetComponents<Camera>())
             if (cam->enabled() && (!best || cam->depth > best->depth)) best = cam;
     }
+    _mainCamera = best ? Ref<Camera>(best) : Ref<Camera>();
+    _mainCameraFrame = _time.frameCount();
     return best;
 }
 

@@ -88,6 +88,7 @@ public:
     void DontDestroyOnLoad(GameObject& object);
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return _objects; }
     GameObject* FindObject(const std::string& name) const;
+    // The enabled camera of greatest depth; looked up once a frame (the renderer and followers ask often).
     Camera* mainCamera() const;
 
     // Scenes are builder functions by name.
@@ -159,6 +160,8 @@ private:
     };
 
     Time _time;
+    mutable Ref<Camera> _mainCamera;
+    mutable uint64_t _mainCameraFrame = UINT64_MAX;
     Input _input;
     std::unique_ptr<Prefs> _prefs;
     Resources _resources;

@@ -8,6 +8,7 @@
 
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
+#include "platform/render.hpp"
 
 namespace mf {
 namespace {
@@ -252,6 +253,31 @@ TEST_F(EngineTest, TransformsKeepChildOrderAndWorldPositionOnReparent) {
     EXPECT_THROW(a.transform().GetChild(2), std::out_of_range);
     EXPECT_THROW(b.transform().SetPosition({NAN, 0, 0}), std::domain_error);
     EXPECT_EQ(a.transform().Find("c"), &c.transform());
+}
+
+}  // namespace
+}  // namespace mf
+
+namespace mf {
+namespace {
+
+// The main camera is remembered for a frame; a camera that dies or is switched off is never handed out.
+TEST(MainCamera, DeepestEnabledCameraAndNeverADeadOne) {
+    Engine engine;
+    EXPECT_EQ(engine.mainCamera(), nullptr);
+    Camera& low = engine.CreateObject("low").AddComponent<Camera>();
+    Camera& high = engine.CreateObject("high").AddComponent<Camera>();
+    high.depth = 1.f;
+    EXPECT_EQ(engine.mainCamera(), &high);
+    high.SetEnabled(false);
+    EXPECT_EQ(engine.mainCamera(), &low);
+    high.SetEnabled(true);
+    engine.Tick(1.f / 60.f);
+    EXPECT_EQ(engine.mainCamera(), &high);
+    engine.Destroy(high.gameObject());
+    EXPECT_EQ(engine.mainCamera(), &low) << "destroyed is visible at once";
+    low.gameObject().SetActive(false);
+    EXPECT_EQ(engine.mainCamera(), nullptr);
 }
 
 }  // namespace
