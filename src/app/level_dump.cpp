@@ -64,8 +64,7 @@ nlohmann::ordered_json DumpLevel(const Options& options, int levelIndex) {
     {
         LogCapture log;
         StartGame(engine);
-        for (const auto& line : log.lines())
-            if (line.level == LogLevel::Error) errors.push_back(line.text);
+        errors = log.Texts(LogLevel::Error);
     }
     if (!errors.empty()) throw std::runtime_error("level " + std::to_string(levelIndex) + " did not build: " + errors.front());
     return DumpBuiltLevel();

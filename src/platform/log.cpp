@@ -51,6 +51,12 @@ int LogCapture::Count(LogLevel level) const {
     for (const Line& l : _lines) n += l.level == level;
     return n;
 }
+std::vector<std::string> LogCapture::Texts(LogLevel level) const {
+    std::vector<std::string> out;
+    for (const Line& l : _lines)
+        if (l.level == level) out.push_back(l.text);
+    return out;
+}
 bool LogCapture::Contains(const std::string& fragment) const {
     for (const Line& l : _lines)
         if (l.text.find(fragment) != std::string::npos) return true;

@@ -39,6 +39,7 @@ public:
     };
     const std::vector<Line>& lines() const { return _lines; }
     int Count(LogLevel level) const;
+    std::vector<std::string> Texts(LogLevel level) const;
     bool Contains(const std::string& fragment) const;
     void Clear() { _lines.clear(); }
 

@@ -50,12 +50,7 @@ protected:
             if (p.type == type && p.object) out.push_back(p.object->transform().position());
         return out;
     }
-    std::vector<std::string> Errors() const {
-        std::vector<std::string> out;
-        for (const auto& line : log.lines())
-            if (line.level == LogLevel::Error) out.push_back(line.text);
-        return out;
-    }
+    std::vector<std::string> Errors() const { return log.Texts(LogLevel::Error); }
 
     test::TempData data;
     LogCapture log;

@@ -37,12 +37,7 @@ class WorldLevelTest : public ::testing::Test {
         ASSERT_TRUE(MapLoader::instance);
         loader = MapLoader::instance.get();
     }
-    std::vector<std::string> Errors() const {
-        std::vector<std::string> out;
-        for (const auto& line : log.lines())
-            if (line.level == LogLevel::Error) out.push_back(line.text);
-        return out;
-    }
+    std::vector<std::string> Errors() const { return log.Texts(LogLevel::Error); }
     std::vector<GroundSawBlade*> Traps() const {
         std::vector<GroundSawBlade*> out;
         for (const auto& p : loader->placed())
