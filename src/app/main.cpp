@@ -11,9 +11,9 @@
 #include "app/options.hpp"
 #include "content/template_table.hpp"
 #include "level/level_validator.hpp"
-#include "state/levels.hpp"
 #include "platform/headless/headless_backend.hpp"
 #include "platform/log.hpp"
+#include "state/levels.hpp"
 
 #ifdef MF_HAVE_SDL
 #include "platform/sdl/sdl_backend.hpp"
@@ -117,7 +117,8 @@ int main(int argc, char** argv) {
         if (options.dumpLevel) {
             const int count = static_cast<int>(mf::Levels::levels.size());
             if (*options.dumpLevel >= count) {
-                std::cerr << "mergefront: --dump-level: there are " << count << " levels (0 to " << count - 1 << ")\n";
+                std::cerr << "mergefront: --dump-level: there are " << count << " levels (0 to " << count - 1
+                          << ")\n";
                 return 2;
             }
             std::cout << mf::DumpLevel(options, *options.dumpLevel).dump(2) << "\n";

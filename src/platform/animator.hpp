@@ -19,7 +19,7 @@ struct AnimatorController {
         std::string name;
         float length = 1.f;  // seconds at speed 1
         bool loop = true;
-        std::string clip;    // the motion played in this state
+        std::string clip;  // the motion played in this state
     };
     std::vector<State> states;
     const State* FindState(const std::string& stateName) const;

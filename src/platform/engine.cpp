@@ -34,8 +34,12 @@ public:
 }  // namespace
 
 namespace sequence_clock {
-double GameTime() { return Engine::Current().time().time(); }
-double RealTime() { return Engine::Current().time().realtimeSinceStartup(); }
+double GameTime() {
+    return Engine::Current().time().time();
+}
+double RealTime() {
+    return Engine::Current().time().realtimeSinceStartup();
+}
 }  // namespace sequence_clock
 
 Engine::Engine(EngineConfig config)
@@ -56,7 +60,8 @@ Engine::~Engine() {
     _sequences.clear();
     for (auto& o : _objects) {
         o->_life->alive = false;
-        for (auto& c : o->_components) c->_life->alive = false;
+        for (auto& c : o->_components)
+            c->_life->alive = false;
     }
     _objects.clear();
     if (g_current == this) g_current = nullptr;
@@ -66,15 +71,23 @@ Engine& Engine::Current() {
     if (!g_current) throw std::logic_error("no engine is running");
     return *g_current;
 }
-bool Engine::HasCurrent() { return g_current != nullptr; }
+bool Engine::HasCurrent() {
+    return g_current != nullptr;
+}
 
-void Engine::SetAudio(std::unique_ptr<Audio> audio) { _audio = std::move(audio); }
-void Engine::SetHaptics(std::unique_ptr<Haptics> haptics) { _haptics = std::move(haptics); }
+void Engine::SetAudio(std::unique_ptr<Audio> audio) {
+    _audio = std::move(audio);
+}
+void Engine::SetHaptics(std::unique_ptr<Haptics> haptics) {
+    _haptics = std::move(haptics);
+}
 void Engine::SetAnalytics(std::unique_ptr<Analytics> analytics) {
     _analytics = analytics ? std::move(analytics) : std::make_unique<NullAnalytics>();
 }
 
-void Engine::SetScreenSize(glm::ivec2 size) { _screenSize = glm::max(size, glm::ivec2(1)); }
+void Engine::SetScreenSize(glm::ivec2 size) {
+    _screenSize = glm::max(size, glm::ivec2(1));
+}
 
 // ---------------------------------------------------------------- guarded hooks
 
@@ -103,7 +116,8 @@ GameObject& Engine::CreateObject(std::string name, Transform* parent) {
 
 GameObject& Engine::Instantiate(const TemplatePtr& tpl, Transform* parent) {
     if (!tpl) throw std::invalid_argument("Instantiate of a missing template");
-    if (parent && !parent->gameObject().alive()) throw DeadReferenceError("Instantiate under a destroyed parent");
+    if (parent && !parent->gameObject().alive())
+        throw DeadReferenceError("Instantiate under a destroyed parent");
     BeginConstruction();
     GameObject* made = nullptr;
     try {
@@ -195,10 +209,12 @@ void Engine::OnActiveChanged(GameObject& object, bool nowActive) {
                 ActivateComponent(*c);
             } else if (c->_enableNotified) {
                 c->_enableNotified = false;
-                if (auto* b = dynamic_cast<Behaviour*>(c.get())) Guard(b, "OnDisable", [b] { b->OnDisable(); });
+                if (auto* b = dynamic_cast<Behaviour*>(c.get()))
+                    Guard(b, "OnDisable", [b] { b->OnDisable(); });
             }
         }
-        for (Transform* child : o->transform().children()) stack.push_back(&child->gameObject());
+        for (Transform* child : o->transform().children())
+            stack.push_back(&child->gameObject());
     }
 }
 
@@ -206,8 +222,10 @@ void Engine::MarkDestroyed(GameObject& object) {
     if (object._destroyPending) return;
     object._destroyPending = true;
     object._life->alive = false;
-    for (auto& c : object._components) c->_life->alive = false;
-    for (Transform* child : object.transform().children()) MarkDestroyed(child->gameObject());
+    for (auto& c : object._components)
+        c->_life->alive = false;
+    for (Transform* child : object.transform().children())
+        MarkDestroyed(child->gameObject());
 }
 
 void Engine::Destroy(GameObject& object) {
@@ -351,9 +369,15 @@ void Engine::RunSequences() {
         bool due = false;
         switch (p.wait) {
             case Sequence::promise_type::Wait::None:
-            case Sequence::promise_type::Wait::Frame: due = true; break;
-            case Sequence::promise_type::Wait::GameTime: due = _time.time() + 1e-6 >= p.until; break;
-            case Sequence::promise_type::Wait::RealTime: due = _time.realtimeSinceStartup() + 1e-6 >= p.until; break;
+            case Sequence::promise_type::Wait::Frame:
+                due = true;
+                break;
+            case Sequence::promise_type::Wait::GameTime:
+                due = _time.time() + 1e-6 >= p.until;
+                break;
+            case Sequence::promise_type::Wait::RealTime:
+                due = _time.realtimeSinceStartup() + 1e-6 >= p.until;
+                break;
             case Sequence::promise_type::Wait::Until: {
                 Guard(s.owner, "sequence", [&] { due = !p.predicate || p.predicate(); });
                 break;
@@ -413,9 +437,12 @@ void Engine::UpdatePresentation() {
         for (const auto& c : object->components()) {
             if (!c->alive() || !c->enabled()) continue;
             Component* comp = c.get();
-            if (auto* a = dynamic_cast<Animator*>(comp)) a->Advance(dt);
-            else if (auto* t = dynamic_cast<TrailRenderer*>(comp)) Guard(t, "trail", [&] { t->Simulate(now); });
-            else if (auto* p = dynamic_cast<ParticleSystem*>(comp)) Guard(p, "particles", [&] { p->Simulate(dt); });
+            if (auto* a = dynamic_cast<Animator*>(comp))
+                a->Advance(dt);
+            else if (auto* t = dynamic_cast<TrailRenderer*>(comp))
+                Guard(t, "trail", [&] { t->Simulate(now); });
+            else if (auto* p = dynamic_cast<ParticleSystem*>(comp))
+                Guard(p, "particles", [&] { p->Simulate(dt); });
         }
     }
 }
@@ -432,7 +459,8 @@ void Engine::Tick(float realDeltaSeconds) {
     _time._time += _time._deltaTime;
 
     _input.Latch();
-    if (_input.pointerDown()) Guard(nullptr, "pointer press", [this] { DispatchPointerDown(*this, _input.pointerPosition()); });
+    if (_input.pointerDown())
+        Guard(nullptr, "pointer press", [this] { DispatchPointerDown(*this, _input.pointerPosition()); });
 
     // Whole fixed steps of scaled time; the step itself is scaled too, so their number per real second
     // stays the same under any time scale.
@@ -469,12 +497,14 @@ void Engine::Tick(float realDeltaSeconds) {
 }
 
 void Engine::RunFrames(int frames, float realDeltaSeconds) {
-    for (int i = 0; i < frames; ++i) Tick(realDeltaSeconds);
+    for (int i = 0; i < frames; ++i)
+        Tick(realDeltaSeconds);
 }
 
 void Engine::DestroyNow(GameObject& object) {
     for (auto& c : object._components)
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->_awoken) Guard(b, "OnDestroy", [b] { b->OnDestroy(); });
+        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->_awoken)
+            Guard(b, "OnDestroy", [b] { b->OnDestroy(); });
 }
 
 void Engine::EndOfFrame() {
@@ -508,7 +538,8 @@ void Engine::EndOfFrame() {
         auto& comps = o->_components;
         for (auto& c : comps)
             if (!c->alive())
-                if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->_awoken) Guard(b, "OnDestroy", [b] { b->OnDestroy(); });
+                if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->_awoken)
+                    Guard(b, "OnDestroy", [b] { b->OnDestroy(); });
     }
     std::erase_if(_behaviours, [](Behaviour* b) { return !b->alive(); });
     std::erase_if(_colliders, [](Collider* c) { return !c->alive(); });
@@ -520,7 +551,8 @@ void Engine::EndOfFrame() {
         }
     std::erase_if(_sequences, [](const RunningSequence& s) { return !s.handle; });
     for (auto& o : _objects)
-        if (o->alive()) std::erase_if(o->_components, [](const std::unique_ptr<Component>& c) { return !c->alive(); });
+        if (o->alive())
+            std::erase_if(o->_components, [](const std::unique_ptr<Component>& c) { return !c->alive(); });
     std::erase_if(_objects, [](const std::unique_ptr<GameObject>& o) { return !o->alive(); });
 }
 

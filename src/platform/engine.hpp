@@ -176,7 +176,7 @@ private:
     glm::ivec2 _screenSize;
 
     std::vector<std::unique_ptr<GameObject>> _objects;  // creation order
-    std::vector<Behaviour*> _behaviours;                 // creation order
+    std::vector<Behaviour*> _behaviours;                // creation order
     std::vector<Collider*> _colliders;
     std::vector<Component*> _pendingActivation;
     int _constructionDepth = 0;

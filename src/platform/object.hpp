@@ -232,7 +232,8 @@ private:
     template <typename T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
-        for (T* t : GetComponents<T>()) out.push_back(t);
+        for (T* t : GetComponents<T>())
+            out.push_back(t);
         for (Transform* child : _transform.children())
             child->gameObject().template CollectInChildren<T>(out, includeInactive);
     }
@@ -248,8 +249,14 @@ private:
     std::vector<std::unique_ptr<Component>> _components;
 };
 
-inline Transform& Component::transform() const { return _gameObject->transform(); }
-inline Engine& Component::engine() const { return _gameObject->engine(); }
-inline const LivenessPtr& Transform::liveness() const { return _owner->liveness(); }
+inline Transform& Component::transform() const {
+    return _gameObject->transform();
+}
+inline Engine& Component::engine() const {
+    return _gameObject->engine();
+}
+inline const LivenessPtr& Transform::liveness() const {
+    return _owner->liveness();
+}
 
 }  // namespace mf

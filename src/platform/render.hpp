@@ -17,7 +17,7 @@ enum class PrimitiveMesh { Cube, Sphere, Cylinder, Cone, Plane, Quad, Capsule, T
 class MeshRenderer : public Component {
 public:
     PrimitiveMesh mesh = PrimitiveMesh::Cube;
-    Color color{1.f};   // the material colour; alpha < 1 draws blended
+    Color color{1.f};       // the material colour; alpha < 1 draws blended
     bool emissive = false;  // unlit: drawn in its own colour (glows, flashes)
     // Visibility is the component's enabled flag.
     bool visible() const { return enabled(); }

@@ -32,7 +32,9 @@ public:
     // Rectangle in canvas pixels (scale of the element and its parents included, rotation ignored).
     struct Rect {
         glm::vec2 min, max;
-        bool Contains(glm::vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+        bool Contains(glm::vec2 p) const {
+            return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+        }
     };
     Rect CanvasRect() const;
     // The canvas this element belongs to, or nullptr.

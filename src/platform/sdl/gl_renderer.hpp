@@ -42,7 +42,7 @@ struct RenderStats {
 };
 
 class GlRenderer {
-  public:
+public:
     // Needs a current OpenGL 3.3 core context; throws std::runtime_error when the context is older or a
     // shader fails to build.
     explicit GlRenderer(GlRendererOptions options = {});
@@ -63,7 +63,7 @@ class GlRenderer {
     int msaaSamples() const { return _samples; }
     bool softwareRasterizer() const { return _software; }
 
-  private:
+private:
     void EnsureTarget(glm::ivec2 size);
     void DrawSky(const struct FrameContext& frame, const glm::vec3& top, const glm::vec3& horizon);
 

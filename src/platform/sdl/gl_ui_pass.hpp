@@ -22,7 +22,7 @@ class Engine;
 namespace mf::sdl {
 
 class UiPass {
-  public:
+public:
     UiPass(const SpriteAtlas& sprites, TextAtlas& text);  // needs the renderer's context current
 
     void Draw(const Engine& engine, const FrameContext& frame);
@@ -30,7 +30,7 @@ class UiPass {
     // A line of text in the top-left corner above every canvas (the frame-rate readout); empty: none.
     void SetOverlay(std::string text) { _overlay = std::move(text); }
 
-  private:
+private:
     struct Vertex {
         glm::vec2 position;
         glm::vec2 uv;

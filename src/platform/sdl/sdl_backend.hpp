@@ -43,7 +43,7 @@ std::unique_ptr<Backend> CreateSdlBackend(Engine& engine, const SdlBackendOption
 namespace sdl {
 
 class SdlBackend : public Backend {
-  public:
+public:
     SdlBackend(Engine& engine, const SdlBackendOptions& options);
     ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
@@ -62,7 +62,7 @@ class SdlBackend : public Backend {
     bool pacedBySleep() const { return _sleepPacing; }
     SDL_Window* window() const { return _window; }
 
-  private:
+private:
     glm::vec2 ToPointer(float windowX, float windowY) const;
     void Pace();
     void UpdateFpsReadout();
