@@ -34,6 +34,7 @@ public:
     bool SaveScreenshot(mf::Engine& engine, const std::string& pngPath) override {
         return _inner->SaveScreenshot(engine, pngPath);
     }
+    std::string DrawingSummary() const override { return _inner->DrawingSummary(); }
     int frames = 0;
 
 private:
@@ -85,6 +86,8 @@ int Run(const mf::Options& options) {
     if (options.reportFps) {
         const double fps = wall > 0.0 ? counted.frames / wall : 0.0;
         std::printf("%d frames in %.2f s: %.1f fps\n", counted.frames, wall, fps);
+        if (const std::string summary = counted.DrawingSummary(); !summary.empty())
+            std::printf("%s\n", summary.c_str());
     }
     return code;
 }

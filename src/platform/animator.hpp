@@ -27,6 +27,7 @@ struct AnimatorController {
 
 class Animator : public Component {
 public:
+    Animator() : Component(ComponentKind::Animator) {}
     std::shared_ptr<AnimatorController> controller;
     bool applyRootMotion = false;
     float speed = 1.f;

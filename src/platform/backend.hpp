@@ -4,7 +4,8 @@
 //     y up; the Space key) and keep the engine's screen size current; false once the player quits;
 //   - FrameSeconds: the real duration of the frame that just passed (headless: exactly 1/60 s);
 //   - Render: draw every presentation component of the engine (headless: nothing);
-//   - SaveScreenshot: write the last rendered frame as a PNG (headless: false, nothing rendered).
+//   - SaveScreenshot: write the last rendered frame as a PNG (headless: false, nothing rendered);
+//   - DrawingSummary: what an average frame drew, for frame-rate reports (headless: nothing).
 // The game logic never sees a backend; only src/app does.
 
 #include <string>
@@ -20,6 +21,7 @@ public:
     virtual float FrameSeconds() = 0;
     virtual void Render(Engine& engine) = 0;
     virtual bool SaveScreenshot(Engine& /*engine*/, const std::string& /*pngPath*/) { return false; }
+    virtual std::string DrawingSummary() const { return {}; }
 };
 
 }  // namespace mf

@@ -164,6 +164,7 @@ void Engine::EndConstruction() {
 void Engine::OnComponentAttached(Component& component) {
     if (auto* b = dynamic_cast<Behaviour*>(&component)) _behaviours.push_back(b);
     if (auto* c = dynamic_cast<Collider*>(&component)) _colliders.push_back(c);
+    if (component.kind() == ComponentKind::Camera) _cameras.push_back(static_cast<Camera*>(&component));
     if (_constructionDepth > 0)
         _pendingActivation.push_back(&component);
     else
@@ -258,11 +259,15 @@ Camera* Engine::mainCamera() const {
     if (_mainCameraFrame == _time.frameCount() && _mainCamera && _mainCamera->enabled() &&
         _mainCamera->gameObject().activeInHierarchy())
         return _mainCamera.get();
+    // Of equal depths the camera on the earliest object wins, then the earliest on that object.
     Camera* best = nullptr;
-    for (const auto& o : _objects) {
-        if (!o->alive() || !o->activeInHierarchy()) continue;
-        for (auto* cam : o->GetComponents<Camera>())
-            if (cam->enabled() && (!best || cam->depth > best->depth)) best = cam;
+    for (Camera* cam : _cameras) {
+        if (!cam->alive() || !cam->enabled() || !cam->gameObject().alive() ||
+            !cam->gameObject().activeInHierarchy())
+            continue;
+        if (!best || cam->depth > best->depth ||
+            (cam->depth == best->depth && cam->gameObject().serial() < best->gameObject().serial()))
+            best = cam;
     }
     _mainCamera = best ? Ref<Camera>(best) : Ref<Camera>();
     _mainCameraFrame = _time.frameCount();
@@ -437,12 +442,23 @@ void Engine::UpdatePresentation() {
         for (const auto& c : object->components()) {
             if (!c->alive() || !c->enabled()) continue;
             Component* comp = c.get();
-            if (auto* a = dynamic_cast<Animator*>(comp))
-                a->Advance(dt);
-            else if (auto* t = dynamic_cast<TrailRenderer*>(comp))
-                Guard(t, "trail", [&] { t->Simulate(now); });
-            else if (auto* p = dynamic_cast<ParticleSystem*>(comp))
-                Guard(p, "particles", [&] { p->Simulate(dt); });
+            switch (comp->kind()) {
+                case ComponentKind::Animator:
+                    static_cast<Animator*>(comp)->Advance(dt);
+                    break;
+                case ComponentKind::Trail: {
+                    auto* t = static_cast<TrailRenderer*>(comp);
+                    Guard(t, "trail", [&] { t->Simulate(now); });
+                    break;
+                }
+                case ComponentKind::Particles: {
+                    auto* p = static_cast<ParticleSystem*>(comp);
+                    Guard(p, "particles", [&] { p->Simulate(dt); });
+                    break;
+                }
+                default:
+                    break;
+            }
         }
     }
 }
@@ -543,6 +559,7 @@ void Engine::EndOfFrame() {
     }
     std::erase_if(_behaviours, [](Behaviour* b) { return !b->alive(); });
     std::erase_if(_colliders, [](Collider* c) { return !c->alive(); });
+    std::erase_if(_cameras, [](Camera* c) { return !c->alive(); });
     std::erase_if(_pendingActivation, [](Component* c) { return !c->alive(); });
     for (RunningSequence& s : _sequences)
         if (s.handle && !s.ownerLife->alive) {

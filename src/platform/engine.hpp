@@ -178,6 +178,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> _objects;  // creation order
     std::vector<Behaviour*> _behaviours;                // creation order
     std::vector<Collider*> _colliders;
+    std::vector<Camera*> _cameras;  // in the order they were added
     std::vector<Component*> _pendingActivation;
     int _constructionDepth = 0;
     int _deferDepth = 0;  // >0: destroys wait for the end of the frame

@@ -26,6 +26,24 @@ class Sequence;
 
 enum class Space { Self, World };
 
+// The kinds of component that the loop and the backends handle themselves. Those classes set it, so a
+// walk over thousands of components a frame tells them apart without a type test on each.
+enum class ComponentKind : uint8_t {
+    None,
+    Camera,
+    Animator,
+    Mesh,
+    Sprite,
+    Text3D,
+    Particles,
+    Trail,
+    Canvas,
+    UIElement,
+    Image,
+    RectMask,
+    Label
+};
+
 // Base of everything attached to an object: behaviours and the plain-data presentation components.
 class Component {
 public:
@@ -44,9 +62,11 @@ public:
 
     const LivenessPtr& liveness() const { return _life; }
     bool alive() const { return _life->alive; }
+    ComponentKind kind() const { return _kind; }
 
 protected:
     Component() = default;
+    explicit Component(ComponentKind kind) : _kind(kind) {}
 
 private:
     friend class GameObject;
@@ -57,6 +77,7 @@ private:
     bool _awoken = false;
     bool _started = false;
     bool _enableNotified = false;  // OnEnable sent and OnDisable not since
+    ComponentKind _kind = ComponentKind::None;
 };
 
 // A behaviour of the game logic. Every hook is optional; the loop calls them in creation order.

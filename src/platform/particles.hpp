@@ -29,6 +29,7 @@ struct Gradient {
 
 class ParticleSystem : public Component {
 public:
+    ParticleSystem() : Component(ComponentKind::Particles) {}
     enum class Shape { Sphere, Hemisphere, Cone, Point };
     enum class StopAction { None, Destroy, Disable };
 

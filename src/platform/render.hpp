@@ -16,6 +16,7 @@ enum class PrimitiveMesh { Cube, Sphere, Cylinder, Cone, Plane, Quad, Capsule, T
 
 class MeshRenderer : public Component {
 public:
+    MeshRenderer() : Component(ComponentKind::Mesh) {}
     PrimitiveMesh mesh = PrimitiveMesh::Cube;
     Color color{1.f};       // the material colour; alpha < 1 draws blended
     bool emissive = false;  // unlit: drawn in its own colour (glows, flashes)
@@ -27,6 +28,7 @@ public:
 // A flat picture lying in the object's x-z plane (ground splashes).
 class SpriteRenderer : public Component {
 public:
+    SpriteRenderer() : Component(ComponentKind::Sprite) {}
     std::string sprite;  // picture key, drawn by the backend
     Color color{1.f};
 };
@@ -34,6 +36,7 @@ public:
 // Text floating in the world (praise words). Faces the camera.
 class TextMesh : public Component {
 public:
+    TextMesh() : Component(ComponentKind::Text3D) {}
     std::string text;
     Color color{1.f};
     float characterSize = 0.1f;  // world units per line height
@@ -41,6 +44,7 @@ public:
 
 class Camera : public Component {
 public:
+    Camera() : Component(ComponentKind::Camera) {}
     float fieldOfView = 60.f;  // vertical, degrees
     float nearClip = 0.05f;
     float farClip = 200.f;

@@ -16,11 +16,13 @@ namespace mf {
 
 class Canvas : public Component {
 public:
+    Canvas() : Component(ComponentKind::Canvas) {}
     int sortOrder = 0;
 };
 
 class UIElement : public Component {
 public:
+    UIElement() : Component(ComponentKind::UIElement) {}
     glm::vec2 anchor{0.5f, 0.5f};  // point in the parent's rectangle, 0..1
     glm::vec2 pivot{0.5f, 0.5f};   // point of this rectangle that is placed, 0..1
 
@@ -47,6 +49,7 @@ private:
 
 class Image : public Component {
 public:
+    Image() : Component(ComponentKind::Image) {}
     std::string sprite;  // picture key; empty: a plain rectangle of `color`
     Color color{1.f};
     bool raycastTarget = true;  // receives presses
@@ -54,10 +57,14 @@ public:
 };
 
 // Clips the drawing of its element's descendants to its element's rectangle.
-class RectMask : public Component {};
+class RectMask : public Component {
+public:
+    RectMask() : Component(ComponentKind::RectMask) {}
+};
 
 class TextLabel : public Component {
 public:
+    TextLabel() : Component(ComponentKind::Label) {}
     enum class Align { Left, Center, Right };
     std::string text;
     Color color{1.f};

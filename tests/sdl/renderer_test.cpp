@@ -197,6 +197,40 @@ TEST_F(RendererTest, UiImagesLandWhereTheCanvasPutsThemInSortOrderAndMasked) {
     EXPECT_FALSE(corner.r > 250 && corner.g > 250 && corner.b > 250);
 }
 
+TEST_F(RendererTest, NestedCanvasesDrawWithTheirRootAndTheReadoutSitsOnTop) {
+    auto canvasObject = [&](Transform* parent) -> GameObject& {
+        GameObject& c = engine->CreateObject("Canvas", parent);
+        c.AddComponent<Canvas>();
+        c.AddComponent<UIElement>().SetSize({540.f, 960.f});
+        return c;
+    };
+    auto image = [&](Transform& parent, glm::vec2 at, Color color) {
+        GameObject& o = engine->CreateObject("Image", &parent);
+        UIElement& e = o.AddComponent<UIElement>();
+        e.SetSize({60.f, 60.f});
+        e.SetAnchoredPosition(at);
+        o.AddComponent<Image>().color = color;
+    };
+    GameObject& root = canvasObject(nullptr);
+    image(canvasObject(&root.transform()).transform(), {-100.f, 0.f}, Color(0.f, 1.f, 0.f, 1.f));
+    GameObject& off = canvasObject(&root.transform());
+    off.GetComponent<Canvas>()->SetEnabled(false);  // a disabled nested canvas hides what it holds
+    image(off.transform(), {100.f, 0.f}, Color(1.f, 0.f, 0.f, 1.f));
+    GameObject& offRoot = canvasObject(nullptr);
+    offRoot.GetComponent<Canvas>()->SetEnabled(false);
+    image(offRoot.transform(), {0.f, 200.f}, Color(0.f, 0.f, 1.f, 1.f));
+    backend->renderer().SetOverlayText("60 fps");
+    Frame();
+    ExpectNear(Pixel(270 - 100, 480), {0, 255, 0}, 1);
+    EXPECT_EQ(CountNear({255, 0, 0}, 30), 0);
+    EXPECT_EQ(CountNear({0, 0, 255}, 30), 0);
+    int bright = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 120; ++x)
+            if (const Rgb p = Pixel(x, y); p.r > 200 && p.g > 200 && p.b > 200) ++bright;
+    EXPECT_GT(bright, 20) << "the readout's text in the top-left corner";
+}
+
 TEST_F(RendererTest, LabelsAndWorldEffectsReachThePixels) {
     AddCamera(kSky);
     GameObject& canvas = engine->CreateObject("Canvas");

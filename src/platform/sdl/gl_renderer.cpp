@@ -17,6 +17,7 @@
 #include "platform/sdl/gl_ui_pass.hpp"
 #include "platform/sdl/sprite_atlas.hpp"
 #include "platform/trail.hpp"
+#include "platform/ui.hpp"
 
 namespace mf::sdl {
 
@@ -163,6 +164,44 @@ void GlRenderer::DrawSky(const FrameContext& frame, const glm::vec3& top, const 
     glBindVertexArray(0);
 }
 
+void GlRenderer::Gather(const GameObject& object, const glm::mat4& parentWorld, const FrameContext& frame,
+                        bool underCanvas) {
+    if (!object.alive() || !object.activeSelf()) return;
+    const glm::mat4 world = parentWorld * object.transform().localMatrix();
+    bool hasCanvas = false;
+    for (const auto& c : object.components()) {
+        if (!c->alive()) continue;
+        const ComponentKind kind = c->kind();
+        if (kind == ComponentKind::Canvas) {
+            hasCanvas = true;
+            // Nested canvases draw with their root.
+            if (!underCanvas && c->enabled()) _rootCanvases.push_back(static_cast<const Canvas*>(c.get()));
+        }
+        if (!frame.hasCamera || !c->enabled()) continue;
+        switch (kind) {
+            case ComponentKind::Mesh:
+                _meshes->Add(static_cast<const MeshRenderer&>(*c), world, frame);
+                break;
+            case ComponentKind::Sprite:
+                _effects->AddSprite(static_cast<const SpriteRenderer&>(*c), world, frame);
+                break;
+            case ComponentKind::Particles:
+                _effects->AddParticles(static_cast<const ParticleSystem&>(*c), frame);
+                break;
+            case ComponentKind::Trail:
+                _effects->AddTrail(static_cast<const TrailRenderer&>(*c), frame);
+                break;
+            case ComponentKind::Text3D:
+                _effects->AddText(static_cast<const TextMesh&>(*c), world);
+                break;
+            default:
+                break;
+        }
+    }
+    for (const Transform* child : object.transform().children())
+        Gather(child->gameObject(), world, frame, underCanvas || hasCanvas);
+}
+
 void GlRenderer::Render(Engine& engine, glm::ivec2 drawableSize) {
     EnsureTarget(drawableSize);
     DrawCounter counter;
@@ -204,31 +243,10 @@ void GlRenderer::Render(Engine& engine, glm::ivec2 drawableSize) {
 
     _meshes->Clear();
     _effects->Clear();
+    _rootCanvases.clear();
+    for (const auto& object : engine.objects())
+        if (!object->transform().parent()) Gather(*object, glm::mat4(1.f), frame, false);
     if (frame.hasCamera) {
-        for (const auto& object : engine.objects()) {
-            if (!object->alive() || !object->activeInHierarchy()) continue;
-            bool haveModel = false;
-            glm::mat4 model(1.f);
-            auto modelMatrix = [&]() -> const glm::mat4& {
-                if (!haveModel) model = object->transform().localToWorldMatrix();
-                haveModel = true;
-                return model;
-            };
-            for (const auto& c : object->components()) {
-                if (!c->alive() || !c->enabled()) continue;
-                const Component* comp = c.get();
-                if (const auto* m = dynamic_cast<const MeshRenderer*>(comp))
-                    _meshes->Add(*m, modelMatrix(), frame);
-                else if (const auto* s = dynamic_cast<const SpriteRenderer*>(comp))
-                    _effects->AddSprite(*s, modelMatrix(), frame);
-                else if (const auto* p = dynamic_cast<const ParticleSystem*>(comp))
-                    _effects->AddParticles(*p, frame);
-                else if (const auto* tr = dynamic_cast<const TrailRenderer*>(comp))
-                    _effects->AddTrail(*tr, frame);
-                else if (const auto* tm = dynamic_cast<const TextMesh*>(comp))
-                    _effects->AddText(*tm, modelMatrix());
-            }
-        }
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         _meshes->DrawOpaque(frame);
@@ -253,7 +271,7 @@ void GlRenderer::Render(Engine& engine, glm::ivec2 drawableSize) {
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    _ui->Draw(engine, frame);
+    _ui->Draw(_rootCanvases, engine.screenSize(), frame);
     glDisable(GL_BLEND);
 
     if (_samples > 0) {
@@ -263,6 +281,7 @@ void GlRenderer::Render(Engine& engine, glm::ivec2 drawableSize) {
                           GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glFlush();  // the rest of the frame goes to the rasteriser now, not when it is shown
     _hasFrame = true;
 
     _stats.drawCalls = counter.drawCalls;
@@ -279,6 +298,9 @@ void GlRenderer::Present() {
     glBlitFramebuffer(0, 0, _targetSize.x, _targetSize.y, 0, 0, _targetSize.x, _targetSize.y,
                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // Waits for the copy (and the frame before it). Without this, llvmpipe lost the next frame drawn into
+    // the target after it had been a copy's source; the buffer swap would wait for the same anyway.
+    glFinish();
 }
 
 bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, glm::ivec2& size) {

@@ -18,7 +18,9 @@
 
 namespace mf {
 class Engine;
-}
+class GameObject;
+class Canvas;
+}  // namespace mf
 
 namespace mf::sdl {
 
@@ -66,6 +68,10 @@ public:
 private:
     void EnsureTarget(glm::ivec2 size);
     void DrawSky(const struct FrameContext& frame, const glm::vec3& top, const glm::vec3& horizon);
+    // One walk down the scene tree: each object's world matrix from its parent's, its drawables handed
+    // to their passes, and the root canvases noted for the UI.
+    void Gather(const GameObject& object, const glm::mat4& parentWorld, const struct FrameContext& frame,
+                bool underCanvas);
 
     GlRendererOptions _options;
     int _samples = 0;
@@ -89,6 +95,7 @@ private:
     std::unique_ptr<MeshPass> _meshes;
     std::unique_ptr<EffectsPass> _effects;
     std::unique_ptr<UiPass> _ui;
+    std::vector<const Canvas*> _rootCanvases;
     RenderStats _stats;
 };
 

@@ -212,29 +212,51 @@ void UiPass::AddOverlay() {
 
 void UiPass::Walk(const GameObject& object, Clip clip, bool root) {
     if (_textFailed || !object.alive() || !object.activeSelf()) return;
-    if (!root)
-        if (const Canvas* nested = object.GetComponent<Canvas>(); nested && !nested->enabled()) return;
-    const UIElement* element = object.GetComponent<UIElement>();
-    _clip = clip;
-    if (element) {
-        if (const Image* image = object.GetComponent<Image>(); image && image->enabled())
-            AddImage(*element, *image);
-    }
-    if (const TextLabel* label = object.GetComponent<TextLabel>(); label && label->enabled())
-        AddLabel(object, element, *label);
-    if (element)
-        if (const RectMask* mask = object.GetComponent<RectMask>(); mask && mask->enabled()) {
-            const UIElement::Rect r = element->CanvasRect();
-            clip.min = glm::max(clip.min, r.min);
-            clip.max = glm::min(clip.max, r.max);
-            clip.limited = true;
-            if (!(clip.max.x > clip.min.x) || !(clip.max.y > clip.min.y)) return;  // nothing inside shows
+    // The first live component of each kind counts, as a lookup by type would find it.
+    const Canvas* nested = nullptr;
+    const UIElement* element = nullptr;
+    const Image* image = nullptr;
+    const TextLabel* label = nullptr;
+    const RectMask* mask = nullptr;
+    for (const auto& c : object.components()) {
+        if (!c->alive()) continue;
+        const Component* comp = c.get();
+        switch (comp->kind()) {
+            case ComponentKind::Canvas:
+                if (!nested) nested = static_cast<const Canvas*>(comp);
+                break;
+            case ComponentKind::UIElement:
+                if (!element) element = static_cast<const UIElement*>(comp);
+                break;
+            case ComponentKind::Image:
+                if (!image) image = static_cast<const Image*>(comp);
+                break;
+            case ComponentKind::Label:
+                if (!label) label = static_cast<const TextLabel*>(comp);
+                break;
+            case ComponentKind::RectMask:
+                if (!mask) mask = static_cast<const RectMask*>(comp);
+                break;
+            default:
+                break;
         }
+    }
+    if (!root && nested && !nested->enabled()) return;
+    _clip = clip;
+    if (element && image && image->enabled()) AddImage(*element, *image);
+    if (label && label->enabled()) AddLabel(object, element, *label);
+    if (element && mask && mask->enabled()) {
+        const UIElement::Rect r = element->CanvasRect();
+        clip.min = glm::max(clip.min, r.min);
+        clip.max = glm::min(clip.max, r.max);
+        clip.limited = true;
+        if (!(clip.max.x > clip.min.x) || !(clip.max.y > clip.min.y)) return;  // nothing inside shows
+    }
     for (const Transform* child : object.transform().children())
         Walk(child->gameObject(), clip, false);
 }
 
-bool UiPass::Collect(const Engine& engine, glm::ivec2 screen) {
+bool UiPass::Collect(const std::vector<const Canvas*>& rootCanvases, glm::ivec2 screen) {
     _vertices.clear();
     _indices.clear();
     _batches.clear();
@@ -243,25 +265,22 @@ bool UiPass::Collect(const Engine& engine, glm::ivec2 screen) {
     _textGeneration = _text.generation();
     _screen = screen;
     _half = glm::vec2(screen / 2);  // the canvas origin, halves in whole pixels as the pointer has it
-
-    std::vector<const Canvas*> canvases;
-    engine.ForEachActive<Canvas>([&](Canvas& c) {
-        // Nested canvases draw with their root.
-        const Transform* parent = c.transform().parent();
-        if (!parent || !parent->gameObject().GetComponentInParent<Canvas>()) canvases.push_back(&c);
-    });
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
-    for (const Canvas* c : canvases)
+    for (const Canvas* c : rootCanvases)
         Walk(c->gameObject(), Clip{}, true);
+    AddOverlay();
     return !_textFailed;
 }
 
-void UiPass::Draw(const Engine& engine, const FrameContext& frame) {
+void UiPass::Draw(std::vector<const Canvas*> rootCanvases, glm::ivec2 screen, const FrameContext& frame) {
+    // By sort order, then in creation order.
+    std::stable_sort(rootCanvases.begin(), rootCanvases.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->sortOrder != b->sortOrder) return a->sortOrder < b->sortOrder;
+        return a->gameObject().serial() < b->gameObject().serial();
+    });
     _drawText = true;
-    if (!Collect(engine, engine.screenSize()) && !Collect(engine, engine.screenSize())) {
+    if (!Collect(rootCanvases, screen) && !Collect(rootCanvases, screen)) {
         _drawText = false;  // this frame's text alone overflows the atlas
-        Collect(engine, engine.screenSize());
+        Collect(rootCanvases, screen);
     }
     if (_indices.empty()) return;
 

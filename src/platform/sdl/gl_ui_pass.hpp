@@ -25,7 +25,8 @@ class UiPass {
 public:
     UiPass(const SpriteAtlas& sprites, TextAtlas& text);  // needs the renderer's context current
 
-    void Draw(const Engine& engine, const FrameContext& frame);
+    // `rootCanvases`: the enabled canvases on active objects with no canvas above them.
+    void Draw(std::vector<const Canvas*> rootCanvases, glm::ivec2 screen, const FrameContext& frame);
     int quadCount() const { return _quadCount; }
     // A line of text in the top-left corner above every canvas (the frame-rate readout); empty: none.
     void SetOverlay(std::string text) { _overlay = std::move(text); }
@@ -56,7 +57,7 @@ private:
         float radius, mode;
     };
 
-    bool Collect(const Engine& engine, glm::ivec2 screen);
+    bool Collect(const std::vector<const Canvas*>& rootCanvases, glm::ivec2 screen);
     void Walk(const GameObject& object, Clip clip, bool root);
     void AddImage(const UIElement& element, const Image& image);
     void AddLabel(const GameObject& object, const UIElement* element, const TextLabel& label);

@@ -231,10 +231,34 @@ void SdlBackend::Render(Engine& engine) {
     // Sounds are panned from where the player looks.
     if (const Camera* camera = engine.mainCamera())
         engine.audio().SetListener(camera->transform().position());
+    // The frame drawn last time goes on screen first, then this one is drawn and sent off: a software
+    // rasteriser fills it in while the game works out the next frame, instead of the game waiting for
+    // it. The picture trails the game by one frame.
+    if (_frameWaiting) {
+        _renderer->Present();
+        SDL_GL_SwapWindow(_window);
+        Pace();
+    }
     _renderer->Render(engine, drawableSize());
-    _renderer->Present();
-    SDL_GL_SwapWindow(_window);
-    Pace();
+    _frameWaiting = true;
+    const RenderStats& stats = _renderer->stats();
+    _statsSum.drawCalls += stats.drawCalls;
+    _statsSum.meshInstances += stats.meshInstances;
+    _statsSum.triangles += stats.triangles;
+    _statsSum.particles += stats.particles;
+    _statsSum.uiQuads += stats.uiQuads;
+    ++_framesDrawn;
+}
+
+std::string SdlBackend::DrawingSummary() const {
+    if (_framesDrawn == 0) return {};
+    const auto average = [&](int64_t sum) { return static_cast<long long>(sum / _framesDrawn); };
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "per frame: %lld draw calls, %lld meshes, %lld triangles, %lld particles, %lld UI quads",
+                  average(_statsSum.drawCalls), average(_statsSum.meshInstances),
+                  average(_statsSum.triangles), average(_statsSum.particles), average(_statsSum.uiQuads));
+    return text;
 }
 
 bool SdlBackend::SaveScreenshot(Engine& /*engine*/, const std::string& pngPath) {

@@ -5,11 +5,13 @@
 //     pointer (pixels from the bottom-left, y up); Space; window close; the screen size follows the
 //     window's drawable size;
 //   - FrameSeconds: real time measured between calls;
-//   - Render: draws, shows the frame and paces it (vsync, else a 60 Hz sleep; none when vsync is off);
+//   - Render: shows the frame drawn last time and paces it (vsync, else a 60 Hz sleep; none when vsync
+//     is off), then draws this one;
 //     root canvases are kept the size of the screen, so the UI follows a resized window;
 //   - SaveScreenshot: the last frame as a PNG.
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,6 +55,7 @@ public:
     float FrameSeconds() override;
     void Render(Engine& engine) override;
     bool SaveScreenshot(Engine& engine, const std::string& pngPath) override;
+    std::string DrawingSummary() const override;
 
     // One event as PollEvents handles it; false for a request to quit.
     bool HandleEvent(Engine& engine, const SDL_Event& event);
@@ -71,6 +74,7 @@ private:
     SDL_GLContext _context = nullptr;
     std::unique_ptr<GlRenderer> _renderer;
     bool _vsync = true;
+    bool _frameWaiting = false;  // drawn into the target, not yet shown
     bool _sleepPacing = false;
     int _fastSwaps = 0;              // consecutive swaps that returned far too soon for a working vsync
     std::optional<int64_t> _finger;  // the touch that drives the pointer
@@ -84,6 +88,10 @@ private:
     int _fpsFrames = 0;
     Clock::time_point _lastSwap;
     Clock::time_point _nextDeadline;
+    struct StatsSum {
+        int64_t drawCalls = 0, meshInstances = 0, triangles = 0, particles = 0, uiQuads = 0;
+    } _statsSum;  // over every frame drawn, for the report
+    int _framesDrawn = 0;
 };
 
 }  // namespace sdl
