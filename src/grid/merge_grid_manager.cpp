@@ -91,6 +91,9 @@ void MergeGridManager::InitGrid(int width, int height, const nlohmann::json& gri
         for (int x = 0; x < width; ++x) {
             const int index = y * width + x;
             GameObject& object = engine().Instantiate(_slotTemplate, &transform());
+            // Rows higher up are drawn first: a card's level tag, half over its top edge, then stays above
+            // the card over it, and each kind of quad of the whole grid batches into one draw call.
+            object.transform().SetSiblingIndex(x);
             Slot* slot = object.GetComponent<Slot>();
             if (!slot) throw DataError("MergeGridManager", "_slotTemplate", "the slot template has no Slot");
             slot->CustomInit(pitch * kSlotToPitch, x, y);

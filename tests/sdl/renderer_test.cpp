@@ -197,6 +197,50 @@ TEST_F(RendererTest, UiImagesLandWhereTheCanvasPutsThemInSortOrderAndMasked) {
     EXPECT_FALSE(corner.r > 250 && corner.g > 250 && corner.b > 250);
 }
 
+TEST_F(RendererTest, UiQuadsBatchByKindYetKeepPainterOrderWhereTheyOverlap) {
+    GameObject& canvas = engine->CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    canvas.AddComponent<UIElement>().SetSize({540.f, 960.f});
+    auto image = [&](glm::vec2 at, glm::vec2 size, const char* sprite, Color color) {
+        GameObject& o = engine->CreateObject("Image", &canvas.transform());
+        UIElement& e = o.AddComponent<UIElement>();
+        e.SetSize(size);
+        e.SetAnchoredPosition(at);
+        Image& i = o.AddComponent<Image>();
+        i.sprite = sprite;
+        i.color = color;
+    };
+    auto label = [&](glm::vec2 at) {
+        GameObject& o = engine->CreateObject("Label", &canvas.transform());
+        o.AddComponent<UIElement>().SetSize({100.f, 40.f});
+        o.GetComponent<UIElement>()->SetAnchoredPosition(at);
+        TextLabel& text = o.AddComponent<TextLabel>();
+        text.text = "8";
+        text.fontSize = 30.f;
+        text.color = Color(1.f, 1.f, 1.f, 1.f);
+    };
+    // Two cards side by side, each a plain tile, a picture and a number: the second card's pieces join
+    // the first card's batches.
+    for (const float x : {-150.f, 150.f}) {
+        image({x, 0.f}, {120.f, 120.f}, "", Color(1.f, 0.f, 0.f, 1.f));
+        image({x, 0.f}, {60.f, 60.f}, "circle", Color(0.f, 1.f, 0.f, 1.f));
+        label({x, 45.f});
+    }
+    // A plain bar laid over the first card's picture must stay above it: it cannot join the tiles.
+    image({-150.f, -10.f}, {120.f, 10.f}, "", Color(0.f, 0.f, 1.f, 1.f));
+    Frame();
+
+    EXPECT_EQ(backend->renderStats().drawCalls, 5) << "the sky, tiles, pictures, numbers and the bar";
+    ExpectNear(Pixel(270 - 150, 480 + 10), {0, 0, 255}, 1);  // the bar over the picture
+    ExpectNear(Pixel(270 + 150, 480 + 10), {0, 255, 0}, 1);  // the other picture, nothing over it
+    ExpectNear(Pixel(270 - 150 - 50, 480), {255, 0, 0}, 1);  // a tile beside its picture
+    int white = 0;
+    for (int y = 480 - 60; y < 480 - 30; ++y)
+        for (int x = 270 + 130; x < 270 + 170; ++x)
+            if (const Rgb p = Pixel(x, y); p.r > 230 && p.g > 230 && p.b > 230) ++white;
+    EXPECT_GT(white, 20) << "the second card's number over its tile";
+}
+
 TEST_F(RendererTest, NestedCanvasesDrawWithTheirRootAndTheReadoutSitsOnTop) {
     auto canvasObject = [&](Transform* parent) -> GameObject& {
         GameObject& c = engine->CreateObject("Canvas", parent);

@@ -21,7 +21,7 @@ vec4 ApplyFog(vec4 premultiplied, vec3 world) {
 }
 )";
 
-// Texture modes of the textured programs: 0 plain colour, 1 sprite atlas, 2 text atlas (coverage in
+// Texture modes of the effects program: 0 plain colour, 1 sprite atlas, 2 text atlas (coverage in
 // red), 3 soft-edged ribbon (uv.y runs -1..1 across it). The derivatives are taken up front (they are
 // only defined outside branches) so each mode samples just the texture it needs.
 constexpr const char* kShade = R"(
@@ -35,13 +35,24 @@ vec4 Shade(vec4 color, vec2 uv, float mode) {
     else if (mode > 0.5) c = textureGrad(uSprites, uv, dx, dy) * vec4(color.rgb, 1.0) * color.a;
     return c;
 }
-// The same with the sprite's mip level given: flat quads on the screen know it up front, and a lookup
-// without derivatives is the cheapest a software rasteriser does.
-vec4 ShadeAtLevel(vec4 color, vec2 uv, float mode, float level) {
-    vec4 c = vec4(color.rgb * color.a, color.a);
-    if (mode > 1.5) c *= textureLod(uText, uv, 0.0).r;
-    else if (mode > 0.5) c = textureLod(uSprites, uv, level) * vec4(color.rgb, 1.0) * color.a;
-    return c;
+)";
+
+// What every UI fragment program reads, and the cover of a quad's rounded corners.
+constexpr const char* kUiInputs = R"(
+uniform sampler2D uSprites;
+uniform sampler2D uText;
+in vec2 vUv;
+in vec4 vColor;
+in vec2 vLocal;
+flat in vec2 vHalfSize;
+flat in vec2 vParams;
+out vec4 oColor;
+float RoundedCover() {
+    float r = min(vParams.x, min(vHalfSize.x, vHalfSize.y));
+    // Only the rounded corners need a distance: elsewhere in the rectangle the quad covers the pixel.
+    vec2 q = abs(vLocal) - (vHalfSize - r);
+    if (q.x > 0.0 && q.y > 0.0) return clamp(0.5 - (length(q) - r), 0.0, 1.0);
+    return 1.0;
 }
 )";
 
@@ -177,13 +188,13 @@ layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aLocal;     // pixels from the quad's centre, before rotation
 layout(location = 4) in vec2 aHalfSize;
-layout(location = 5) in vec3 aParams;    // corner radius, texture mode, sprite mip level
+layout(location = 5) in vec2 aParams;    // corner radius, sprite mip level
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
 out vec2 vLocal;
 flat out vec2 vHalfSize;
-flat out vec3 vParams;
+flat out vec2 vParams;
 void main() {
     vUv = aUv;
     vColor = aColor;
@@ -195,23 +206,24 @@ void main() {
 )";
 }
 
-std::string UiFragment() {
-    return std::string(kHeader) + kShade + R"(
-in vec2 vUv;
-in vec4 vColor;
-in vec2 vLocal;
-flat in vec2 vHalfSize;
-flat in vec3 vParams;
-out vec4 oColor;
-void main() {
-    float r = min(vParams.x, min(vHalfSize.x, vHalfSize.y));
-    // Only the rounded corners need a distance: elsewhere in the rectangle the quad covers the pixel.
-    vec2 q = abs(vLocal) - (vHalfSize - r);
-    float cover = 1.0;
-    if (q.x > 0.0 && q.y > 0.0) cover = clamp(0.5 - (length(q) - r), 0.0, 1.0);
-    oColor = ShadeAtLevel(vColor, vUv, vParams.y, vParams.z) * cover;
-}
-)";
+std::string UiFragment(UiShading shading) {
+    // One program per kind of quad: a software rasteriser runs both sides of a branch, so a plain
+    // quad in a shader that can also sample would pay for the lookups it never uses.
+    std::string body;
+    switch (shading) {
+        case UiShading::Plain:
+            body = "oColor = vec4(vColor.rgb * vColor.a, vColor.a) * RoundedCover();";
+            break;
+        case UiShading::Sprite:
+            body =
+                "oColor = textureLod(uSprites, vUv, vParams.y) * vec4(vColor.rgb, 1.0) * vColor.a *"
+                " RoundedCover();";
+            break;
+        case UiShading::Text:  // coverage in red; text quads have no corners to round
+            body = "oColor = vec4(vColor.rgb * vColor.a, vColor.a) * textureLod(uText, vUv, 0.0).r;";
+            break;
+    }
+    return std::string(kHeader) + kUiInputs + "void main() {\n    " + body + "\n}\n";
 }
 
 }  // namespace mf::sdl::shaders

@@ -3,6 +3,14 @@
 
 #include <string>
 
+namespace mf::sdl {
+
+// What a UI quad shows: a flat colour, a picture from the sprite atlas, or text from the text atlas.
+enum class UiShading { Plain, Sprite, Text };
+inline constexpr int kUiShadingCount = 3;
+
+}  // namespace mf::sdl
+
 namespace mf::sdl::shaders {
 
 std::string SkyVertex();
@@ -14,6 +22,6 @@ std::string EffectFragment();
 std::string ParticleVertex();
 std::string ParticleFragment();
 std::string UiVertex();
-std::string UiFragment();
+std::string UiFragment(UiShading shading);
 
 }  // namespace mf::sdl::shaders

@@ -10,7 +10,9 @@
 namespace mf::sdl {
 
 namespace {
-constexpr float kModePlain = 0.f, kModeSprite = 1.f, kModeText = 2.f;
+// How many of the latest batches a quad may look back through for one of its kind: keeps the cost
+// of a very busy canvas linear.
+constexpr size_t kBatchLookBack = 16;
 
 bool Finite(glm::vec2 v) {
     return std::isfinite(v.x) && std::isfinite(v.y);
@@ -34,11 +36,16 @@ TextAtlas::Align ToAtlas(TextLabel::Align a) {
 }  // namespace
 
 UiPass::UiPass(const SpriteAtlas& sprites, TextAtlas& text) : _sprites(sprites), _text(text) {
-    _program = CompileProgram("ui", shaders::UiVertex().c_str(), shaders::UiFragment().c_str());
-    _uScreen = glGetUniformLocation(_program.get(), "uScreen");
-    glUseProgram(_program.get());
-    glUniform1i(glGetUniformLocation(_program.get(), "uSprites"), 0);
-    glUniform1i(glGetUniformLocation(_program.get(), "uText"), 1);
+    const std::string vertex = shaders::UiVertex();
+    for (int i = 0; i < kUiShadingCount; ++i) {
+        const std::string fragment = shaders::UiFragment(static_cast<UiShading>(i));
+        _programs[i] = CompileProgram("ui", vertex.c_str(), fragment.c_str());
+        const GLuint program = _programs[i].get();
+        _uScreen[i] = glGetUniformLocation(program, "uScreen");
+        glUseProgram(program);
+        glUniform1i(glGetUniformLocation(program, "uSprites"), 0);
+        glUniform1i(glGetUniformLocation(program, "uText"), 1);
+    }
 
     _vertexBuffer = MakeBuffer();
     _indexBuffer = MakeBuffer();
@@ -49,7 +56,7 @@ UiPass::UiPass(const SpriteAtlas& sprites, TextAtlas& text) : _sprites(sprites),
     const auto stride = static_cast<GLsizei>(sizeof(Vertex));
     const std::pair<GLint, size_t> attributes[] = {
         {2, offsetof(Vertex, position)}, {2, offsetof(Vertex, uv)},       {4, offsetof(Vertex, color)},
-        {2, offsetof(Vertex, local)},    {2, offsetof(Vertex, halfSize)}, {3, offsetof(Vertex, params)}};
+        {2, offsetof(Vertex, local)},    {2, offsetof(Vertex, halfSize)}, {2, offsetof(Vertex, params)}};
     for (GLuint i = 0; i < std::size(attributes); ++i) {
         glEnableVertexAttribArray(i);
         glVertexAttribPointer(i, attributes[i].first, GL_FLOAT, GL_FALSE, stride,
@@ -66,7 +73,7 @@ void UiPass::AddQuad(const Quad& q) {
     const glm::vec2 center = (q.min + q.max) * 0.5f, half = size * 0.5f;
     // The mip level is the quad's own (texels per pixel), worked out here once instead of per pixel.
     float lod = 0.f;
-    if (q.mode == kModeSprite) {
+    if (q.shading == UiShading::Sprite) {
         const glm::vec2 texels = glm::abs(q.uvMax - q.uvMin) * glm::vec2(SpriteAtlas::kSize);
         const float ratio = std::max(texels.x / size.x, texels.y / size.y);
         lod = ratio > 1.f ? std::min(std::log2(ratio), static_cast<float>(SpriteAtlas::kMipLevels)) : 0.f;
@@ -83,22 +90,60 @@ void UiPass::AddQuad(const Quad& q) {
         const glm::ivec2 a(glm::floor(_clip.min + _half)), b(glm::ceil(_clip.max + _half));
         scissor = glm::ivec4(a, glm::max(b - a, glm::ivec2(0)));
     }
-    if (_batches.empty() || _batches.back().scissor != scissor)
-        _batches.push_back({scissor, _indices.size(), 0});
     const glm::vec2 corners[4] = {{lo.x, lo.y}, {hi.x, lo.y}, {hi.x, hi.y}, {lo.x, hi.y}};
     const auto base = static_cast<uint32_t>(_vertices.size());
+    Bounds bounds;
     for (int i = 0; i < 4; ++i) {
         // uvMin is the picture's top-left; canvas y runs up.
         const glm::vec2 t = (corners[i] - q.min) / size;
         const glm::vec2 uv(glm::mix(q.uvMin.x, q.uvMax.x, t.x), glm::mix(q.uvMax.y, q.uvMin.y, t.y));
         glm::vec2 p = corners[i];
         if (rotated) p = q.pivot + glm::vec2(q.rotation * glm::vec3(p - q.pivot, 0.f));
-        _vertices.push_back({p + _half, uv, q.color, corners[i] - center, half, {q.radius, q.mode, lod}});
+        _vertices.push_back({p + _half, uv, q.color, corners[i] - center, half, {q.radius, lod}});
+        bounds.Grow({p + _half, p + _half});
     }
-    for (const uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
-        _indices.push_back(base + i);
-    _batches.back().indexCount += 6;
+    const size_t batch = BatchFor(q.shading, scissor, bounds);
+    Batch& b = _batches[batch];
+    _placed.push_back({batch, b.lastPlaced, base, bounds});
+    b.lastPlaced = _placed.size() - 1;
+    b.bounds.Grow(bounds);
+    b.indexCount += 6;
     ++_quadCount;
+}
+
+size_t UiPass::BatchFor(UiShading shading, const std::optional<glm::ivec4>& scissor, const Bounds& bounds) {
+    // Joining batch k draws the quad before every later batch: allowed only while none of their quads
+    // lies under it.
+    auto covers = [&](const Batch& b) {
+        if (!b.bounds.Overlaps(bounds)) return false;
+        for (size_t p = b.lastPlaced; p != kNone; p = _placed[p].previousInBatch)
+            if (_placed[p].bounds.Overlaps(bounds)) return true;
+        return false;
+    };
+    for (size_t k = _batches.size(); k-- > 0 && _batches.size() - k <= kBatchLookBack;) {
+        const Batch& b = _batches[k];
+        if (b.shading == shading && b.scissor == scissor) return k;
+        if (covers(b)) break;
+    }
+    _batches.push_back({shading, scissor, {}, kNone, 0, 0});
+    return _batches.size() - 1;
+}
+
+void UiPass::BuildIndices() {
+    size_t first = 0;
+    for (Batch& b : _batches) {
+        b.firstIndex = first;
+        first += b.indexCount;
+    }
+    _indices.resize(first);
+    // Each batch filled in the order its quads came, which is their painter's order.
+    for (Batch& b : _batches)
+        b.indexCount = 0;
+    for (const Placed& p : _placed) {
+        Batch& b = _batches[p.batch];
+        for (const uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
+            _indices[b.firstIndex + b.indexCount++] = p.firstVertex + i;
+    }
 }
 
 void UiPass::AddImage(const UIElement& element, const Image& image) {
@@ -113,7 +158,7 @@ void UiPass::AddImage(const UIElement& element, const Image& image) {
     q.radius = std::max(0.f, image.cornerRadius) * std::min(scale.x, scale.y);
     if (!std::isfinite(q.radius)) q.radius = 0.f;
     const SpriteAtlas::Region* region = image.sprite.empty() ? nullptr : _sprites.Find(image.sprite);
-    q.mode = region ? kModeSprite : kModePlain;
+    q.shading = region ? UiShading::Sprite : UiShading::Plain;
     if (region) {
         q.uvMin = region->uvMin;
         q.uvMax = region->uvMax;
@@ -170,7 +215,7 @@ void UiPass::AddLabel(const GameObject& object, const UIElement* element, const 
         q.uvMax = block.uvMax;
         q.color = glm::clamp(color, 0.f, 1.f);
         q.radius = 0.f;
-        q.mode = kModeText;
+        q.shading = UiShading::Text;
         AddQuad(q);
     };
     if (rim) place(*rim, label.outlineColor);
@@ -196,7 +241,7 @@ void UiPass::AddOverlay() {
     back.rotation = glm::quat(1.f, 0.f, 0.f, 0.f);
     back.color = Color(0.f, 0.f, 0.f, 0.55f);
     back.radius = 4.f;
-    back.mode = kModePlain;
+    back.shading = UiShading::Plain;
     AddQuad(back);
     Quad text{};
     text.min = glm::round(topLeft + glm::vec2(0.f, -size.y) + _half) - _half;
@@ -206,7 +251,7 @@ void UiPass::AddOverlay() {
     text.uvMin = block->uvMin;
     text.uvMax = block->uvMax;
     text.color = Color(1.f);
-    text.mode = kModeText;
+    text.shading = UiShading::Text;
     AddQuad(text);
 }
 
@@ -260,6 +305,7 @@ bool UiPass::Collect(const std::vector<const Canvas*>& rootCanvases, glm::ivec2 
     _vertices.clear();
     _indices.clear();
     _batches.clear();
+    _placed.clear();
     _quadCount = 0;
     _textFailed = false;
     _textGeneration = _text.generation();
@@ -282,10 +328,13 @@ void UiPass::Draw(std::vector<const Canvas*> rootCanvases, glm::ivec2 screen, co
         _drawText = false;  // this frame's text alone overflows the atlas
         Collect(rootCanvases, screen);
     }
-    if (_indices.empty()) return;
+    if (_placed.empty()) return;
+    BuildIndices();
 
-    glUseProgram(_program.get());
-    glUniform2f(_uScreen, static_cast<float>(_screen.x), static_cast<float>(_screen.y));
+    for (int i = 0; i < kUiShadingCount; ++i) {
+        glUseProgram(_programs[i].get());
+        glUniform2f(_uScreen[i], static_cast<float>(_screen.x), static_cast<float>(_screen.y));
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, _sprites.texture());
     glActiveTexture(GL_TEXTURE1);
@@ -299,6 +348,7 @@ void UiPass::Draw(std::vector<const Canvas*> rootCanvases, glm::ivec2 screen, co
     // The UI's pixels are the logical screen; the drawable may differ (a window being resized).
     const glm::vec2 toDrawable = glm::vec2(frame.screen) / glm::vec2(_screen);
     for (const Batch& b : _batches) {
+        glUseProgram(_programs[static_cast<int>(b.shading)].get());
         if (b.scissor) {
             glEnable(GL_SCISSOR_TEST);
             const glm::ivec2 lo(glm::floor(glm::vec2(b.scissor->x, b.scissor->y) * toDrawable));
