@@ -29,7 +29,7 @@ TEST(PrimitiveMeshes, FitTheUnitBoxAndSolidsAreClosed) {
     };
     ASSERT_EQ(std::size(cases), static_cast<size_t>(kPrimitiveMeshCount));
     for (const Case& c : cases)
-        for (const MeshDetail detail : {MeshDetail::Full, MeshDetail::Coarse}) {
+        for (const MeshDetail detail : {MeshDetail::Full, MeshDetail::Coarse, MeshDetail::Tiny}) {
             SCOPED_TRACE(static_cast<int>(c.mesh) * 10 + static_cast<int>(detail));
             const std::vector<glm::vec3> tris = BuildPrimitiveMesh(c.mesh, detail);
             ASSERT_FALSE(tris.empty());
@@ -60,9 +60,13 @@ TEST(PrimitiveMeshes, FitTheUnitBoxAndSolidsAreClosed) {
             for (const auto& [edge, faces] : edges)
                 EXPECT_EQ(faces, 2);
         }
-    for (const PrimitiveMesh round : {PrimitiveMesh::Sphere, PrimitiveMesh::Capsule, PrimitiveMesh::Cylinder})
+    for (const PrimitiveMesh round :
+         {PrimitiveMesh::Sphere, PrimitiveMesh::Capsule, PrimitiveMesh::Cylinder}) {
         EXPECT_LE(BuildPrimitiveMesh(round, MeshDetail::Coarse).size() * 3,
                   BuildPrimitiveMesh(round, MeshDetail::Full).size() * 2);
+        EXPECT_LE(BuildPrimitiveMesh(round, MeshDetail::Tiny).size() * 3,
+                  BuildPrimitiveMesh(round, MeshDetail::Coarse).size() * 2);
+    }
 }
 
 }  // namespace

@@ -15,8 +15,9 @@ int MeshIndex(PrimitiveMesh mesh) {
     return (i >= 0 && i < kPrimitiveMeshCount) ? i : 0;
 }
 
-// Below this on-screen radius the coarse faces cannot be told from the full ones.
+// Below these on-screen half-sizes the fewer faces cannot be told from the full ones.
 constexpr float kCoarseBelowPixels = 14.f;
+constexpr float kTinyBelowPixels = 6.f;
 
 bool Finite(const glm::mat4& m) {
     for (int c = 0; c < 4; ++c)
@@ -136,10 +137,9 @@ MeshPass::MeshPass() {
     _program = CompileProgram("mesh", shaders::MeshVertex().c_str(), shaders::MeshFragment().c_str());
     _uViewProjection = glGetUniformLocation(_program.get(), "uViewProjection");
     _fog.Find(_program.get());
-    for (int i = 0; i < kPrimitiveMeshCount; ++i) {
-        _shapes[i] = MakeShape(kAllPrimitiveMeshes[i], MeshDetail::Full);
-        _coarseShapes[i] = MakeShape(kAllPrimitiveMeshes[i], MeshDetail::Coarse);
-    }
+    for (const MeshDetail detail : {MeshDetail::Full, MeshDetail::Coarse, MeshDetail::Tiny})
+        for (int i = 0; i < kPrimitiveMeshCount; ++i)
+            _shapes[static_cast<int>(detail)][i] = MakeShape(kAllPrimitiveMeshes[i], detail);
 
     _vertices = MakeBuffer();
     _vao = MakeVertexArray();
@@ -190,8 +190,11 @@ void MeshPass::Draw(const FrameContext& frame, std::vector<Item>& items) {
         if (outside) continue;
         // The detail follows the shape's own half-size, not the corner-to-corner bound that culling needs:
         // that bound is up to 1.7 times larger and kept the full faces on things a few pixels across.
-        const bool small = item.depth > 0.f && radius * (0.5f / 0.8661f) * focal < kCoarseBelowPixels * item.depth;
-        const Shape& shape = small ? _coarseShapes[item.mesh] : _shapes[item.mesh];
+        const float halfSize = radius * (0.5f / 0.8661f) * focal;
+        MeshDetail detail = MeshDetail::Full;
+        if (item.depth > 0.f && halfSize < kCoarseBelowPixels * item.depth)
+            detail = halfSize < kTinyBelowPixels * item.depth ? MeshDetail::Tiny : MeshDetail::Coarse;
+        const Shape& shape = _shapes[static_cast<int>(detail)][item.mesh];
         // A mirroring scale turns every winding inside out.
         const float mirrored = glm::determinant(glm::mat3(item.model)) < 0.f ? -1.f : 1.f;
         _world.resize(shape.corners.size());

@@ -24,7 +24,7 @@ namespace mf::sdl {
 Color ShadeFace(glm::vec3 normal, glm::vec3 toEye, Color base, bool emissive, const RenderSettings& settings);
 
 class MeshPass {
-  public:
+public:
     // A primitive as shared corners and faces: each corner is transformed once per object, not once
     // per face that meets there.
     struct Shape {
@@ -43,7 +43,7 @@ class MeshPass {
     int instanceCount() const { return _instanceCount; }
     int triangleCount() const { return _triangleCount; }
 
-  private:
+private:
     struct Item {
         float depth;
         int mesh;
@@ -62,8 +62,7 @@ class MeshPass {
     FogUniforms _fog;
     Buffer _vertices;
     VertexArray _vao;
-    std::array<Shape, kPrimitiveMeshCount> _shapes;
-    std::array<Shape, kPrimitiveMeshCount> _coarseShapes;  // for the small on screen
+    std::array<std::array<Shape, kPrimitiveMeshCount>, 3> _shapes;  // by MeshDetail
 
     std::vector<Item> _opaque;
     std::vector<Item> _transparent;

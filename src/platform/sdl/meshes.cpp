@@ -10,6 +10,8 @@ namespace {
 constexpr float kPi = 3.14159265358979323846f;
 constexpr int kSegments = 10;
 constexpr int kCoarseSegments = 6;
+constexpr int kTinySegments = 4;
+constexpr float kSqrt2 = 1.41421356237f;
 
 using Tris = std::vector<glm::vec3>;
 
@@ -42,6 +44,19 @@ Tris Cube() {
     return out;
 }
 
+// Eight faces for a ball a few pixels across.
+Tris Octahedron() {
+    const float h = 0.5f;
+    const glm::vec3 top(0.f, h, 0.f), bottom(0.f, -h, 0.f);
+    const glm::vec3 ring[4] = {{h, 0.f, 0.f}, {0.f, 0.f, h}, {-h, 0.f, 0.f}, {0.f, 0.f, -h}};
+    Tris out;
+    for (int i = 0; i < 4; ++i) {
+        AddTri(out, ring[i], ring[(i + 1) % 4], top);
+        AddTri(out, ring[(i + 1) % 4], ring[i], bottom);
+    }
+    return out;
+}
+
 // An icosahedron split once: 80 faces read as "round" yet stay visibly faceted.
 Tris Sphere(bool coarse) {
     const float t = (1.f + std::sqrt(5.f)) / 2.f;
@@ -71,13 +86,18 @@ Tris Sphere(bool coarse) {
 }
 
 // Rings of (radius, y) swept around the y axis; a radius of 0 closes the shape at that ring.
-Tris Lathe(const std::vector<glm::vec2>& profile, int segments) {
+// Four segments make a square section instead, its corners on the unit box's, so it still fills the box.
+Tris Lathe(std::vector<glm::vec2> profile, int segments) {
+    const float turn = segments == 4 ? kPi / 4.f : 0.f;
+    if (segments == 4)
+        for (glm::vec2& p : profile)
+            p.x *= kSqrt2;
     Tris out;
     for (size_t r = 0; r + 1 < profile.size(); ++r) {
         const glm::vec2 p0 = profile[r], p1 = profile[r + 1];
         for (int s = 0; s < segments; ++s) {
-            const float a0 = 2.f * kPi * static_cast<float>(s) / static_cast<float>(segments);
-            const float a1 = 2.f * kPi * static_cast<float>(s + 1) / static_cast<float>(segments);
+            const float a0 = turn + 2.f * kPi * static_cast<float>(s) / static_cast<float>(segments);
+            const float a1 = turn + 2.f * kPi * static_cast<float>(s + 1) / static_cast<float>(segments);
             const glm::vec3 a = Ring(a0, p0.x, p0.y), b = Ring(a1, p0.x, p0.y);
             const glm::vec3 c = Ring(a1, p1.x, p1.y), d = Ring(a0, p1.x, p1.y);
             if (p0.x > 0.f && p1.x > 0.f)
@@ -168,13 +188,14 @@ Tris Quad() {
 }  // namespace
 
 std::vector<glm::vec3> BuildPrimitiveMesh(PrimitiveMesh mesh, MeshDetail detail) {
-    const bool coarse = detail == MeshDetail::Coarse;
-    const int segments = coarse ? kCoarseSegments : kSegments;
+    const bool tiny = detail == MeshDetail::Tiny;
+    const bool coarse = tiny || detail == MeshDetail::Coarse;
+    const int segments = tiny ? kTinySegments : coarse ? kCoarseSegments : kSegments;
     switch (mesh) {
         case PrimitiveMesh::Cube:
             return Cube();
         case PrimitiveMesh::Sphere:
-            return Sphere(coarse);
+            return tiny ? Octahedron() : Sphere(coarse);
         case PrimitiveMesh::Cylinder:
             return Cylinder(segments);
         case PrimitiveMesh::Cone:

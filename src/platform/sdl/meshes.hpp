@@ -24,8 +24,9 @@ inline constexpr PrimitiveMesh kAllPrimitiveMeshes[] = {
 };
 inline constexpr int kPrimitiveMeshCount = static_cast<int>(std::size(kAllPrimitiveMeshes));
 
-// Coarse: fewer faces for things a few pixels across, where the full count would only cost time.
-enum class MeshDetail { Full, Coarse };
+// Fewer faces for things small on the screen, where the full count would only cost time: Coarse for a
+// dozen pixels or so, Tiny (square sections, an octahedron for a ball) for a few.
+enum class MeshDetail { Full, Coarse, Tiny };
 
 // Triangle list: every three positions form one triangle.
 std::vector<glm::vec3> BuildPrimitiveMesh(PrimitiveMesh mesh, MeshDetail detail = MeshDetail::Full);
