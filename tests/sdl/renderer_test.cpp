@@ -106,6 +106,19 @@ TEST_F(RendererTest, EveryPrimitiveDrawsNearAndFarAway) {
         }
 }
 
+TEST_F(RendererTest, TheSkyStillFillsEveryGapAGroundReachingPastTheFarPlaneLeaves) {
+    // The clear colour is the sky's top colour, which this level view never reaches: any pixel of it
+    // is one the sky should have covered and did not.
+    AddCamera(Color(0.f, 0.f, 1.f, 1.f));
+    AddMesh(PrimitiveMesh::Plane, {0.f, -1.f, 0.f}, {1000.f, 1.f, 1000.f}, Color(1.f, 0.f, 0.f, 1.f))
+        .emissive = true;
+    Frame();
+    EXPECT_EQ(CountNear({0, 0, 255}, 2), 0);
+    EXPECT_GT(CountNear({255, 0, 0}, 1), 540 * 400) << "the ground fills the lower half";
+    const Rgb sky = Pixel(270, 100);
+    EXPECT_TRUE(sky.b > 200 && sky.r > 20 && sky.r < 120) << sky.r << " " << sky.g << " " << sky.b;
+}
+
 TEST_F(RendererTest, TranslucentMeshesBlendOverWhatIsBehindThem) {
     AddCamera(kSky);
     AddMesh(PrimitiveMesh::Cube, {0.f, 0.f, 6.f}, glm::vec3(3.f), Color(0.f, 0.f, 1.f, 1.f)).emissive = true;

@@ -158,6 +158,7 @@ MeshPass::MeshPass() {
 void MeshPass::Clear() {
     _opaque.clear();
     _transparent.clear();
+    _skyCover.Clear();
     _instanceCount = 0;
     _triangleCount = 0;
 }
@@ -168,7 +169,21 @@ void MeshPass::Add(const MeshRenderer& renderer, const glm::mat4& model, const F
     const Item item{frame.ViewDepth(glm::vec3(model[3])), MeshIndex(renderer.mesh), model, color,
                     renderer.emissive};
     // Alpha that rounds to a full byte blends as opaque anyway.
-    (color.a < 254.5f / 255.f ? _transparent : _opaque).push_back(item);
+    const bool opaque = !(color.a < 254.5f / 255.f);
+    (opaque ? _opaque : _transparent).push_back(item);
+    if (opaque && frame.hasCamera &&
+        (renderer.mesh == PrimitiveMesh::Plane || renderer.mesh == PrimitiveMesh::Quad)) {
+        // The flat primitives' corners, in order around them.
+        const bool plane = renderer.mesh == PrimitiveMesh::Plane;
+        std::array<glm::vec3, 4> corners;
+        const glm::vec2 square[4] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+        for (int i = 0; i < 4; ++i) {
+            const glm::vec3 local =
+                plane ? glm::vec3(square[i].x, 0.f, square[i].y) : glm::vec3(square[i], 0.f);
+            corners[i] = glm::vec3(model * glm::vec4(local, 1.f));
+        }
+        _skyCover.AddFace(corners, frame.viewProjection);
+    }
     ++_instanceCount;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/sdl/gl_frame.hpp"
 #include "platform/sdl/gl_util.hpp"
 #include "platform/sdl/meshes.hpp"
+#include "platform/sdl/sky_cover.hpp"
 
 namespace mf::sdl {
 
@@ -40,6 +41,8 @@ public:
     void Add(const MeshRenderer& renderer, const glm::mat4& model, const FrameContext& frame);
     void DrawOpaque(const FrameContext& frame);
     void DrawTransparent(const FrameContext& frame);
+    // The screen behind this frame's opaque flat faces, known once every mesh has been added.
+    const SkyCover& skyCover() const { return _skyCover; }
     int instanceCount() const { return _instanceCount; }
     int triangleCount() const { return _triangleCount; }
 
@@ -68,6 +71,7 @@ private:
     std::vector<Item> _transparent;
     std::vector<Vertex> _upload;
     std::vector<glm::vec3> _world;
+    SkyCover _skyCover;
     int _instanceCount = 0;
     int _triangleCount = 0;
 };

@@ -133,12 +133,17 @@ void GlRenderer::EnsureTarget(glm::ivec2 size) {
 
 void GlRenderer::DrawSky(const FrameContext& frame, const glm::vec3& top, const glm::vec3& horizon) {
     // The gradient is worked out on a coarse grid of the screen on the CPU: a full-screen shader with a
-    // matrix per pixel costs more than all the meshes on a software rasteriser.
-    constexpr int kColumns = 4, kRows = 32;
+    // matrix per pixel costs more than all the meshes on a software rasteriser. Cells wholly behind an
+    // opaque flat face are left out; the rest of a row is drawn as a few wide quads.
+    constexpr int kColumns = 8, kRows = 48;
     const glm::mat4 inverse = frame.hasCamera ? glm::inverse(frame.viewProjection) : glm::mat4(1.f);
+    const SkyCover* cover = frame.hasCamera ? &_meshes->skyCover() : nullptr;
+    auto ndcAt = [](int column, int row) {
+        return glm::vec2(-1.f + 2.f * static_cast<float>(column) / kColumns,
+                         -1.f + 2.f * static_cast<float>(row) / kRows);
+    };
     auto at = [&](int column, int row) {
-        const glm::vec2 ndc(-1.f + 2.f * static_cast<float>(column) / kColumns,
-                            -1.f + 2.f * static_cast<float>(row) / kRows);
+        const glm::vec2 ndc = ndcAt(column, row);
         float up = ndc.y * 0.5f + 0.15f;
         if (frame.hasCamera) {
             const glm::vec4 far = inverse * glm::vec4(ndc, 1.f, 1.f);
@@ -148,14 +153,28 @@ void GlRenderer::DrawSky(const FrameContext& frame, const glm::vec3& top, const 
         }
         return SkyVertex{ndc, SkyColor(up, top, horizon)};
     };
+    // A pixel past a cell's edge may still be shaded with it: the test takes in a pixel more each way.
+    const glm::vec2 margin = 2.f / glm::vec2(glm::max(frame.screen, glm::ivec2(1)));
+    auto hidden = [&](int column, int row) {
+        return cover && cover->Hides(ndcAt(column, row) - margin, ndcAt(column + 1, row + 1) + margin);
+    };
     _skyUpload.clear();
     for (int row = 0; row < kRows; ++row)
-        for (int column = 0; column < kColumns; ++column) {
-            const SkyVertex a = at(column, row), b = at(column + 1, row), c = at(column + 1, row + 1),
+        for (int column = 0; column < kColumns;) {
+            if (hidden(column, row)) {
+                ++column;
+                continue;
+            }
+            int end = column + 1;
+            while (end < kColumns && !hidden(end, row))
+                ++end;
+            const SkyVertex a = at(column, row), b = at(end, row), c = at(end, row + 1),
                             d = at(column, row + 1);
             for (const SkyVertex& v : {a, b, c, a, c, d})
                 _skyUpload.push_back(v);
+            column = end;
         }
+    if (_skyUpload.empty()) return;
     glUseProgram(_skyProgram.get());
     glBindVertexArray(_skyVao.get());
     glBindBuffer(GL_ARRAY_BUFFER, _skyVertices.get());
