@@ -308,6 +308,14 @@ TEST_F(RendererTest, LabelsAndWorldEffectsReachThePixels) {
     SpriteRenderer& sprite = splash.AddComponent<SpriteRenderer>();
     sprite.sprite = "splash2";
     sprite.color = Color(0.f, 1.f, 0.f, 1.f);
+    // A picture the atlas lacks still shows, as its flat colour, among the pictures it has.
+    GameObject& blank = engine->CreateObject("Blank");
+    blank.transform().SetPosition({0.6f, -0.6f, 3.f});
+    blank.transform().SetEulerAngles({-90.f, 0.f, 0.f});
+    blank.transform().SetLocalScale(glm::vec3(0.3f));
+    SpriteRenderer& missing = blank.AddComponent<SpriteRenderer>();
+    missing.sprite = "no such picture";
+    missing.color = Color(1.f, 1.f, 0.f, 1.f);
 
     GameObject& burst = engine->CreateObject("Burst");
     burst.transform().SetPosition({0.6f, 0.6f, 3.f});
@@ -336,6 +344,7 @@ TEST_F(RendererTest, LabelsAndWorldEffectsReachThePixels) {
     }
     EXPECT_GT(CountNear({255, 0, 255}, 30), 200) << "label";
     EXPECT_GT(CountNear({0, 255, 0}, 30), 200) << "splash sprite";
+    EXPECT_GT(CountNear({255, 255, 0}, 30), 200) << "sprite without a picture";
     EXPECT_GT(CountNear({255, 128, 0}, 30), 200) << "particles";
     EXPECT_GT(CountNear({0, 255, 255}, 30), 200) << "floating text";
     EXPECT_GT(CountNear({255, 255, 255}, 30), 60) << "trail";

@@ -18,13 +18,18 @@ bool Finite(glm::vec3 v) {
 }  // namespace
 
 EffectsPass::EffectsPass(const SpriteAtlas& sprites, TextAtlas& text) : _sprites(sprites), _text(text) {
-    _effectProgram =
-        CompileProgram("effect", shaders::EffectVertex().c_str(), shaders::EffectFragment().c_str());
-    _uEffectViewProjection = glGetUniformLocation(_effectProgram.get(), "uViewProjection");
-    _effectFog.Find(_effectProgram.get());
-    glUseProgram(_effectProgram.get());
-    glUniform1i(glGetUniformLocation(_effectProgram.get(), "uSprites"), 0);
-    glUniform1i(glGetUniformLocation(_effectProgram.get(), "uText"), 1);
+    const std::string vertex = shaders::EffectVertex();
+    for (int i = 0; i < kEffectShadingCount; ++i) {
+        EffectProgram& e = _effectPrograms[i];
+        const std::string fragment = shaders::EffectFragment(static_cast<EffectShading>(i));
+        e.program = CompileProgram("effect", vertex.c_str(), fragment.c_str());
+        const GLuint program = e.program.get();
+        e.viewProjection = glGetUniformLocation(program, "uViewProjection");
+        e.fog.Find(program);
+        glUseProgram(program);
+        glUniform1i(glGetUniformLocation(program, "uSprites"), 0);
+        glUniform1i(glGetUniformLocation(program, "uText"), 1);
+    }
 
     _effectVertices = MakeBuffer();
     _effectVao = MakeVertexArray();
@@ -70,6 +75,7 @@ EffectsPass::EffectsPass(const SpriteAtlas& sprites, TextAtlas& text) : _sprites
 
 void EffectsPass::Clear() {
     _spriteQuads.clear();
+    _plainSprites = 0;
     _overlayVertices.clear();
     _particles.clear();
     _texts.clear();
@@ -103,6 +109,7 @@ void EffectsPass::AddSprite(const SpriteRenderer& sprite, const glm::mat4& model
     }
     quad.depth = frame.ViewDepth(glm::vec3(model[3]));
     _spriteQuads.push_back(quad);
+    if (!region) ++_plainSprites;
 }
 
 void EffectsPass::AddTrail(const TrailRenderer& trail, const FrameContext& frame) {
@@ -149,10 +156,11 @@ void EffectsPass::AddText(const TextMesh& text, const glm::mat4& model) {
     _texts.push_back({text.text, glm::clamp(text.color, 0.f, 1.f), position, scale, text.characterSize});
 }
 
-void EffectsPass::UseEffectProgram(const FrameContext& frame) {
-    glUseProgram(_effectProgram.get());
-    glUniformMatrix4fv(_uEffectViewProjection, 1, GL_FALSE, &frame.viewProjection[0][0]);
-    _effectFog.Set(frame);
+void EffectsPass::UseEffectProgram(const FrameContext& frame, EffectShading shading) {
+    const EffectProgram& e = _effectPrograms[static_cast<int>(shading)];
+    glUseProgram(e.program.get());
+    glUniformMatrix4fv(e.viewProjection, 1, GL_FALSE, &frame.viewProjection[0][0]);
+    e.fog.Set(frame);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, _sprites.texture());
     glActiveTexture(GL_TEXTURE1);
@@ -176,7 +184,10 @@ void EffectsPass::DrawGround(const FrameContext& frame) {
     _groundVertices.clear();
     for (const SpriteQuad& q : _spriteQuads)
         PushQuad(_groundVertices, q.corners);
-    UseEffectProgram(frame);
+    const bool allPlain = _plainSprites == static_cast<int>(_spriteQuads.size());
+    UseEffectProgram(frame, _plainSprites == 0 ? EffectShading::Sprite
+                            : allPlain         ? EffectShading::Plain
+                                               : EffectShading::Mixed);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.f, -4.f);
     DrawVertices(frame, _groundVertices);
@@ -207,8 +218,8 @@ bool EffectsPass::BuildTextVertices(const FrameContext& frame) {
 }
 
 void EffectsPass::DrawOverlays(const FrameContext& frame) {
-    if (!_overlayVertices.empty()) {
-        UseEffectProgram(frame);
+    if (!_overlayVertices.empty()) {  // the trails; the floating text comes after the particles
+        UseEffectProgram(frame, EffectShading::Ribbon);
         DrawVertices(frame, _overlayVertices);
     }
 
@@ -242,7 +253,7 @@ void EffectsPass::DrawOverlays(const FrameContext& frame) {
             // draw regions that now hold other words.
             if (!BuildTextVertices(frame)) _overlayVertices.clear();
         }
-        UseEffectProgram(frame);
+        UseEffectProgram(frame, EffectShading::Text);
         DrawVertices(frame, _overlayVertices);
     }
 }

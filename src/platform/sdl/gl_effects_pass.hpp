@@ -1,8 +1,10 @@
 #pragma once
 // The world's flat things: ground sprites, trails, particles and floating text. Sprites, trails and
 // text are built on the CPU into one vertex stream each frame; particles are quads that face the
-// camera, each corner carrying its particle (a software rasteriser pays a fixed cost per instance). Everything here blends over the meshes without writing depth.
+// camera, each corner carrying its particle (a software rasteriser pays a fixed cost per instance).
+// Everything here blends over the meshes without writing depth.
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "platform/particles.hpp"
 #include "platform/render.hpp"
 #include "platform/sdl/gl_frame.hpp"
+#include "platform/sdl/gl_shaders.hpp"
 #include "platform/sdl/gl_util.hpp"
 #include "platform/sdl/sprite_atlas.hpp"
 #include "platform/sdl/text_atlas.hpp"
@@ -19,7 +22,7 @@
 namespace mf::sdl {
 
 class EffectsPass {
-  public:
+public:
     EffectsPass(const SpriteAtlas& sprites, TextAtlas& text);  // needs the renderer's context current
 
     void Clear();
@@ -35,7 +38,7 @@ class EffectsPass {
 
     int particleCount() const { return static_cast<int>(_particles.size()); }
 
-  private:
+private:
     struct Vertex {
         glm::vec3 position;
         glm::vec2 uv;
@@ -67,15 +70,18 @@ class EffectsPass {
         float characterSize;
     };
     void PushQuad(std::vector<Vertex>& out, const Vertex (&corners)[4]);
-    void UseEffectProgram(const FrameContext& frame);
+    void UseEffectProgram(const FrameContext& frame, EffectShading shading);
     void DrawVertices(const FrameContext& frame, const std::vector<Vertex>& vertices);
     bool BuildTextVertices(const FrameContext& frame);
 
     const SpriteAtlas& _sprites;
     TextAtlas& _text;
-    Program _effectProgram;
-    GLint _uEffectViewProjection = -1;
-    FogUniforms _effectFog;
+    struct EffectProgram {
+        Program program;
+        GLint viewProjection = -1;
+        FogUniforms fog;
+    };
+    std::array<EffectProgram, kEffectShadingCount> _effectPrograms;
     Buffer _effectVertices;
     VertexArray _effectVao;
 
@@ -86,6 +92,7 @@ class EffectsPass {
     VertexArray _particleVao;
 
     std::vector<SpriteQuad> _spriteQuads;
+    int _plainSprites = 0;  // ground sprites whose picture the atlas lacks: drawn as flat colour
     std::vector<Vertex> _groundVertices;
     std::vector<Vertex> _overlayVertices;
     std::vector<SortedParticle> _particles;

@@ -130,7 +130,27 @@ void main() {
 )";
 }
 
-std::string EffectFragment() {
+std::string EffectFragment(EffectShading shading) {
+    // A batch of one kind gets a program without the others' branches: a software rasteriser would
+    // run every one of them, texture lookups and all.
+    std::string shade;
+    switch (shading) {
+        case EffectShading::Mixed:
+            shade = "Shade(vColor, vUv, vMode)";
+            break;
+        case EffectShading::Plain:
+            shade = "vec4(vColor.rgb * vColor.a, vColor.a)";
+            break;
+        case EffectShading::Sprite:
+            shade = "texture(uSprites, vUv) * vec4(vColor.rgb, 1.0) * vColor.a";
+            break;
+        case EffectShading::Text:
+            shade = "vec4(vColor.rgb * vColor.a, vColor.a) * texture(uText, vUv).r";
+            break;
+        case EffectShading::Ribbon:
+            shade = "vec4(vColor.rgb * vColor.a, vColor.a) * (1.0 - smoothstep(0.45, 1.0, abs(vUv.y)))";
+            break;
+    }
     return std::string(kHeader) + kFog + kShade + R"(
 in vec3 vWorld;
 in vec2 vUv;
@@ -138,9 +158,8 @@ in vec4 vColor;
 flat in float vMode;
 out vec4 oColor;
 void main() {
-    oColor = ApplyFog(Shade(vColor, vUv, vMode), vWorld);
-}
-)";
+)" + "    oColor = ApplyFog(" +
+           shade + ", vWorld);\n}\n";
 }
 
 std::string ParticleVertex() {

@@ -9,6 +9,10 @@ namespace mf::sdl {
 enum class UiShading { Plain, Sprite, Text };
 inline constexpr int kUiShadingCount = 3;
 
+// What a batch of the world's flat effects holds: one kind, or a mix that picks per vertex.
+enum class EffectShading { Mixed, Plain, Sprite, Text, Ribbon };
+inline constexpr int kEffectShadingCount = 5;
+
 }  // namespace mf::sdl
 
 namespace mf::sdl::shaders {
@@ -18,7 +22,7 @@ std::string SkyFragment();
 std::string MeshVertex();
 std::string MeshFragment();
 std::string EffectVertex();
-std::string EffectFragment();
+std::string EffectFragment(EffectShading shading);
 std::string ParticleVertex();
 std::string ParticleFragment();
 std::string UiVertex();
