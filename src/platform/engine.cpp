@@ -255,10 +255,6 @@ GameObject* Engine::FindObject(const std::string& name) const {
 }
 
 Camera* Engine::mainCamera() const {
-    // Within a frame the answer holds while that camera lives and stays enabled and active.
-    if (_mainCameraFrame == _time.frameCount() && _mainCamera && _mainCamera->enabled() &&
-        _mainCamera->gameObject().activeInHierarchy())
-        return _mainCamera.get();
     // Of equal depths the camera on the earliest object wins, then the earliest on that object.
     Camera* best = nullptr;
     for (Camera* cam : _cameras) {
@@ -269,8 +265,6 @@ Camera* Engine::mainCamera() const {
             (cam->depth == best->depth && cam->gameObject().serial() < best->gameObject().serial()))
             best = cam;
     }
-    _mainCamera = best ? Ref<Camera>(best) : Ref<Camera>();
-    _mainCameraFrame = _time.frameCount();
     return best;
 }
 

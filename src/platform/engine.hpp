@@ -88,7 +88,8 @@ public:
     void DontDestroyOnLoad(GameObject& object);
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return _objects; }
     GameObject* FindObject(const std::string& name) const;
-    // The enabled camera of greatest depth; looked up once a frame (the renderer and followers ask often).
+    // The enabled camera of greatest depth, from the engine's own list of cameras (asked often: the
+    // renderer, the audio listener and the camera followers).
     Camera* mainCamera() const;
 
     // Scenes are builder functions by name.
@@ -160,8 +161,6 @@ private:
     };
 
     Time _time;
-    mutable Ref<Camera> _mainCamera;
-    mutable uint64_t _mainCameraFrame = UINT64_MAX;
     Input _input;
     std::unique_ptr<Prefs> _prefs;
     Resources _resources;

@@ -261,7 +261,7 @@ TEST_F(EngineTest, TransformsKeepChildOrderAndWorldPositionOnReparent) {
 namespace mf {
 namespace {
 
-// The main camera is remembered for a frame; a camera that dies or is switched off is never handed out.
+// The deepest enabled camera; a camera that dies or is switched off is never handed out.
 TEST(MainCamera, DeepestEnabledCameraAndNeverADeadOne) {
     Engine engine;
     EXPECT_EQ(engine.mainCamera(), nullptr);

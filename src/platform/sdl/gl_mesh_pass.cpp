@@ -76,6 +76,8 @@ struct Lighting {
     }
 };
 
+// The colour of a face with normal `normal` (either side; it is turned towards the eye), seen from
+// `toEye` (unit), under the frame's key light and ambient. Straight alpha, as `base` has it.
 Color Shade(glm::vec3 normal, glm::vec3 toEye, Color base, const Lighting& lighting) {
     const float length = glm::length(normal);
     glm::vec3 n = length > 1e-12f ? normal / length : glm::vec3(0.f, 1.f, 0.f);
@@ -127,12 +129,6 @@ MeshPass::Shape MakeShape(PrimitiveMesh mesh, MeshDetail detail) {
 }
 }  // namespace
 
-Color ShadeFace(glm::vec3 normal, glm::vec3 toEye, Color base, bool emissive,
-                const RenderSettings& settings) {
-    if (emissive) return base;
-    return Shade(normal, toEye, base, Lighting(settings));
-}
-
 MeshPass::MeshPass() {
     _program = CompileProgram("mesh", shaders::MeshVertex().c_str(), shaders::MeshFragment().c_str());
     _uViewProjection = glGetUniformLocation(_program.get(), "uViewProjection");
@@ -173,15 +169,9 @@ void MeshPass::Add(const MeshRenderer& renderer, const glm::mat4& model, const F
     (opaque ? _opaque : _transparent).push_back(item);
     if (opaque && frame.hasCamera &&
         (renderer.mesh == PrimitiveMesh::Plane || renderer.mesh == PrimitiveMesh::Quad)) {
-        // The flat primitives' corners, in order around them.
-        const bool plane = renderer.mesh == PrimitiveMesh::Plane;
-        std::array<glm::vec3, 4> corners;
-        const glm::vec2 square[4] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
-        for (int i = 0; i < 4; ++i) {
-            const glm::vec3 local =
-                plane ? glm::vec3(square[i].x, 0.f, square[i].y) : glm::vec3(square[i], 0.f);
-            corners[i] = glm::vec3(model * glm::vec4(local, 1.f));
-        }
+        std::array<glm::vec3, 4> corners = FlatOutline(renderer.mesh);
+        for (glm::vec3& c : corners)
+            c = glm::vec3(model * glm::vec4(c, 1.f));
         _skyCover.AddFace(corners, frame.viewProjection);
     }
     ++_instanceCount;

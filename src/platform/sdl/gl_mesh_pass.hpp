@@ -20,10 +20,6 @@
 
 namespace mf::sdl {
 
-// The colour of a face with normal `normal` (either side; it is turned towards the eye), seen from
-// `toEye` (unit), under the frame's key light and ambient. Straight alpha, as `base` has it.
-Color ShadeFace(glm::vec3 normal, glm::vec3 toEye, Color base, bool emissive, const RenderSettings& settings);
-
 class MeshPass {
 public:
     // A primitive as shared corners and faces: each corner is transformed once per object, not once

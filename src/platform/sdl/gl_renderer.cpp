@@ -155,18 +155,19 @@ void GlRenderer::DrawSky(const FrameContext& frame, const glm::vec3& top, const 
     };
     // A pixel past a cell's edge may still be shaded with it: the test takes in a pixel more each way.
     const glm::vec2 margin = 2.f / glm::vec2(glm::max(frame.screen, glm::ivec2(1)));
-    auto hidden = [&](int column, int row) {
-        return cover && cover->Hides(ndcAt(column, row) - margin, ndcAt(column + 1, row + 1) + margin);
-    };
     _skyUpload.clear();
-    for (int row = 0; row < kRows; ++row)
+    for (int row = 0; row < kRows; ++row) {
+        bool hidden[kColumns];
+        for (int column = 0; column < kColumns; ++column)
+            hidden[column] =
+                cover && cover->Hides(ndcAt(column, row) - margin, ndcAt(column + 1, row + 1) + margin);
         for (int column = 0; column < kColumns;) {
-            if (hidden(column, row)) {
+            if (hidden[column]) {
                 ++column;
                 continue;
             }
             int end = column + 1;
-            while (end < kColumns && !hidden(end, row))
+            while (end < kColumns && !hidden[end])
                 ++end;
             const SkyVertex a = at(column, row), b = at(end, row), c = at(end, row + 1),
                             d = at(column, row + 1);
@@ -174,6 +175,7 @@ void GlRenderer::DrawSky(const FrameContext& frame, const glm::vec3& top, const 
                 _skyUpload.push_back(v);
             column = end;
         }
+    }
     if (_skyUpload.empty()) return;
     glUseProgram(_skyProgram.get());
     glBindVertexArray(_skyVao.get());

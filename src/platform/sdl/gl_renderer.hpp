@@ -35,12 +35,22 @@ struct GlRendererOptions {
     TextFonts fonts;
 };
 
+// What a frame drew; wide enough to hold the sums of a long run's frames too.
 struct RenderStats {
-    int drawCalls = 0;
-    int meshInstances = 0;
-    int triangles = 0;  // mesh faces drawn
-    int particles = 0;
-    int uiQuads = 0;
+    int64_t drawCalls = 0;
+    int64_t meshInstances = 0;
+    int64_t triangles = 0;  // mesh faces drawn
+    int64_t particles = 0;
+    int64_t uiQuads = 0;
+
+    RenderStats& operator+=(const RenderStats& o) {
+        drawCalls += o.drawCalls;
+        meshInstances += o.meshInstances;
+        triangles += o.triangles;
+        particles += o.particles;
+        uiQuads += o.uiQuads;
+        return *this;
+    }
 };
 
 class GlRenderer {

@@ -8,10 +8,19 @@ namespace mf::sdl {
 namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
-constexpr int kSegments = 10;
-constexpr int kCoarseSegments = 6;
-constexpr int kTinySegments = 4;
 constexpr float kSqrt2 = 1.41421356237f;
+
+// The cross-section of a lathed shape: `segments` corners, the first `turn` radians round from +x,
+// at `reach` times the profile's radius.
+struct Section {
+    int segments;
+    float turn = 0.f;
+    float reach = 1.f;
+};
+constexpr Section kRound{10};
+constexpr Section kCoarseRound{6};
+// A square with its corners on the unit box's, so the shape still fills the box.
+constexpr Section kSquare{4, kPi / 4.f, kSqrt2};
 
 using Tris = std::vector<glm::vec3>;
 
@@ -86,18 +95,15 @@ Tris Sphere(bool coarse) {
 }
 
 // Rings of (radius, y) swept around the y axis; a radius of 0 closes the shape at that ring.
-// Four segments make a square section instead, its corners on the unit box's, so it still fills the box.
-Tris Lathe(std::vector<glm::vec2> profile, int segments) {
-    const float turn = segments == 4 ? kPi / 4.f : 0.f;
-    if (segments == 4)
-        for (glm::vec2& p : profile)
-            p.x *= kSqrt2;
+Tris Lathe(const std::vector<glm::vec2>& profile, Section section) {
     Tris out;
     for (size_t r = 0; r + 1 < profile.size(); ++r) {
-        const glm::vec2 p0 = profile[r], p1 = profile[r + 1];
-        for (int s = 0; s < segments; ++s) {
-            const float a0 = turn + 2.f * kPi * static_cast<float>(s) / static_cast<float>(segments);
-            const float a1 = turn + 2.f * kPi * static_cast<float>(s + 1) / static_cast<float>(segments);
+        const glm::vec2 p0 = profile[r] * glm::vec2(section.reach, 1.f);
+        const glm::vec2 p1 = profile[r + 1] * glm::vec2(section.reach, 1.f);
+        const float step = 2.f * kPi / static_cast<float>(section.segments);
+        for (int s = 0; s < section.segments; ++s) {
+            const float a0 = section.turn + step * static_cast<float>(s);
+            const float a1 = section.turn + step * static_cast<float>(s + 1);
             const glm::vec3 a = Ring(a0, p0.x, p0.y), b = Ring(a1, p0.x, p0.y);
             const glm::vec3 c = Ring(a1, p1.x, p1.y), d = Ring(a0, p1.x, p1.y);
             if (p0.x > 0.f && p1.x > 0.f)
@@ -111,15 +117,15 @@ Tris Lathe(std::vector<glm::vec2> profile, int segments) {
     return out;
 }
 
-Tris Cylinder(int segments) {
-    return Lathe({{0.f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {0.f, 0.5f}}, segments);
+Tris Cylinder(Section section) {
+    return Lathe({{0.f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {0.f, 0.5f}}, section);
 }
 
-Tris Cone(int segments) {
-    return Lathe({{0.f, -0.5f}, {0.5f, -0.5f}, {0.f, 0.5f}}, segments);
+Tris Cone(Section section) {
+    return Lathe({{0.f, -0.5f}, {0.5f, -0.5f}, {0.f, 0.5f}}, section);
 }
 
-Tris Capsule(int segments, int kCapRings) {
+Tris Capsule(Section section, int kCapRings) {
     std::vector<glm::vec2> profile;
     for (int i = 0; i <= kCapRings; ++i) {
         const float a = -kPi / 2.f + kPi / 2.f * static_cast<float>(i) / kCapRings;
@@ -131,7 +137,7 @@ Tris Capsule(int segments, int kCapRings) {
     }
     profile.front().x = 0.f;
     profile.back().x = 0.f;
-    return Lathe(profile, segments);
+    return Lathe(profile, section);
 }
 
 Tris Torus(int kRing, int kTube) {
@@ -173,39 +179,39 @@ Tris Wedge() {
     return out;
 }
 
-Tris Plane() {
+Tris Flat(PrimitiveMesh mesh) {
+    const std::array<glm::vec3, 4> c = FlatOutline(mesh);
     Tris out;
-    AddQuad(out, {-0.5f, 0.f, -0.5f}, {-0.5f, 0.f, 0.5f}, {0.5f, 0.f, 0.5f}, {0.5f, 0.f, -0.5f});
-    return out;
-}
-
-Tris Quad() {
-    Tris out;
-    AddQuad(out, {-0.5f, -0.5f, 0.f}, {0.5f, -0.5f, 0.f}, {0.5f, 0.5f, 0.f}, {-0.5f, 0.5f, 0.f});
+    AddQuad(out, c[0], c[1], c[2], c[3]);
     return out;
 }
 
 }  // namespace
 
+std::array<glm::vec3, 4> FlatOutline(PrimitiveMesh mesh) {
+    if (mesh == PrimitiveMesh::Quad)
+        return {glm::vec3(-0.5f, -0.5f, 0.f), {0.5f, -0.5f, 0.f}, {0.5f, 0.5f, 0.f}, {-0.5f, 0.5f, 0.f}};
+    return {glm::vec3(-0.5f, 0.f, -0.5f), {-0.5f, 0.f, 0.5f}, {0.5f, 0.f, 0.5f}, {0.5f, 0.f, -0.5f}};
+}
+
 std::vector<glm::vec3> BuildPrimitiveMesh(PrimitiveMesh mesh, MeshDetail detail) {
     const bool tiny = detail == MeshDetail::Tiny;
     const bool coarse = tiny || detail == MeshDetail::Coarse;
-    const int segments = tiny ? kTinySegments : coarse ? kCoarseSegments : kSegments;
+    const Section section = tiny ? kSquare : coarse ? kCoarseRound : kRound;
     switch (mesh) {
         case PrimitiveMesh::Cube:
             return Cube();
         case PrimitiveMesh::Sphere:
             return tiny ? Octahedron() : Sphere(coarse);
         case PrimitiveMesh::Cylinder:
-            return Cylinder(segments);
+            return Cylinder(section);
         case PrimitiveMesh::Cone:
-            return Cone(segments);
+            return Cone(section);
         case PrimitiveMesh::Plane:
-            return Plane();
         case PrimitiveMesh::Quad:
-            return Quad();
+            return Flat(mesh);
         case PrimitiveMesh::Capsule:
-            return Capsule(segments, coarse ? 1 : 2);
+            return Capsule(section, coarse ? 1 : 2);
         case PrimitiveMesh::Torus:
             return coarse ? Torus(8, 4) : Torus(12, 6);
         case PrimitiveMesh::Pyramid:

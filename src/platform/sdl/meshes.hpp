@@ -8,6 +8,7 @@
 // Triangles are listed without indices: the renderer shades flat from screen-space derivatives, so no
 // normals are needed and shared corners would gain nothing.
 
+#include <array>
 #include <iterator>
 #include <vector>
 
@@ -27,6 +28,9 @@ inline constexpr int kPrimitiveMeshCount = static_cast<int>(std::size(kAllPrimit
 // Fewer faces for things small on the screen, where the full count would only cost time: Coarse for a
 // dozen pixels or so, Tiny (square sections, an octahedron for a ball) for a few.
 enum class MeshDetail { Full, Coarse, Tiny };
+
+// The corners of the Plane or the Quad, in order around it (any other primitive: the Plane's).
+std::array<glm::vec3, 4> FlatOutline(PrimitiveMesh mesh);
 
 // Triangle list: every three positions form one triangle.
 std::vector<glm::vec3> BuildPrimitiveMesh(PrimitiveMesh mesh, MeshDetail detail = MeshDetail::Full);

@@ -239,8 +239,8 @@ void SdlBackend::UpdateFpsReadout() {
     // Half a second of frames: steady enough to read, quick enough to follow a fight.
     if (seconds < 0.5) return;
     char text[64];
-    std::snprintf(text, sizeof text, "%.0f fps  %d draws", (_fpsFrames - 1) / seconds,
-                  _renderer->stats().drawCalls);
+    std::snprintf(text, sizeof text, "%.0f fps  %lld draws", (_fpsFrames - 1) / seconds,
+                  static_cast<long long>(_renderer->stats().drawCalls));
     _renderer->SetOverlayText(text);
     _fpsFrames = 0;
 }
@@ -266,12 +266,7 @@ void SdlBackend::Render(Engine& engine) {
     }
     _renderer->Render(engine, drawableSize());
     _frameWaiting = true;
-    const RenderStats& stats = _renderer->stats();
-    _statsSum.drawCalls += stats.drawCalls;
-    _statsSum.meshInstances += stats.meshInstances;
-    _statsSum.triangles += stats.triangles;
-    _statsSum.particles += stats.particles;
-    _statsSum.uiQuads += stats.uiQuads;
+    _statsSum += _renderer->stats();
     ++_framesDrawn;
 }
 

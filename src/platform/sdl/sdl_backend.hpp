@@ -88,9 +88,7 @@ private:
     int _fpsFrames = 0;
     Clock::time_point _lastSwap;
     Clock::time_point _nextDeadline;
-    struct StatsSum {
-        int64_t drawCalls = 0, meshInstances = 0, triangles = 0, particles = 0, uiQuads = 0;
-    } _statsSum;  // over every frame drawn, for the report
+    RenderStats _statsSum;  // over every frame drawn, for the report
     int _framesDrawn = 0;
 };
 
