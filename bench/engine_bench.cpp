@@ -14,7 +14,8 @@ public:
     float speed = 0.5f;
     void FixedUpdate() override {
         const glm::vec3 p = transform().position();
-        transform().SetPosition(MoveTowards(p, glm::vec3(0.f, 0.f, 10.f), speed * engine().time().deltaTime()));
+        transform().SetPosition(
+            MoveTowards(p, glm::vec3(0.f, 0.f, 10.f), speed * engine().time().deltaTime()));
     }
 };
 
@@ -23,10 +24,12 @@ void BM_FrameWithBehaviours(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     for (int i = 0; i < n; ++i) {
         GameObject& o = engine.CreateObject("walker");
-        o.transform().SetPosition({static_cast<float>(i % 10) * 0.1f, 0.f, static_cast<float>(i / 10) * 0.1f});
+        o.transform().SetPosition(
+            {static_cast<float>(i % 10) * 0.1f, 0.f, static_cast<float>(i / 10) * 0.1f});
         o.AddComponent<Walker>();
     }
-    for (auto _ : state) engine.Tick(1.f / 60.f);
+    for (auto _ : state)
+        engine.Tick(1.f / 60.f);
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_FrameWithBehaviours)->Arg(100)->Arg(1000);
@@ -36,13 +39,15 @@ void BM_TriggerContacts(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     for (int i = 0; i < n; ++i) {
         GameObject& o = engine.CreateObject("soldier");
-        o.transform().SetPosition({static_cast<float>(i % 8) * 0.12f - 0.4f, 0.f, static_cast<float>(i / 8) * 0.12f});
+        o.transform().SetPosition(
+            {static_cast<float>(i % 8) * 0.12f - 0.4f, 0.f, static_cast<float>(i / 8) * 0.12f});
         auto& c = o.AddComponent<Collider>();
         c.shape = Collider::Shape::Sphere;
         c.radius = 0.08f;
         c.isTrigger = true;
     }
-    for (auto _ : state) engine.physics().Step(engine, 0.02f);
+    for (auto _ : state)
+        engine.physics().Step(engine, 0.02f);
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_TriggerContacts)->Arg(64)->Arg(256);
@@ -56,7 +61,8 @@ void BM_DeepWorldPosition(benchmark::State& state) {
         child.transform().SetLocalRotation(Euler(5.f, 10.f, 0.f));
         t = &child.transform();
     }
-    for (auto _ : state) benchmark::DoNotOptimize(t->position());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(t->position());
 }
 BENCHMARK(BM_DeepWorldPosition);
 

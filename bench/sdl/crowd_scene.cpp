@@ -22,7 +22,7 @@ const Color kGrass(0.47f, 0.78f, 0.36f, 1.f);
 
 // Soldiers step on the spot and turn a little, as they do while striking.
 class Sway : public Behaviour {
-  public:
+public:
     float phase = 0.f;
     glm::vec3 home{0.f};
     float facing = 0.f;
@@ -35,7 +35,7 @@ class Sway : public Behaviour {
 
 // Arrows arc from one army to the other, over and over.
 class Flight : public Behaviour {
-  public:
+public:
     glm::vec3 from{0.f}, to{0.f};
     float phase = 0.f;
     void Update() override {

@@ -37,7 +37,7 @@ std::string Fixed1(double value) {
 
 // A finger on the screen. Everything the bot does goes through these few moves.
 class Finger {
-  public:
+public:
     explicit Finger(Engine& engine) : _engine(engine) {}
     void Press(glm::vec2 px) {
         _engine.input().PressPointer(px);
@@ -55,14 +55,14 @@ class Finger {
     bool held() const { return _held; }
     glm::vec2 position() const { return _position; }
 
-  private:
+private:
     Engine& _engine;
     bool _held = false;
     glm::vec2 _position{0.f};
 };
 
 class Bot {
-  public:
+public:
     Bot(Engine& engine, bool merge) : _engine(engine), _finger(engine), _merge(merge) {}
 
     // Called before every frame.
@@ -104,7 +104,7 @@ class Bot {
         Advance(*fight, plan);
     }
 
-  private:
+private:
     struct Drag {
         enum class Phase { None, Lift, Press, Slide, Drop } phase = Phase::None;
         glm::vec2 from{0.f}, to{0.f};

@@ -11,7 +11,8 @@ EngineConfig MakeEngineConfig(const Options& options) {
     EngineConfig config;
     config.screenSize = options.window;
     if (!options.dataDir.empty()) config.dataRoot = options.dataDir;
-    config.prefsPath = options.prefsFile.empty() ? Prefs::DefaultPath() : std::filesystem::path(options.prefsFile);
+    config.prefsPath =
+        options.prefsFile.empty() ? Prefs::DefaultPath() : std::filesystem::path(options.prefsFile);
     config.seed = options.seed;
     return config;
 }

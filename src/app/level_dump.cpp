@@ -2,19 +2,21 @@
 
 #include "app/game_app.hpp"
 #include "grid/grid_dump.hpp"
+#include "grid/stats.hpp"
 #include "level/level_file.hpp"
 #include "level/map_loader.hpp"
 #include "platform/data_error.hpp"
 #include "platform/log.hpp"
 #include "units/entity.hpp"
 #include "units/war_class.hpp"
-#include "grid/stats.hpp"
 
 namespace mf {
 
 // Ordered, so a designer reads the level, then its ground, then what stands on it.
 namespace {
-nlohmann::ordered_json Vec3(glm::vec3 v) { return nlohmann::ordered_json::array({v.x, v.y, v.z}); }
+nlohmann::ordered_json Vec3(glm::vec3 v) {
+    return nlohmann::ordered_json::array({v.x, v.y, v.z});
+}
 }  // namespace
 
 nlohmann::ordered_json DumpBuiltLevel() {
@@ -26,7 +28,8 @@ nlohmann::ordered_json DumpBuiltLevel() {
     for (const auto& tile : loader->groundTiles())
         if (tile) tiles.push_back(tile->transform().position().z);
     dump["groundTiles"] = tiles;
-    dump["bossGround"] = loader->bossGround() ? Vec3(loader->bossGround()->transform().position()) : nlohmann::ordered_json();
+    dump["bossGround"] =
+        loader->bossGround() ? Vec3(loader->bossGround()->transform().position()) : nlohmann::ordered_json();
     nlohmann::ordered_json walls = nlohmann::ordered_json::array();
     for (const auto& wall : loader->wallList)
         if (wall) walls.push_back(Vec3(wall->transform().position()));
@@ -39,7 +42,8 @@ nlohmann::ordered_json DumpBuiltLevel() {
         if (placed.type == "human") {
             const SoldierRecord record = ReadSoldierRecord(placed.record);
             const Entity* soldier = placed.object->GetComponent<Entity>();
-            o["warClass"] = soldier && soldier->warClass ? WarClass::NameOf(soldier->warClass->warClassId) : record.warClass;
+            o["warClass"] = soldier && soldier->warClass ? WarClass::NameOf(soldier->warClass->warClassId)
+                                                         : record.warClass;
             o["mergeLevel"] = soldier && soldier->stats ? soldier->stats->mergeLevel : record.mergeLevel;
             o["isBoss"] = soldier ? soldier->isBoss : record.isBoss;
         }
@@ -66,7 +70,8 @@ nlohmann::ordered_json DumpLevel(const Options& options, int levelIndex) {
         StartGame(engine);
         errors = log.Texts(LogLevel::Error);
     }
-    if (!errors.empty()) throw std::runtime_error("level " + std::to_string(levelIndex) + " did not build: " + errors.front());
+    if (!errors.empty())
+        throw std::runtime_error("level " + std::to_string(levelIndex) + " did not build: " + errors.front());
     return DumpBuiltLevel();
 }
 

@@ -38,26 +38,34 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             out = n;
             return true;
         };
-        if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--version") o.version = true;
-        else if (a == "--headless") o.headless = true;
-        else if (a == "--frames") { if (!intValue(o.frames, 0)) return r; }
-        else if (a == "--window") {
+        if (a == "--help" || a == "-h")
+            o.help = true;
+        else if (a == "--version")
+            o.version = true;
+        else if (a == "--headless")
+            o.headless = true;
+        else if (a == "--frames") {
+            if (!intValue(o.frames, 0)) return r;
+        } else if (a == "--window") {
             std::string v;
             if (!value(v)) return r;
             const size_t x = v.find('x');
             int w = 0, h = 0;
-            if (x == std::string::npos || !ParseNumber(v.substr(0, x), w, 1) || !ParseNumber(v.substr(x + 1), h, 1) ||
-                w > 16384 || h > 16384) {
+            if (x == std::string::npos || !ParseNumber(v.substr(0, x), w, 1) ||
+                !ParseNumber(v.substr(x + 1), h, 1) || w > 16384 || h > 16384) {
                 r.error = "--window: \"" + v + "\" is not WIDTHxHEIGHT";
                 return r;
             }
             o.window = {w, h};
-        } else if (a == "--autoplay" || a == "--autoplay=merge") o.autoplay = Options::Autoplay::Merge;
-        else if (a == "--autoplay=nomerge") o.autoplay = Options::Autoplay::NoMerge;
-        else if (a == "--levels") { if (!intValue(o.levels, 1)) return r; }
-        else if (a == "--attempts") { if (!intValue(o.attempts, 1)) return r; }
-        else if (a == "--seed") {
+        } else if (a == "--autoplay" || a == "--autoplay=merge")
+            o.autoplay = Options::Autoplay::Merge;
+        else if (a == "--autoplay=nomerge")
+            o.autoplay = Options::Autoplay::NoMerge;
+        else if (a == "--levels") {
+            if (!intValue(o.levels, 1)) return r;
+        } else if (a == "--attempts") {
+            if (!intValue(o.attempts, 1)) return r;
+        } else if (a == "--seed") {
             std::string v;
             if (!value(v)) return r;
             if (!ParseNumber<uint64_t>(v, o.seed, 0)) {
@@ -65,21 +73,30 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 return r;
             }
             o.seedGiven = true;
-        } else if (a == "--data") { if (!value(o.dataDir)) return r; }
-        else if (a == "--prefs") { if (!value(o.prefsFile)) return r; }
-        else if (a == "--dev") o.dev = true;
-        else if (a == "--validate") o.validate = true;
-        else if (a == "--dump-level") { if (!intValue(o.dumpLevel, 0)) return r; }
-        else if (a == "--screenshot") { if (!value(o.screenshot)) return r; }
-        else if (a == "--report-fps") o.reportFps = true;
-        else if (a == "--show-fps") o.showFps = true;
+        } else if (a == "--data") {
+            if (!value(o.dataDir)) return r;
+        } else if (a == "--prefs") {
+            if (!value(o.prefsFile)) return r;
+        } else if (a == "--dev")
+            o.dev = true;
+        else if (a == "--validate")
+            o.validate = true;
+        else if (a == "--dump-level") {
+            if (!intValue(o.dumpLevel, 0)) return r;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return r;
+        } else if (a == "--report-fps")
+            o.reportFps = true;
+        else if (a == "--show-fps")
+            o.showFps = true;
         else {
             r.error = "unknown option " + a;
             return r;
         }
     }
     if (!o.screenshot.empty() && !o.frames) r.error = "--screenshot needs --frames N";
-    if (!o.screenshot.empty() && o.headless) r.error = "--screenshot draws in the game window: drop --headless";
+    if (!o.screenshot.empty() && o.headless)
+        r.error = "--screenshot draws in the game window: drop --headless";
     return r;
 }
 
@@ -96,7 +113,8 @@ void PrintUsage(std::ostream& out) {
            "  --data DIR              data root (default: the data/ folder of the source tree)\n"
            "  --prefs FILE            preferences file (default $XDG_DATA_HOME/mergefront/prefs.json)\n"
            "  --dev                   authoring mode: level reports are not sent\n"
-           "  --validate              check every level and chunk file; prints FILE: key: problem; exit 1 on any\n"
+           "  --validate              check every level and chunk file; prints FILE: key: problem; exit 1 on "
+           "any\n"
            "  --dump-level I          build level index I headless and print the built world as JSON\n"
            "  --screenshot FILE       with --frames N: render N frames and write the last one as a PNG\n"
            "  --report-fps            no frame pacing; at exit print <N> frames in <T> s: <F> fps\n"

@@ -10,7 +10,7 @@
 namespace mf {
 
 class FollowCameraStandIn : public Behaviour {
-  public:
+public:
     void FixedUpdate() override;
 
     // The z the follow view aims at, or the start z while the level has not started or no soldier is left.

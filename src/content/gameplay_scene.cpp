@@ -6,10 +6,10 @@
 #include "content/template_table.hpp"
 #include "content/unit_templates.hpp"
 #include "content/world_templates.hpp"
-#include "level/map_loader.hpp"
-#include "level/templates_reference.hpp"
 #include "flow/black_screen_overlay.hpp"
 #include "hud/wow_effect_flag.hpp"
+#include "level/map_loader.hpp"
+#include "level/templates_reference.hpp"
 #include "platform/engine.hpp"
 #include "platform/render.hpp"
 

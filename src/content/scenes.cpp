@@ -5,8 +5,12 @@
 
 namespace mf {
 
-void RegisterScenes(Engine& engine) { engine.RegisterScene("GamePlay", BuildGamePlayScene); }
+void RegisterScenes(Engine& engine) {
+    engine.RegisterScene("GamePlay", BuildGamePlayScene);
+}
 
-const char* FirstScene() { return "GamePlay"; }
+const char* FirstScene() {
+    return "GamePlay";
+}
 
 }  // namespace mf

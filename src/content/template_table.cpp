@@ -12,13 +12,15 @@ std::vector<TemplateReference> GameTemplateTable() {
         {"arrow", ArrowTemplate()},
         {"groundSawblade", SawbladeTrapTemplate()},
     };
-    for (int i = 1; i <= 5; ++i) table.push_back({"splash" + std::to_string(i), SplashTemplate(i)});
+    for (int i = 1; i <= 5; ++i)
+        table.push_back({"splash" + std::to_string(i), SplashTemplate(i)});
     return table;
 }
 
 std::set<std::string> GameTemplateKeys() {
     std::set<std::string> keys;
-    for (const TemplateReference& ref : GameTemplateTable()) keys.insert(ref.key);
+    for (const TemplateReference& ref : GameTemplateTable())
+        keys.insert(ref.key);
     return keys;
 }
 

@@ -12,9 +12,13 @@ void BlackScreenOverlay::Awake() {
     _img = gameObject().GetComponent<Image>();
 }
 
-void BlackScreenOverlay::SetOpacity(float opacity) { _img->color.a = opacity; }
+void BlackScreenOverlay::SetOpacity(float opacity) {
+    _img->color.a = opacity;
+}
 
-float BlackScreenOverlay::GetOpacity() const { return _img->color.a; }
+float BlackScreenOverlay::GetOpacity() const {
+    return _img->color.a;
+}
 
 void BlackScreenOverlay::UpdateScene() {
     if (_isUpdatingScene) return;

@@ -18,7 +18,7 @@ class Entity;
 class Slot;
 
 class ItemSlot : public Behaviour, public PointerDownHandler {
-  public:
+public:
     // Set on the template, indexed by class.
     std::vector<std::string> _iconArray;
     std::vector<std::string> _iconSubArray;
@@ -62,7 +62,7 @@ class ItemSlot : public Behaviour, public PointerDownHandler {
     Image* icon() const { return _iconImg.get(); }
     UIElement* mask() const { return _maskRt.get(); }
 
-  private:
+private:
     // This card merges away into `survivor`, whose soldier rises one level.
     void MergeInto(ItemSlot& survivor);
 

@@ -12,7 +12,7 @@ namespace mf {
 class Entity;
 
 class MergeBall : public Behaviour {
-  public:
+public:
     void Start() override;
     void Update() override;
     void Fire(Entity& target, ParticlesEnum particleEnum);
@@ -22,7 +22,7 @@ class MergeBall : public Behaviour {
     bool arrived() const { return _arrived; }
     float baseY() const { return _baseY; }
 
-  private:
+private:
     Ref<Entity> _target;
     float _baseDistance = 0.f;
     float _maxY = 0.4f;

@@ -17,7 +17,7 @@ class ArmyPosition;
 class Entity;
 
 class MergeGridManager : public Behaviour {
-  public:
+public:
     static inline Ref<MergeGridManager> instance;
 
     TemplatePtr _slotTemplate;
@@ -42,7 +42,7 @@ class MergeGridManager : public Behaviour {
     int gridWidth() const { return _width; }
     int gridHeight() const { return _height; }
 
-  private:
+private:
     int _width = 0;
     int _height = 0;
 };

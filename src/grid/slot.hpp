@@ -11,7 +11,7 @@ class Entity;
 class ItemSlot;
 
 class Slot : public Behaviour {
-  public:
+public:
     TemplatePtr _itemSlotTemplate;
     Ref<UIElement> rt;
     Ref<ItemSlot> childSlot;
@@ -29,7 +29,7 @@ class Slot : public Behaviour {
     float currentScale() const { return _currentScale; }
     float slotSize() const { return _slotSize; }
 
-  private:
+private:
     friend class MergeGridManager;
     float _sizeVec = 0.f;
     float _targetScale = 0.f;

@@ -10,7 +10,7 @@ namespace mf {
 class WarClass;
 
 class Stats : public Behaviour {
-  public:
+public:
     // The template's start value; it must differ from the first level asked for (see SetMergeLevel).
     int mergeLevel = 1;
     int upgradeLevel = 1;
@@ -22,7 +22,7 @@ class Stats : public Behaviour {
     static constexpr float _baseScale = 0.075f;
     static constexpr float _scaleEvolutionRatio = 0.3f;
 
-  private:
+private:
     void CustomInit();
     void InitBounceTween();
     bool _inited = false;

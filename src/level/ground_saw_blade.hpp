@@ -10,7 +10,7 @@
 namespace mf {
 
 class GroundSawBlade : public Behaviour {
-  public:
+public:
     // Set on the template: the slot cut into the ground under the blade's path.
     TemplatePtr _sawbladeHole;
 
@@ -28,7 +28,7 @@ class GroundSawBlade : public Behaviour {
     float speed() const { return _speed; }
     Ref<GameObject> hole() const { return _hole; }
 
-  private:
+private:
     float _posX1 = 0.f;
     float _posX2 = 0.f;
     float _currentTarget = 0.f;

@@ -19,11 +19,11 @@ struct NavObstacle {
 };
 
 class InitNavObstacle : public Behaviour {
-  public:
+public:
     void Start() override;
     const std::optional<NavObstacle>& obstacle() const { return _obstacle; }
 
-  private:
+private:
     std::optional<NavObstacle> _obstacle;
 };
 

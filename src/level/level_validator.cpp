@@ -24,7 +24,7 @@ std::string Describe(const json& value) {
 }
 
 class Checker {
-  public:
+public:
     Checker(const Resources& resources, const std::set<std::string>& templateKeys)
         : _resources(resources), _templateKeys(templateKeys) {}
 
@@ -79,7 +79,7 @@ class Checker {
         return report;
     }
 
-  private:
+private:
     struct ChunkInfo {
         bool exists = false;
         bool readable = false;  // a JSON object, so its records could be looked at
@@ -264,10 +264,12 @@ class Checker {
             for (const char* number : {"pos1", "pos2", "rotateSpeed"}) {
                 NumberField(record, number, file, ChildKey(key, number));
             }
-            NumberField(record, "scale", file, ChildKey(key, "scale"), [](double v) { return v > 0.0; },
-                        "must be greater than 0");
-            NumberField(record, "speed", file, ChildKey(key, "speed"), [](double v) { return v >= 0.0; },
-                        "must not be negative");
+            NumberField(
+                record, "scale", file, ChildKey(key, "scale"), [](double v) { return v > 0.0; },
+                "must be greater than 0");
+            NumberField(
+                record, "speed", file, ChildKey(key, "speed"), [](double v) { return v >= 0.0; },
+                "must not be negative");
             IntField(record, "startPos", file, ChildKey(key, "startPos"), std::numeric_limits<int>::min(), "",
                      false);
         }

@@ -15,7 +15,8 @@ namespace mf {
 
 void MapLoader::LoadMap(const std::string& mapPath) {
     // The running offsets are never reset: a second build would land on top of the first.
-    if (!_levelName.empty()) throw std::logic_error("LoadMap runs once per loader; it already built " + _levelName);
+    if (!_levelName.empty())
+        throw std::logic_error("LoadMap runs once per loader; it already built " + _levelName);
     _levelName = mapPath;
     const Resources& resources = engine().resources();
     const std::string levelResource = LevelResourcePath(mapPath);
@@ -23,7 +24,8 @@ void MapLoader::LoadMap(const std::string& mapPath) {
     const std::vector<std::string> chunkNames = ReadChunkNames(level, levelResource);
 
     // Track chunks: every entry but the last.
-    for (size_t i = 0; i + 1 < chunkNames.size(); ++i) _chunkLst.push_back(ReadChunkFile(resources, chunkNames[i]));
+    for (size_t i = 0; i + 1 < chunkNames.size(); ++i)
+        _chunkLst.push_back(ReadChunkFile(resources, chunkNames[i]));
     const TrackLayout layout = LayoutTrack(_chunkLst, levelResource);
     const int n = layout.groundTiles;
 
@@ -120,7 +122,8 @@ void MapLoader::LoadLandscape(float oldZOffset) {
         w.transform().SetPosition(position);
         const float wallY = w.transform().position().y;
         w.transform().SetLocalScale({scaleX, 3.f - wallY, scaleZ});
-        w.transform().SetPosition(w.transform().position() + glm::vec3(0.f, w.transform().localScale().y * 0.5f, 0.f));
+        w.transform().SetPosition(w.transform().position() +
+                                  glm::vec3(0.f, w.transform().localScale().y * 0.5f, 0.f));
         wallList.emplace_back(w);
     };
     wall({0.f, groundY, L}, 2.f * hw, 0.1f);

@@ -52,7 +52,8 @@ public:
     static constexpr float _groundWidth = 1.f;
 
 private:
-    void PlaceChunk(const ChunkFile& chunk, const std::string& resource, bool boss, float startZ, int groundTiles);
+    void PlaceChunk(const ChunkFile& chunk, const std::string& resource, bool boss, float startZ,
+                    int groundTiles);
 
     float _zOffset = 0.f;
     std::vector<ChunkFile> _chunkLst;

@@ -9,7 +9,7 @@
 namespace mf {
 
 class PlaneSalt : public Behaviour {
-  public:
+public:
     // Set on the template.
     Color _planeColor{1.f};
     Color _fogColor{1.f};
@@ -27,7 +27,7 @@ class PlaneSalt : public Behaviour {
 
     float oldZOffset() const { return _oldZOffset; }
 
-  private:
+private:
     float _oldZOffset = 0.f;
 };
 

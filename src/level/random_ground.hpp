@@ -12,7 +12,7 @@
 namespace mf {
 
 class RandomGround : public Behaviour {
-  public:
+public:
     // Set on the template.
     TemplatePtr _groundTemplate;        // one tile of unit size with a renderer
     glm::vec2 _groundSize{1.f, 1.f};    // x across, y along the track (z)

@@ -7,7 +7,7 @@
 namespace mf {
 
 class Sawblade : public Behaviour {
-  public:
+public:
     float _speed = 1.f;  // degrees per second
     bool _rotate = false;
 

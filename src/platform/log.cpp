@@ -15,10 +15,14 @@ bool& DebugEnabled() {
 }
 const char* Prefix(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return "[debug] ";
-        case LogLevel::Info: return "[info] ";
-        case LogLevel::Warning: return "[warning] ";
-        case LogLevel::Error: return "[error] ";
+        case LogLevel::Debug:
+            return "[debug] ";
+        case LogLevel::Info:
+            return "[info] ";
+        case LogLevel::Warning:
+            return "[warning] ";
+        case LogLevel::Error:
+            return "[error] ";
     }
     return "";
 }
@@ -39,16 +43,23 @@ Log::Sink Log::SetSink(Sink sink) {
     return previous;
 }
 
-void Log::SetDebugEnabled(bool enabled) { DebugEnabled() = enabled; }
+void Log::SetDebugEnabled(bool enabled) {
+    DebugEnabled() = enabled;
+}
 
 LogCapture::LogCapture() {
-    _previous = Log::SetSink([this](LogLevel level, const std::string& text) { _lines.push_back({level, text}); });
+    _previous = Log::SetSink([this](LogLevel level, const std::string& text) {
+        _lines.push_back({level, text});
+    });
 }
-LogCapture::~LogCapture() { Log::SetSink(std::move(_previous)); }
+LogCapture::~LogCapture() {
+    Log::SetSink(std::move(_previous));
+}
 
 int LogCapture::Count(LogLevel level) const {
     int n = 0;
-    for (const Line& l : _lines) n += l.level == level;
+    for (const Line& l : _lines)
+        n += l.level == level;
     return n;
 }
 std::vector<std::string> LogCapture::Texts(LogLevel level) const {

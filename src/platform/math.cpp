@@ -19,7 +19,9 @@ float WrapDegrees(float d) {
 }
 }  // namespace
 
-bool Approximately(glm::quat a, glm::quat b) { return std::fabs(glm::dot(a, b)) > 1.f - 1e-6f; }
+bool Approximately(glm::quat a, glm::quat b) {
+    return std::fabs(glm::dot(a, b)) > 1.f - 1e-6f;
+}
 
 glm::quat Lerp(glm::quat a, glm::quat b, float t) {
     t = Clamp01(t);

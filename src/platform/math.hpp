@@ -26,11 +26,21 @@ inline bool Approximately(glm::vec4 a, glm::vec4 b) {
 // Rotations are equal when their dot product is within the same tolerance of ±1.
 bool Approximately(glm::quat a, glm::quat b);
 
-inline float Clamp01(float v) { return v < 0.f ? 0.f : (v > 1.f ? 1.f : v); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-inline glm::vec2 Lerp(glm::vec2 a, glm::vec2 b, float t) { return a + (b - a) * Clamp01(t); }
-inline glm::vec3 Lerp(glm::vec3 a, glm::vec3 b, float t) { return a + (b - a) * Clamp01(t); }
-inline glm::vec4 Lerp(glm::vec4 a, glm::vec4 b, float t) { return a + (b - a) * Clamp01(t); }
+inline float Clamp01(float v) {
+    return v < 0.f ? 0.f : (v > 1.f ? 1.f : v);
+}
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+inline glm::vec2 Lerp(glm::vec2 a, glm::vec2 b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+inline glm::vec3 Lerp(glm::vec3 a, glm::vec3 b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+inline glm::vec4 Lerp(glm::vec4 a, glm::vec4 b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
 // Normalised linear interpolation of rotations, t clamped to 0..1, taking the short way round.
 glm::quat Lerp(glm::quat a, glm::quat b, float t);
 
@@ -47,7 +57,9 @@ glm::vec3 SmoothDamp(glm::vec3 current, glm::vec3 target, glm::vec3& velocity, f
 
 // Rotation from Euler angles in degrees: about z, then x, then y.
 glm::quat Euler(glm::vec3 degrees);
-inline glm::quat Euler(float x, float y, float z) { return Euler(glm::vec3(x, y, z)); }
+inline glm::quat Euler(float x, float y, float z) {
+    return Euler(glm::vec3(x, y, z));
+}
 // Euler angles in degrees, each in [0, 360), of the same convention.
 glm::vec3 EulerAngles(glm::quat q);
 // Rotation about `axis` by `degrees`.

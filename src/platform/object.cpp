@@ -17,10 +17,16 @@ void Component::SetEnabled(bool enabled) {
     _gameObject->engine().SetComponentEnabled(*this, enabled);
 }
 
-bool Component::isActiveAndEnabled() const { return _enabled && alive() && _gameObject->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return _enabled && alive() && _gameObject->activeInHierarchy();
+}
 
-void Behaviour::StartSequence(Sequence sequence) { engine().StartSequence(*this, std::move(sequence)); }
-void Behaviour::StopAllSequences() { engine().StopSequences(*this); }
+void Behaviour::StartSequence(Sequence sequence) {
+    engine().StartSequence(*this, std::move(sequence));
+}
+void Behaviour::StopAllSequences() {
+    engine().StopSequences(*this);
+}
 
 // ---------------------------------------------------------------- Transform
 
@@ -43,7 +49,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         SetRotation(worldRot);
         const glm::vec3 parentScale = _parent ? _parent->lossyScale() : glm::vec3(1.f);
         glm::vec3 s = worldScale;
-        for (int i = 0; i < 3; ++i) s[i] = parentScale[i] != 0.f ? worldScale[i] / parentScale[i] : 0.f;
+        for (int i = 0; i < 3; ++i)
+            s[i] = parentScale[i] != 0.f ? worldScale[i] / parentScale[i] : 0.f;
         SetLocalScale(s);
     }
     const bool nowActive = _owner->activeInHierarchy();
@@ -103,7 +110,8 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
 
 Transform& Transform::root() {
     Transform* t = this;
-    while (t->_parent) t = t->_parent;
+    while (t->_parent)
+        t = t->_parent;
     return *t;
 }
 
@@ -133,7 +141,8 @@ glm::mat4 Transform::localToWorldMatrix() const {
 }
 
 glm::vec3 Transform::position() const {
-    return _parent ? glm::vec3(_parent->localToWorldMatrix() * glm::vec4(_localPosition, 1.f)) : _localPosition;
+    return _parent ? glm::vec3(_parent->localToWorldMatrix() * glm::vec4(_localPosition, 1.f))
+                   : _localPosition;
 }
 
 void Transform::SetPosition(glm::vec3 p) {
@@ -157,9 +166,13 @@ void Transform::SetRotation(glm::quat q) {
     SetLocalRotation(_parent ? glm::inverse(_parent->rotation()) * q : q);
 }
 
-glm::vec3 Transform::lossyScale() const { return _parent ? _parent->lossyScale() * _localScale : _localScale; }
+glm::vec3 Transform::lossyScale() const {
+    return _parent ? _parent->lossyScale() * _localScale : _localScale;
+}
 
-glm::vec3 Transform::TransformPoint(glm::vec3 p) const { return glm::vec3(localToWorldMatrix() * glm::vec4(p, 1.f)); }
+glm::vec3 Transform::TransformPoint(glm::vec3 p) const {
+    return glm::vec3(localToWorldMatrix() * glm::vec4(p, 1.f));
+}
 
 glm::vec3 Transform::InverseTransformPoint(glm::vec3 p) const {
     return glm::vec3(glm::inverse(localToWorldMatrix()) * glm::vec4(p, 1.f));

@@ -20,8 +20,10 @@ Color Gradient::Evaluate(float t) const {
             }
         return get(keys.back());
     };
-    const glm::vec3 rgb = sample(colorKeys, [](const ColorKey& k) { return glm::vec3(k.color); }, glm::vec3(1.f));
-    const float a = sample(alphaKeys, [](const AlphaKey& k) { return k.alpha; }, 1.f);
+    const glm::vec3 rgb = sample(
+        colorKeys, [](const ColorKey& k) { return glm::vec3(k.color); }, glm::vec3(1.f));
+    const float a = sample(
+        alphaKeys, [](const AlphaKey& k) { return k.alpha; }, 1.f);
     out = Color(rgb, a);
     return out;
 }
@@ -33,7 +35,9 @@ void ParticleSystem::Play() {
     Emit(burstCount);
 }
 
-void ParticleSystem::Stop() { _playing = false; }
+void ParticleSystem::Stop() {
+    _playing = false;
+}
 
 Color ParticleSystem::ParticleColor(const Particle& p) const {
     if (!useColorOverLifetime) return p.color;
@@ -56,10 +60,13 @@ void ParticleSystem::Emit(int count) {
             case Shape::Cone: {
                 const float angle = glm::radians(rng.Range(0.f, coneAngle));
                 const float around = glm::radians(rng.Range(0.f, 360.f));
-                dir = {std::sin(angle) * std::cos(around), std::cos(angle), std::sin(angle) * std::sin(around)};
+                dir = {std::sin(angle) * std::cos(around), std::cos(angle),
+                       std::sin(angle) * std::sin(around)};
                 break;
             }
-            case Shape::Point: dir = {0.f, 1.f, 0.f}; break;
+            case Shape::Point:
+                dir = {0.f, 1.f, 0.f};
+                break;
             case Shape::Sphere:
             case Shape::Hemisphere: {
                 const float z = rng.Range(-1.f, 1.f);
@@ -111,8 +118,10 @@ void ParticleSystem::Simulate(float dt) {
         }
     }
     if (!_playing && _particles.empty() && _awakePlayed) {
-        if (stopAction == StopAction::Destroy) engine().Destroy(gameObject());
-        else if (stopAction == StopAction::Disable) gameObject().SetActive(false);
+        if (stopAction == StopAction::Destroy)
+            engine().Destroy(gameObject());
+        else if (stopAction == StopAction::Disable)
+            gameObject().SetActive(false);
     }
 }
 

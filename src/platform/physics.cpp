@@ -7,7 +7,9 @@
 
 namespace mf {
 
-glm::vec3 Collider::WorldCenter() const { return transform().TransformPoint(center); }
+glm::vec3 Collider::WorldCenter() const {
+    return transform().TransformPoint(center);
+}
 
 float Collider::WorldRadius() const {
     const glm::vec3 s = glm::abs(transform().lossyScale());
@@ -24,7 +26,8 @@ Collider::Bounds Collider::WorldBounds() const {
     const glm::mat3 r = glm::mat3_cast(transform().rotation());
     glm::vec3 extent(0.f);
     for (int axis = 0; axis < 3; ++axis)
-        for (int k = 0; k < 3; ++k) extent[axis] += std::fabs(r[k][axis]) * half[k];
+        for (int k = 0; k < 3; ++k)
+            extent[axis] += std::fabs(r[k][axis]) * half[k];
     return {c - extent, c + extent};
 }
 
@@ -37,7 +40,9 @@ void Physics::IgnoreCollision(const Collider& a, const Collider& b, bool ignore)
     }
 }
 
-bool Physics::IsIgnored(const Collider& a, const Collider& b) const { return _ignored.count(Key(a, b)) != 0; }
+bool Physics::IsIgnored(const Collider& a, const Collider& b) const {
+    return _ignored.count(Key(a, b)) != 0;
+}
 
 bool Physics::Overlap(const Collider& a, const Collider& b) {
     using S = Collider::Shape;
@@ -87,7 +92,8 @@ void Physics::Step(Engine& engine, float dt) {
     }
     if (!dead.empty()) Forget(dead);
     std::vector<size_t> order(active.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t x, size_t y) { return active[x].bounds.min.x < active[y].bounds.min.x; });
 

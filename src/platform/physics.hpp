@@ -57,9 +57,7 @@ public:
 
 private:
     using Pair = std::pair<const Collider*, const Collider*>;
-    static Pair Key(const Collider& a, const Collider& b) {
-        return &a < &b ? Pair{&a, &b} : Pair{&b, &a};
-    }
+    static Pair Key(const Collider& a, const Collider& b) { return &a < &b ? Pair{&a, &b} : Pair{&b, &a}; }
     void Forget(const std::vector<const Collider*>& dead);
 
     std::set<Pair> _ignored;

@@ -27,8 +27,7 @@ int Prefs::GetInt(const std::string& key, int defaultValue) const {
 
 void Prefs::SetInt(const std::string& key, int value) {
     auto it = _values.find(key);
-    if (it != _values.end() && it->second == value && !_path.empty() &&
-        std::filesystem::exists(_path))
+    if (it != _values.end() && it->second == value && !_path.empty() && std::filesystem::exists(_path))
         return;
     _values[key] = value;
     Save();
@@ -87,7 +86,8 @@ void Prefs::Load() {
 void Prefs::Save() const {
     if (_path.empty()) return;
     nlohmann::json doc = nlohmann::json::object();
-    for (const auto& [k, v] : _values) doc[k] = v;
+    for (const auto& [k, v] : _values)
+        doc[k] = v;
     const std::string text = doc.dump(2) + "\n";
 
     std::error_code ec;

@@ -10,7 +10,8 @@ namespace mf {
 
 glm::mat4 Camera::ViewMatrix() const {
     // The world is left-handed (z forward); OpenGL's view looks down −z. Flip z after the inverse pose.
-    const glm::mat4 world = glm::translate(glm::mat4(1.f), transform().position()) * glm::mat4_cast(transform().rotation());
+    const glm::mat4 world =
+        glm::translate(glm::mat4(1.f), transform().position()) * glm::mat4_cast(transform().rotation());
     const glm::mat4 flip = glm::scale(glm::mat4(1.f), glm::vec3(1.f, 1.f, -1.f));
     return flip * glm::inverse(world);
 }

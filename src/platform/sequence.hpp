@@ -69,14 +69,16 @@ struct WaitAwaiter {
         auto& p = h.promise();
         p.wait = kind;
         p.until = kind == Sequence::promise_type::Wait::RealTime ? sequence_clock::RealTime() + seconds
-                                                                   : sequence_clock::GameTime() + seconds;
+                                                                 : sequence_clock::GameTime() + seconds;
     }
     void await_resume() const noexcept {}
 };
 
 struct FrameAwaiter {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Sequence::Handle h) const noexcept { h.promise().wait = Sequence::promise_type::Wait::Frame; }
+    void await_suspend(Sequence::Handle h) const noexcept {
+        h.promise().wait = Sequence::promise_type::Wait::Frame;
+    }
     void await_resume() const noexcept {}
 };
 
@@ -98,8 +100,12 @@ inline WaitAwaiter Wait(float seconds) {
 inline WaitAwaiter WaitReal(float seconds) {
     return {Sequence::promise_type::Wait::RealTime, static_cast<double>(seconds)};
 }
-inline FrameAwaiter NextFrame() { return {}; }
+inline FrameAwaiter NextFrame() {
+    return {};
+}
 // Checked once a frame, after Update.
-inline UntilAwaiter WaitUntil(std::function<bool()> predicate) { return {std::move(predicate)}; }
+inline UntilAwaiter WaitUntil(std::function<bool()> predicate) {
+    return {std::move(predicate)};
+}
 
 }  // namespace mf

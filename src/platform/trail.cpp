@@ -5,7 +5,8 @@
 namespace mf {
 
 void TrailRenderer::Simulate(double now) {
-    while (!_points.empty() && now - _points.front().born > static_cast<double>(time)) _points.pop_front();
+    while (!_points.empty() && now - _points.front().born > static_cast<double>(time))
+        _points.pop_front();
     if (emitting) {
         const glm::vec3 p = transform().position();
         if (_points.empty() || glm::distance(_points.back().position, p) >= minVertexDistance)

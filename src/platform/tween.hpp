@@ -16,7 +16,8 @@ class Transform;
 class Tweens {
 public:
     // Shake the scale by up to `amount`, decaying to nothing over `duration` seconds of game time.
-    void PunchScale(Transform& target, glm::vec3 amount, float duration, int vibrato = 10, float elasticity = 1.f);
+    void PunchScale(Transform& target, glm::vec3 amount, float duration, int vibrato = 10,
+                    float elasticity = 1.f);
     // Stop every running tween where it is, removing its offset.
     void KillAll();
     void Kill(const Transform& target);

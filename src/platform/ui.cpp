@@ -14,7 +14,9 @@ glm::vec2 UIElement::AnchorOffset() const {
     return (anchor - p->pivot) * p->size();
 }
 
-glm::vec2 UIElement::anchoredPosition() const { return glm::vec2(transform().localPosition()) - AnchorOffset(); }
+glm::vec2 UIElement::anchoredPosition() const {
+    return glm::vec2(transform().localPosition()) - AnchorOffset();
+}
 
 void UIElement::SetAnchoredPosition(glm::vec2 p) {
     const glm::vec2 local = p + AnchorOffset();
@@ -29,10 +31,13 @@ UIElement::Rect UIElement::CanvasRect() const {
     return {glm::min(a, b), glm::max(a, b)};
 }
 
-Canvas* UIElement::canvas() const { return gameObject().GetComponentInParent<Canvas>(); }
+Canvas* UIElement::canvas() const {
+    return gameObject().GetComponentInParent<Canvas>();
+}
 
 glm::vec2 ScreenToCanvas(glm::vec2 pointerPx, glm::ivec2 screenSize) {
-    return {pointerPx.x - static_cast<float>(screenSize.x / 2), pointerPx.y - static_cast<float>(screenSize.y / 2)};
+    return {pointerPx.x - static_cast<float>(screenSize.x / 2),
+            pointerPx.y - static_cast<float>(screenSize.y / 2)};
 }
 
 namespace {
@@ -55,7 +60,8 @@ void Walk(GameObject& object, glm::vec2 point, Clip clip, GameObject*& best) {
             clip.max = glm::min(clip.max, r.max);
         }
     }
-    for (Transform* child : object.transform().children()) Walk(child->gameObject(), point, clip, best);
+    for (Transform* child : object.transform().children())
+        Walk(child->gameObject(), point, clip, best);
 }
 }  // namespace
 
@@ -69,7 +75,8 @@ GameObject* UiRaycast(const Engine& engine, glm::vec2 canvasPoint) {
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
     GameObject* best = nullptr;
-    for (Canvas* c : canvases) Walk(c->gameObject(), canvasPoint, Clip{}, best);
+    for (Canvas* c : canvases)
+        Walk(c->gameObject(), canvasPoint, Clip{}, best);
     return best;
 }
 

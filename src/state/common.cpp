@@ -14,7 +14,9 @@ float Common::Distance2D(glm::vec3 src, glm::vec3 dst) {
     return std::sqrt(dx * dx + dz * dz);
 }
 
-float Common::Distance3D(glm::vec3 src, glm::vec3 dst) { return glm::length(dst - src); }
+float Common::Distance3D(glm::vec3 src, glm::vec3 dst) {
+    return glm::length(dst - src);
+}
 
 glm::quat Common::LookRotationY(const Transform& tr, glm::vec3 dst) {
     const glm::vec3 d = dst - tr.position();
@@ -54,17 +56,22 @@ Color Common::ColorFromHex(const std::string& hexIn) {
     for (char c : hexIn)
         if (c != '#') hex += c;
     if (hex.size() == 6) hex += "FF";
-    for (char& c : hex) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : hex)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     auto pair = [&](size_t at) {
         if (at + 2 > hex.size())
-            throw std::out_of_range("colour \"" + hexIn + "\" has no hexadecimal pair at " + std::to_string(at));
+            throw std::out_of_range("colour \"" + hexIn + "\" has no hexadecimal pair at " +
+                                    std::to_string(at));
         int value = 0;
         for (size_t i = at; i < at + 2; ++i) {
             const char c = hex[i];
             int digit;
-            if (c >= '0' && c <= '9') digit = c - '0';
-            else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-            else throw std::invalid_argument("colour \"" + hexIn + "\" is not hexadecimal");
+            if (c >= '0' && c <= '9')
+                digit = c - '0';
+            else if (c >= 'A' && c <= 'F')
+                digit = c - 'A' + 10;
+            else
+                throw std::invalid_argument("colour \"" + hexIn + "\" is not hexadecimal");
             value = value * 16 + digit;
         }
         return static_cast<float>(value) / 255.f;

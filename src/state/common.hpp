@@ -38,7 +38,8 @@ struct Common {
     // Random picks through the engine's Random. Empty containers fail with std::out_of_range.
     template <typename T>
     static const T& RandomChoice(const std::vector<T>& list) {
-        return list.at(static_cast<size_t>(Engine::Current().random().Range(0, static_cast<int>(list.size()))));
+        return list.at(
+            static_cast<size_t>(Engine::Current().random().Range(0, static_cast<int>(list.size()))));
     }
     template <typename T, size_t N>
     static const T& RandomChoice(const std::array<T, N>& array) {

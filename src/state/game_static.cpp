@@ -27,7 +27,8 @@ void GameStatic::Awake() {
 void GameStatic::OnEnable() {
     if (_subscribed) return;
     _subscribed = true;
-    engine().SubscribeSceneLoaded(liveness(), [this](const SceneInfo& s, LoadSceneMode m) { OnSceneLoaded(s, m); });
+    engine().SubscribeSceneLoaded(liveness(),
+                                  [this](const SceneInfo& s, LoadSceneMode m) { OnSceneLoaded(s, m); });
 }
 
 void GameStatic::SetLevel(int newLevel) {
@@ -77,7 +78,8 @@ void GameStatic::LoadLevel(std::string_view levelName) {
 
 void GameStatic::Update() {
     // A keyboard shortcut: fade to black and reload the level.
-    if (engine().input().spaceDown() && BlackScreenOverlay::instance) BlackScreenOverlay::instance->UpdateScene();
+    if (engine().input().spaceDown() && BlackScreenOverlay::instance)
+        BlackScreenOverlay::instance->UpdateScene();
 }
 
 }  // namespace mf

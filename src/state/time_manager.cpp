@@ -9,7 +9,8 @@ void TimeManager::Awake() {
     // The fixed step of normal speed. Created while slowed, the step is still scaled: dividing by the
     // scale keeps a slowed step from becoming the new normal.
     const Time& time = engine().time();
-    _defaultDeltaTime = time.timeScale() > 0.f ? time.fixedDeltaTime() / time.timeScale() : time.fixedDeltaTime();
+    _defaultDeltaTime =
+        time.timeScale() > 0.f ? time.fixedDeltaTime() / time.timeScale() : time.fixedDeltaTime();
 }
 
 void TimeManager::SetTimeScale(float timeScale) {

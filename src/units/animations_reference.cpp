@@ -12,7 +12,8 @@ void AnimationsReference::Awake() {
 void AnimationsReference::BuildReferences() {
     if (_isBuild) return;
     _isBuild = true;
-    FillReferenceTable(animationsReference, &AnimationReference::animation, animationsRefDict, "AnimationsReference");
+    FillReferenceTable(animationsReference, &AnimationReference::animation, animationsRefDict,
+                       "AnimationsReference");
 }
 
 }  // namespace mf

@@ -11,7 +11,7 @@ namespace mf {
 class Entity;
 
 class FightManager : public Behaviour {
-  public:
+public:
     static inline Ref<FightManager> instance;
 
     bool isFighting = false;
@@ -45,7 +45,7 @@ class FightManager : public Behaviour {
     int defeatedEnemyCount() const { return _defeatedEnemyCount; }
     bool isWon() const { return _isWon; }
 
-  private:
+private:
     Sequence ChestlessSceneChange();
     int _bossCount = 0;
     int _defeatedEnemyCount = 0;

@@ -16,7 +16,8 @@ void ParticlesReference::Start() {
 void ParticlesReference::BuildReferences() {
     if (_isBuild) return;
     _isBuild = true;
-    FillReferenceTable(particlesReference, &ParticleReference::particle, particlesRefDict, "ParticlesReference");
+    FillReferenceTable(particlesReference, &ParticleReference::particle, particlesRefDict,
+                       "ParticlesReference");
 }
 
 }  // namespace mf

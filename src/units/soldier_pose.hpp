@@ -10,13 +10,13 @@
 namespace mf {
 
 class SoldierPose : public Behaviour {
-  public:
+public:
     void Start() override;
     void Update() override;
 
     float runPhase() const { return _runPhase; }
 
-  private:
+private:
     enum Bone {
         kSkelet,
         kSpine,

@@ -63,7 +63,7 @@ TEST(Autoplay, WinsTheShippedFirstLevelFromFreshPrefs) {
 
 // Levels of their own, on a copy of the shipped data.
 class AutoplayLevel : public ::testing::Test {
-  protected:
+protected:
     void Write(const std::vector<std::string>& chunks, const std::string& grid,
                const std::string& blade = R"({"type": "groundSawblade"})") {
         data.CopyFrom(Resources::DefaultRoot());

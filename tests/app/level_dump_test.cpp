@@ -51,7 +51,8 @@ TEST(LevelDump, OtherDataDirectoriesAreBuiltAsWritten) {
     data.Write("Json/Levels/Real/Prototype/1-2",
                R"({"chunks": ["pair", "last"], "gridWidth": 2, "gridHeight": 1,
                    "grid": [[{"warClass": "tank", "mergeLevel": 3}, 0]]})");
-    data.Write("Json/Chunks/pair", R"({"width": 2, "height": 1, "map": [[{"type": "human", "warClass": "archer",
+    data.Write("Json/Chunks/pair",
+               R"({"width": 2, "height": 1, "map": [[{"type": "human", "warClass": "archer",
                    "mergeLevel": 2}, {"type": "groundSawblade"}]]})");
     data.Write("Json/Chunks/last", R"({"width": 1, "height": 1, "map": [[{"type": "human"}]]})");
     Options options;
@@ -77,7 +78,8 @@ TEST(LevelDump, OtherDataDirectoriesAreBuiltAsWritten) {
 TEST(LevelDump, ALevelThatDoesNotBuildIsAFailureNotAHalfDump) {
     test::TempData data;
     data.CopyFrom(Resources::DefaultRoot());
-    data.Write("Json/Levels/Real/Prototype/1-1", R"({"chunks": ["missing"], "gridWidth": 1, "gridHeight": 1, "grid": [[0]]})");
+    data.Write("Json/Levels/Real/Prototype/1-1",
+               R"({"chunks": ["missing"], "gridWidth": 1, "gridHeight": 1, "grid": [[0]]})");
     Options options;
     options.dataDir = data.root().string();
     EXPECT_THROW(DumpLevel(options, 0), std::runtime_error);

@@ -36,7 +36,7 @@
 namespace mf::test {
 
 class BattleTest : public ::testing::Test {
-  protected:
+protected:
     static constexpr float kFrame = 1.f / 60.f;
 
     BattleTest() : engine(Config()) {

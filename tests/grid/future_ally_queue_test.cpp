@@ -10,7 +10,7 @@ namespace mf::testing {
 namespace {
 
 class FutureAllies : public GridScene {
-  protected:
+protected:
     FutureAllies() : GridScene({540, 1200}) {}
 
     // A 5 × 3 grid full of level-1 warriors except the slots listed.

@@ -34,7 +34,7 @@ inline nlohmann::json Card(const char* warClass, int mergeLevel) {
 }
 
 class GridScene : public ::testing::Test {
-  protected:
+protected:
     explicit GridScene(glm::ivec2 screen = {540, 960}) : engine(Config(screen)) {}
 
     static EngineConfig Config(glm::ivec2 screen) {

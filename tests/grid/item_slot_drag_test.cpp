@@ -26,7 +26,7 @@ nlohmann::json Rows(std::initializer_list<nlohmann::json> cells) {
 }
 
 class CardDrag : public GridScene {
-  protected:
+protected:
     CardDrag() : GridScene({540, 1200}) {}  // pitch 108, card side 97.2
 
     Entity& SoldierOf(int slot) { return *CardAt(slot)->entity; }

@@ -11,7 +11,7 @@ namespace mf::testing {
 namespace {
 
 class Ball : public GridScene {
-  protected:
+protected:
     void SetUp() override { BuildScene(); }
 
     // A standing enemy as the target: it does not move by itself.

@@ -24,7 +24,7 @@ struct LayoutCase {
 };
 
 class GridLayout : public GridScene, public ::testing::WithParamInterface<LayoutCase> {
-  protected:
+protected:
     GridLayout() : GridScene(GetParam().screen) {}
 };
 

@@ -10,7 +10,7 @@ namespace mf::testing {
 namespace {
 
 class Badge : public GridScene {
-  protected:
+protected:
     Badge() : GridScene({540, 1200}) {}
     Entity& SoldierOf(int slot) { return *CardAt(slot)->entity; }
 };

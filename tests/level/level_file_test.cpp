@@ -194,7 +194,7 @@ TEST(LevelRecord, QuotedValuesStayOnOneAsciiLine) {
 }
 
 class LevelFileRead : public testing::Test {
-  protected:
+protected:
     static constexpr const char* kLevel = "Json/Levels/t/1";
     static constexpr const char* kChunk = "Json/Chunks/sub/squad";
 

@@ -103,7 +103,7 @@ TEST(LevelValidator, ShippedCampaignFollowsItsDesign) {
 
 // A small valid data set; each case breaks one copy of it.
 class LevelValidatorBroken : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         Put("Json/Levels/t/1",
             json::parse(R"({"chunks": ["squad", "saw", "boss"], "gridWidth": 2, "gridHeight": 1,

@@ -21,7 +21,8 @@ std::string Chunk(int width, int height, const std::function<bool(int, int)>& fi
     json map = json::array();
     for (int r = 0; r < height; ++r) {
         json row = json::array();
-        for (int c = 0; c < width; ++c) row.push_back(filled(r, c) ? record : json(0));
+        for (int c = 0; c < width; ++c)
+            row.push_back(filled(r, c) ? record : json(0));
         map.push_back(row);
     }
     return json{{"width", width}, {"height", height}, {"map", map}}.dump();
@@ -34,8 +35,9 @@ class MapLoaderTest : public ::testing::Test {
 protected:
     // Writes the first level with these chunk names and builds it the way the game does.
     void Build(const std::vector<std::string>& chunks) {
-        data.Write("Json/Levels/Real/Prototype/1-1",
-                   json{{"chunks", chunks}, {"gridWidth", 3}, {"gridHeight", 1}, {"grid", {{0, 0, 0}}}}.dump());
+        data.Write(
+            "Json/Levels/Real/Prototype/1-1",
+            json{{"chunks", chunks}, {"gridWidth", 3}, {"gridHeight", 1}, {"grid", {{0, 0, 0}}}}.dump());
         EngineConfig config;
         config.dataRoot = data.root();
         engine = std::make_unique<Engine>(config);
@@ -60,20 +62,22 @@ protected:
 
 TEST_F(MapLoaderTest, TwoTrackChunksAndABossChunkLandWhereTheFormatSays) {
     // 5 wide, 10 high: 2 units deep; 5 wide, 5 high: 1 unit deep. S = 3, E = 9.
-    data.Write("Json/Chunks/deep", Chunk(5, 10, [](int r, int c) { return (r == 0 && c == 0) || (r == 9 && c == 4); }));
+    data.Write("Json/Chunks/deep",
+               Chunk(5, 10, [](int r, int c) { return (r == 0 && c == 0) || (r == 9 && c == 4); }));
     data.Write("Json/Chunks/short", Chunk(5, 5, [](int r, int c) { return c == 2 && (r == 0 || r == 4); }));
     data.Write("Json/Chunks/boss", Chunk(3, 1, kAll));
     Build({"deep", "short", "boss"});
     EXPECT_TRUE(Errors().empty()) << Errors().front();
 
     ASSERT_EQ(loader->groundTiles().size(), 9u);
-    for (int i = 0; i < 9; ++i) EXPECT_FLOAT_EQ(loader->groundTiles()[i]->transform().position().z, float(i));
+    for (int i = 0; i < 9; ++i)
+        EXPECT_FLOAT_EQ(loader->groundTiles()[i]->transform().position().z, float(i));
     ASSERT_TRUE(loader->bossGround());
     EXPECT_EQ(loader->bossGround()->transform().position(), glm::vec3(0.f, 0.f, 10.f));
 
     const std::vector<glm::vec3> soldiers = PlacedPositions("human");
-    const std::vector<glm::vec2> expected = {{-0.4f, 7.3f}, {0.4f, 5.5f}, {0.f, 8.3f}, {0.f, 7.5f},
-                                             {-1.f / 3.f, 9.5f}, {0.f, 9.5f}, {1.f / 3.f, 9.5f}};
+    const std::vector<glm::vec2> expected = {{-0.4f, 7.3f},      {0.4f, 5.5f}, {0.f, 8.3f},      {0.f, 7.5f},
+                                             {-1.f / 3.f, 9.5f}, {0.f, 9.5f},  {1.f / 3.f, 9.5f}};
     ASSERT_EQ(soldiers.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_NEAR(soldiers[i].x, expected[i].x, 1e-5f) << i;
@@ -148,7 +152,8 @@ TEST_F(MapLoaderTest, TheTrackAfterAHeightZeroChunkStartsAt5_5) {
 
 TEST_F(MapLoaderTest, ABrokenLevelLogsOneErrorKeepsWhatWasPlacedAndTheGameRuns) {
     data.Write("Json/Chunks/good", Chunk(2, 1, kAll));
-    data.Write("Json/Chunks/bad", Chunk(2, 1, [](int, int c) { return c == 1; }, json{{"type", "dragon"}}));
+    data.Write("Json/Chunks/bad", Chunk(
+                                      2, 1, [](int, int c) { return c == 1; }, json{{"type", "dragon"}}));
     data.Write("Json/Chunks/boss", Chunk(1, 1, kAll));
     Build({"good", "bad", "boss"});
     const std::vector<std::string> errors = Errors();
@@ -159,7 +164,8 @@ TEST_F(MapLoaderTest, ABrokenLevelLogsOneErrorKeepsWhatWasPlacedAndTheGameRuns) 
     EXPECT_EQ(PlacedPositions("human").size(), 2u) << "the first chunk's soldiers stay";
     EXPECT_EQ(loader->groundTiles().size(), 7u);
     EXPECT_FALSE(loader->bossGround()) << "building stopped at the fault";
-    for (int i = 0; i < 120; ++i) engine->Tick(1.f / 60.f);
+    for (int i = 0; i < 120; ++i)
+        engine->Tick(1.f / 60.f);
 }
 
 TEST_F(MapLoaderTest, AMissingChunkNamesItsResource) {

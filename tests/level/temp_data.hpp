@@ -12,7 +12,7 @@
 namespace mf::test {
 
 class TempData {
-  public:
+public:
     TempData() {
         static std::atomic<int> counter{0};
         const std::string name = "mf_level_" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
@@ -45,7 +45,7 @@ class TempData {
             std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     }
 
-  private:
+private:
     std::filesystem::path _root;
 };
 

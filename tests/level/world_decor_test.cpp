@@ -25,7 +25,7 @@ TemplatePtr Marker() {
 }
 
 class PlaneSaltTest : public WorldTest {
-  protected:
+protected:
     // Scales and places the plane as the loader does for ground tiles ending at `e`, then scatters.
     PlaneSalt& Salt(GameObject& plane, int e) {
         const float L = static_cast<float>(e) + 20.f;

@@ -12,7 +12,7 @@
 namespace mf::test {
 
 class WorldTest : public ::testing::Test {
-  protected:
+protected:
     static constexpr float kFrame = 1.f / 60.f;
 
     Engine engine;

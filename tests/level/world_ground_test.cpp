@@ -17,7 +17,7 @@ namespace {
 using test::WorldTest;
 
 class RandomGroundTest : public WorldTest {
-  protected:
+protected:
     // A ground piece with its tiles laid: they appear before the piece's first update.
     RandomGround& Lay(glm::vec2 size, glm::vec2 number, bool castle) {
         GameObject& piece = engine.CreateObject("piece", &loader.transform());

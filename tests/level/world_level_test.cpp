@@ -21,7 +21,7 @@ namespace {
 using nlohmann::json;
 
 class WorldLevelTest : public ::testing::Test {
-  protected:
+protected:
     void Build(const json& trackChunk) {
         data.Write("Json/Chunks/traps", trackChunk.dump());
         data.Write("Json/Chunks/empty_boss", json{{"width", 1}, {"height", 1}, {"map", {{0}}}}.dump());

@@ -21,7 +21,7 @@ using nlohmann::json;
 using test::WorldTest;
 
 class SawbladeTest : public WorldTest {
-  protected:
+protected:
     // Places the trap as the loader does: under the loader, at its cell's x and z, then its record.
     GroundSawBlade& Place(const json& record, glm::vec3 cell = {0.3f, 0.f, 7.f}) {
         GameObject& trap = engine.Instantiate(SawbladeTrapTemplate(), &loader.transform());

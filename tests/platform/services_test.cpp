@@ -49,7 +49,8 @@ TEST(Prefs, ValuesSurviveAReopenAndNoTempFileIsLeft) {
 
 TEST(Prefs, ACorruptOrMissingFileGivesDefaultsAndOneWarning) {
     const fs::path dir = FreshDir("prefs_corrupt");
-    const std::vector<std::string> contents = {"", "{not json", "[1,2,3]", "\x01\xff\xfe garbage", "{\"level\": \"x\", \"coins\": 2.5}"};
+    const std::vector<std::string> contents = {"", "{not json", "[1,2,3]", "\x01\xff\xfe garbage",
+                                               "{\"level\": \"x\", \"coins\": 2.5}"};
     for (const std::string& content : contents) {
         const fs::path file = dir / "prefs.json";
         std::ofstream(file, std::ios::binary) << content;

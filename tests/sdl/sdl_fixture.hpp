@@ -18,7 +18,7 @@ struct Rgb {
 };
 
 class SdlFixture : public ::testing::Test {
-  protected:
+protected:
     explicit SdlFixture(glm::ivec2 screen = {540, 960}) {
         EngineConfig config;
         config.screenSize = screen;

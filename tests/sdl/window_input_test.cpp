@@ -11,7 +11,7 @@ namespace {
 
 // What the game saw during each frame's Update.
 class InputRecorder : public Behaviour {
-  public:
+public:
     struct Seen {
         bool held, down, up, space;
         glm::vec2 position;
@@ -25,7 +25,7 @@ class InputRecorder : public Behaviour {
 };
 
 class WindowInputTest : public SdlFixture {
-  protected:
+protected:
     WindowInputTest() { recorder = &engine->CreateObject("Recorder").AddComponent<InputRecorder>(); }
 
     void Push(SDL_Event event) {

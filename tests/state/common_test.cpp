@@ -23,8 +23,9 @@ TEST(Common, AngleBetweenVector2IsTheStepDirection) {
         glm::vec2 a, b;
         float degrees;
     };
-    for (const Case& c : {Case{{0, 0}, {0, -1}, -90.f}, Case{{0, 0}, {-1, 0}, 180.f}, Case{{1, 1}, {1, 1}, 0.f},
-                          Case{{0, 0}, {1, 1}, 45.f}, Case{{2, 2}, {1, 1}, -135.f}})
+    for (const Case& c :
+         {Case{{0, 0}, {0, -1}, -90.f}, Case{{0, 0}, {-1, 0}, 180.f}, Case{{1, 1}, {1, 1}, 0.f},
+          Case{{0, 0}, {1, 1}, 45.f}, Case{{2, 2}, {1, 1}, -135.f}})
         EXPECT_NEAR(Common::AngleBetweenVector2(c.a, c.b), c.degrees, 1e-4) << c.b.x << "," << c.b.y;
 }
 
@@ -45,14 +46,17 @@ TEST(Common, ColorFromHexAcceptsSixOrEightDigitsAndRejectsTheRest) {
     EXPECT_TRUE(Approximately(Common::ColorFromHex("ff5499"), Color(1.f, 84 / 255.f, 153 / 255.f, 1.f)));
     EXPECT_TRUE(Approximately(Common::ColorFromHex("FFFFFF00"), Color(1, 1, 1, 0)));
     EXPECT_TRUE(Approximately(Common::ColorFromHex("2ec4b6ffEXTRA"), Common::ColorFromHex("2ec4b6")));
-    for (const char* bad : {"fff", "1234567", ""}) EXPECT_THROW(Common::ColorFromHex(bad), std::out_of_range) << bad;
+    for (const char* bad : {"fff", "1234567", ""})
+        EXPECT_THROW(Common::ColorFromHex(bad), std::out_of_range) << bad;
     EXPECT_THROW(Common::ColorFromHex("zz0000"), std::invalid_argument);
 }
 
 TEST(Common, StringNumberSpacerGroupsByThreeFromTheRight) {
     const std::pair<const char*, const char*> cases[] = {
-        {"1234567", "1 234 567"}, {"1000", "1 000"}, {"150", " 150"}, {"12", "12"}, {"", ""}, {"123456", " 123 456"}};
-    for (auto [in, out] : cases) EXPECT_EQ(Common::StringNumberSpacer(in), out) << in;
+        {"1234567", "1 234 567"}, {"1000", "1 000"}, {"150", " 150"}, {"12", "12"}, {"", ""},
+        {"123456", " 123 456"}};
+    for (auto [in, out] : cases)
+        EXPECT_EQ(Common::StringNumberSpacer(in), out) << in;
 }
 
 TEST(Common, DecimalAndIntegerParts) {
@@ -114,7 +118,8 @@ TEST(JLib, MissingResourcesAndWrongShapesNameTheResource) {
     EXPECT_EQ(JLib::LoadJArray("Json/arr").size(), 2u);
     EXPECT_FALSE(Common::GetTextRes("Json/none").has_value());
     EXPECT_FALSE(Common::GetTextRes("../etc/passwd").has_value()) << "resource paths stay below the root";
-    const std::pair<const char*, bool> cases[] = {{"Json/none", true}, {"Json/arr", true}, {"Json/bad", true}};
+    const std::pair<const char*, bool> cases[] = {
+        {"Json/none", true}, {"Json/arr", true}, {"Json/bad", true}};
     for (auto [path, object] : cases) {
         try {
             object ? JLib::LoadJObject(path) : JLib::LoadJArray(path);

@@ -20,7 +20,8 @@ protected:
     fs::path PrefsFile(const std::string& json) {
         const fs::path dir = fs::temp_directory_path() / ("mf_state_" + std::to_string(::getpid()));
         fs::create_directories(dir);
-        const fs::path file = dir / (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".json");
+        const fs::path file =
+            dir / (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".json");
         fs::remove(file);
         if (!json.empty()) std::ofstream(file) << json;
         return file;

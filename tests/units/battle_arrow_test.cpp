@@ -10,7 +10,7 @@ namespace mf::test {
 namespace {
 
 class Arrows : public BattleTest {
-  protected:
+protected:
     // An allied archer's arrow, fired from `from` at `target`.
     ArrowController& Shoot(glm::vec3 from, Entity& target, float damage) {
         GameObject& arrow = engine.Instantiate(ArrowTemplate(), from, glm::quat(1.f, 0.f, 0.f, 0.f));

@@ -10,7 +10,7 @@ namespace {
 
 // A bare soldier (never initialised as either side) walked by hand every fixed step.
 class Walker : public Behaviour {
-  public:
+public:
     PathFinder* pathFinder = nullptr;
     glm::vec3 destination{0.f};
     bool eased = true;
@@ -25,7 +25,7 @@ class Walker : public Behaviour {
 };
 
 class PathFinderTest : public ::testing::Test {
-  protected:
+protected:
     PathFinderTest() {
         GameObject& body = engine.Instantiate(SoldierTemplate());
         pathFinder = body.GetComponent<PathFinder>();

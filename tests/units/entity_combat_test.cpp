@@ -11,7 +11,7 @@ namespace mf::testing {
 namespace {
 
 class CombatTest : public UnitsTest {
-  protected:
+protected:
     // One card; waits until its soldier has walked in to its place and dances there.
     Entity& PlacedAlly(const char* warClass, int level) {
         Grid(1, 1, json::array({json::array({Card(warClass, level)})}));

@@ -33,7 +33,7 @@ namespace mf::testing {
 using nlohmann::json;
 
 class UnitsTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         GameObject& table = engine.CreateObject("TemplatesReference");
         auto& refs = table.AddComponent<TemplatesReference>();

@@ -9,14 +9,14 @@
 namespace mf::sdl {
 
 class ShelfPacker {
-  public:
+public:
     ShelfPacker(glm::ivec2 size, int padding) : _size(size), _padding(padding) {}
     // The top-left corner of a free w x h rectangle (padding kept around it), or nothing when full.
     std::optional<glm::ivec2> Insert(glm::ivec2 rectSize);
     void Reset() { _shelves.clear(); }
     glm::ivec2 size() const { return _size; }
 
-  private:
+private:
     struct Shelf {
         int y, height, usedWidth;
     };

@@ -21,7 +21,7 @@ struct DrawCounter {
 // A handle that frees itself; `Deleter` frees one name.
 template <void (*Deleter)(GLuint)>
 class GlHandle {
-  public:
+public:
     GlHandle() = default;
     explicit GlHandle(GLuint id) : _id(id) {}
     ~GlHandle() { Reset(); }
@@ -42,7 +42,7 @@ class GlHandle {
         _id = 0;
     }
 
-  private:
+private:
     GLuint _id = 0;
 };
 

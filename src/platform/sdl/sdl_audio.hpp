@@ -26,7 +26,7 @@ struct StereoGain {
 StereoGain PanFor(glm::vec3 position, glm::vec3 listener);
 
 class SdlAudio : public Audio {
-  public:
+public:
     // nullptr, with one warning line, when no audio device opens.
     static std::unique_ptr<SdlAudio> Open();
     ~SdlAudio() override;
@@ -44,7 +44,7 @@ class SdlAudio : public Audio {
 
     static constexpr int kChannels = 32;
 
-  private:
+private:
     SdlAudio() = default;
     struct Clip {
         std::vector<uint8_t> samples;  // in the device's format; the chunk points into it

@@ -12,7 +12,7 @@
 namespace mf::sdl {
 
 class SpriteAtlas {
-  public:
+public:
     SpriteAtlas();  // needs the renderer's context current
 
     struct Region {
@@ -24,7 +24,7 @@ class SpriteAtlas {
     static constexpr glm::ivec2 kSize{1024, 1024};
     static constexpr int kMipLevels = 3;  // beyond 1/8 the padding between pictures no longer holds
 
-  private:
+private:
     Texture _texture;
     std::unordered_map<std::string, Region> _regions;
 };

@@ -74,7 +74,7 @@ std::vector<Vec> Star(Vec c, float outer, float inner, int points) {
 
 // Deterministic numbers for the splash shapes, so every run paints the same pictures.
 class Lcg {
-  public:
+public:
     explicit Lcg(uint32_t seed) : _state(seed * 747796405u + 2891336453u) {}
     float Next() {
         _state = _state * 1664525u + 1013904223u;
@@ -82,7 +82,7 @@ class Lcg {
     }
     float Range(float a, float b) { return a + (b - a) * Next(); }
 
-  private:
+private:
     uint32_t _state;
 };
 
@@ -90,7 +90,7 @@ class Lcg {
 
 // Coordinates run from -1 to 1 across the picture, y up. Layers are composited front over back.
 class Painter {
-  public:
+public:
     explicit Painter(int size) : _size(size), _pixels(static_cast<size_t>(size) * size, Rgba(0.f)) {}
 
     float pixel() const { return 2.f / static_cast<float>(_size); }
@@ -138,7 +138,7 @@ class Painter {
         return image;
     }
 
-  private:
+private:
     int _size;
     std::vector<Rgba> _pixels;
 };

@@ -11,7 +11,7 @@ constexpr float kPi = 3.14159265358979323846f;
 constexpr float kMaxSeconds = 4.f;  // no recipe may render longer than this
 
 class Noise {
-  public:
+public:
     explicit Noise(unsigned seed) : _state(seed * 2654435761u + 1u) {}
     float Next() {
         _state ^= _state << 13;
@@ -20,7 +20,7 @@ class Noise {
         return static_cast<float>(_state) / 2147483648.f - 1.f;
     }
 
-  private:
+private:
     unsigned _state;
 };
 

@@ -23,7 +23,7 @@ struct TextFonts {
 };
 
 class TextAtlas {
-  public:
+public:
     explicit TextAtlas(TextFonts fonts = {});  // needs the renderer's context current
     ~TextAtlas();
     TextAtlas(const TextAtlas&) = delete;
@@ -45,7 +45,7 @@ class TextAtlas {
     static constexpr int kMaxPixelSize = 256;
     static constexpr size_t kMaxTextBytes = 4096;
 
-  private:
+private:
     TTF_Font* Font(int pixelSize, bool bold, int outline);
     void Wipe();
 
