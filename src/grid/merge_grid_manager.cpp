@@ -13,6 +13,7 @@
 #include "platform/log.hpp"
 #include "platform/ui.hpp"
 #include "state/game_static.hpp"
+#include "state/saturating.hpp"
 #include "units/entity.hpp"
 #include "units/game_hooks.hpp"
 
@@ -147,7 +148,8 @@ bool MergeGridManager::AddAllyQueue(WarClassEnum warClassEnum, int mergeLevel, E
         return false;
     }
     if (GameStatic::instance) {
-        GameStatic::instance->SetCoins(GameStatic::instance->coins + mergeLevel * kCoinsPerMergeLevel);
+        GameStatic::instance->SetCoins(
+            SaturatingAdd(GameStatic::instance->coins, SaturatingMul(mergeLevel, kCoinsPerMergeLevel)));
         GameHooks::CoinsSetTarget(GameStatic::instance->coins);
     } else {
         Log::Warning("MergeGridManager: no game state; the coins of a defeated enemy are lost");

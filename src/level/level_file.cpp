@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/data_error.hpp"
+#include "platform/limited_json.hpp"
 
 namespace mf {
 
@@ -102,16 +103,6 @@ void CheckCellIndex(const json& array, int row, int col) {
     }
 }
 
-// `byte` counts from 1 and points one past the end when the text stops early.
-std::string TextPosition(const std::string& text, size_t byte) {
-    const size_t offset = byte == 0 ? 0 : byte - 1;
-    if (offset >= text.size()) return "(unexpected end of text)";
-    const size_t lineStart = offset == 0 ? std::string::npos : text.rfind('\n', offset - 1);
-    const size_t line = 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + offset, '\n'));
-    const size_t column = lineStart == std::string::npos ? offset + 1 : offset - lineStart;
-    return "(line " + std::to_string(line) + ", column " + std::to_string(column) + ")";
-}
-
 }  // namespace
 
 std::string LevelResourcePath(const std::string& levelName) {
@@ -128,15 +119,7 @@ json ParseJsonObject(const Resources& resources, const std::string& resourcePath
 }
 
 json ParseJsonObjectText(const std::string& text, const std::string& resourcePath) {
-    json root;
-    try {
-        root = json::parse(text);
-    } catch (const json::parse_error& e) {
-        // The reader's own message quotes raw input bytes; a line and column are enough to find the fault.
-        throw DataError(resourcePath, "", "not valid JSON " + TextPosition(text, e.byte));
-    } catch (const json::exception&) {
-        throw DataError(resourcePath, "", "not valid JSON (a number is out of range)");
-    }
+    json root = ParseLimitedJson(text, resourcePath);
     if (!root.is_object()) throw DataError(resourcePath, "", "expected a JSON object, got " + Describe(root));
     return root;
 }

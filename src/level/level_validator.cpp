@@ -90,9 +90,25 @@ private:
         _problems.push_back({file, key, problem});
     }
 
+    // The text of a resource; a file too large or unreadable is reported here and gives nothing.
+    std::optional<std::string> Text(const std::string& file, bool& exists) {
+        exists = false;
+        try {
+            std::optional<std::string> text = _resources.GetText(file);
+            exists = text.has_value();
+            return text;
+        } catch (const DataError& e) {
+            exists = true;
+            Add(e.resource(), e.key(), e.problem());
+            return std::nullopt;
+        }
+    }
+
     std::optional<json> Load(const std::string& file) {
-        const std::optional<std::string> text = _resources.GetText(file);
+        bool exists = false;
+        const std::optional<std::string> text = Text(file, exists);
         if (!text) {
+            if (exists) return std::nullopt;
             Add(file, "", "missing resource");
             return std::nullopt;
         }
@@ -214,9 +230,8 @@ private:
         if (const auto it = _chunks.find(name); it != _chunks.end()) return it->second;
         ChunkInfo& info = _chunks[name];
         const std::string file = ChunkResourcePath(name);
-        const std::optional<std::string> text = _resources.GetText(file);
+        const std::optional<std::string> text = Text(file, info.exists);
         if (!text) return info;
-        info.exists = true;
         const std::optional<json> root = Parse(*text, file);
         if (!root) return info;
         info.readable = true;
