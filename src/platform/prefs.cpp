@@ -106,6 +106,10 @@ std::filesystem::path Prefs::DefaultPath() {
     return base / "mergefront" / "prefs.json";
 }
 
+std::string Prefs::Shown() const {
+    return _target == _path ? _path.string() : _path.string() + " (a link to " + _target.string() + ")";
+}
+
 void Prefs::Load() {
     _target = FinalTarget(_path);
     RemoveStaleTempFiles();
@@ -117,7 +121,7 @@ void Prefs::Load() {
         case BoundedRead::Status::NotRegular:
         case BoundedRead::Status::TooLarge:
             _writable = false;
-            Log::Warning("prefs: " + _target.string() + " is " + read.problem +
+            Log::Warning("prefs: " + Shown() + " is " + read.problem +
                          ": left as it is, starting with defaults kept in memory only");
             return;
         case BoundedRead::Status::Unreadable:
@@ -169,12 +173,12 @@ void Prefs::MoveAside(const std::string& reason) {
         aside = stem + "-" + std::to_string(n);
     if (::rename(_target.c_str(), aside.c_str()) != 0) {
         _writable = false;
-        Log::Warning("prefs: " + _path.string() + ": " + reason + "; it cannot be moved aside to " +
-                     aside.string() + " (" + std::strerror(errno) +
+        Log::Warning("prefs: " + Shown() + ": " + reason + "; it cannot be moved aside to " + aside.string() +
+                     " (" + std::strerror(errno) +
                      "): left as it is, starting with defaults kept in memory only");
         return;
     }
-    Log::Warning("prefs: " + _path.string() + ": " + reason + "; moved aside to " + aside.string() +
+    Log::Warning("prefs: " + Shown() + ": " + reason + "; moved aside to " + aside.string() +
                  ", starting with defaults");
 }
 

@@ -48,6 +48,8 @@ private:
     void MoveAside(const std::string& reason);
     void RemoveStaleTempFiles() const;
     void Save();
+    // The path for a log line, with the link's target when they differ.
+    std::string Shown() const;
 
     std::filesystem::path _path;
     std::filesystem::path _target;
