@@ -10,6 +10,8 @@
 #include "app/level_dump.hpp"
 #include "app/options.hpp"
 #include "content/fps_readout.hpp"
+#include "content/sound_recipes.hpp"
+#include "content/sprites.hpp"
 #include "content/template_table.hpp"
 #include "level/level_validator.hpp"
 #include "platform/headless/headless_backend.hpp"
@@ -56,6 +58,8 @@ int Run(const mf::Options& options) {
         mf::SdlBackendOptions sdl;
         sdl.windowSize = options.window;
         sdl.vsync = !options.reportFps;
+        sdl.sprites = &mf::GameSprites();
+        sdl.clips = &mf::GameSounds();
         // A screenshot shows the same moment of the game on any machine: N frames of 1/60 s each.
         if (!options.screenshot.empty()) sdl.fixedFrameSeconds = 1.f / 60.f;
         try {
