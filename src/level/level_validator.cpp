@@ -1,6 +1,5 @@
 #include "level/level_validator.hpp"
 
-#include <limits>
 #include <map>
 #include <optional>
 
