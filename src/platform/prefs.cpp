@@ -160,17 +160,36 @@ void Prefs::ReadValues(const std::string& text) {
             ++skipped;
         }
     }
-    if (skipped > 0)
-        Log::Warning("prefs: " + _path.string() + ": ignored " + std::to_string(skipped) +
-                     " value(s) that are not ints");
+    if (skipped == 0) return;
+    // The next save drops what could not be read: the file as it was is kept beside it first.
+    const std::string ignored = "ignored " + std::to_string(skipped) + " value(s) that are not ints";
+    const std::filesystem::path aside = AsidePath();
+    const int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    bool kept = fd >= 0;
+    if (kept) {
+        kept = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        kept = (::close(fd) == 0) && kept;
+    }
+    if (!kept) {
+        _writable = false;
+        Log::Warning("prefs: " + Shown() + ": " + ignored + "; a copy cannot be kept in " + aside.string() +
+                     ": the file is left as it is and changes are kept in memory only");
+        return;
+    }
+    Log::Warning("prefs: " + Shown() + ": " + ignored + "; the file as it was is kept in " + aside.string());
 }
 
-void Prefs::MoveAside(const std::string& reason) {
+std::filesystem::path Prefs::AsidePath() const {
     const std::string stem = _target.string() + ".bad-" + UtcStamp();
     std::filesystem::path aside = stem;
     std::error_code ec;
     for (int n = 1; std::filesystem::exists(std::filesystem::symlink_status(aside, ec)) && n < 1000; ++n)
         aside = stem + "-" + std::to_string(n);
+    return aside;
+}
+
+void Prefs::MoveAside(const std::string& reason) {
+    const std::filesystem::path aside = AsidePath();
     if (::rename(_target.c_str(), aside.c_str()) != 0) {
         _writable = false;
         Log::Warning("prefs: " + Shown() + ": " + reason + "; it cannot be moved aside to " + aside.string() +

@@ -4,7 +4,8 @@
 // never leaves a half-written file.
 //
 // The file is the player's progress, so it is never lost: one that exists but cannot be read or parsed
-// is moved aside to "<file>.bad-<UTC time>" before the defaults are used. Reading is bounded (a regular
+// is moved aside to "<file>.bad-<UTC time>" before the defaults are used, and one with values that are
+// not ints is copied there before a save can drop them. Reading is bounded (a regular
 // file of at most kMaxJsonBytes); anything else (a FIFO, a device, a huge file) is left untouched and the
 // values live in memory for the run. A linked file is written through to its target, and temp files
 // that earlier runs left behind (killed mid-save) are removed at start.
@@ -46,6 +47,8 @@ private:
     void Load();
     void ReadValues(const std::string& text);
     void MoveAside(const std::string& reason);
+    // A free "<target>.bad-<UTC time>" name beside the target.
+    std::filesystem::path AsidePath() const;
     void RemoveStaleTempFiles() const;
     void Save();
     // The path for a log line, with the link's target when they differ.

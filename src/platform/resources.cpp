@@ -30,8 +30,8 @@ std::optional<std::string> Resources::GetText(const std::string& path) const {
         case BoundedRead::Status::Ok:
             return std::move(read.text);
         case BoundedRead::Status::Missing:
-        case BoundedRead::Status::NotRegular:
             return std::nullopt;
+        case BoundedRead::Status::NotRegular:
         case BoundedRead::Status::Unreadable:
         case BoundedRead::Status::TooLarge:
             break;

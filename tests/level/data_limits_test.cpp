@@ -119,6 +119,18 @@ TEST_F(DataLimits, PastALimitTheValidatorAndTheBuildGiveTheSameLine) {
     }
 }
 
+TEST_F(DataLimits, AChunkThatIsNoRegularFileIsNamedAndNeverRead) {
+    WriteLevel(OneCellChunk(R"({"type": "human"})"));
+    const std::filesystem::path chunk = data.root() / "Json/Chunks/track.json";
+    std::filesystem::remove(chunk);
+    std::filesystem::create_symlink("/dev/zero", chunk);
+    const std::string line = "Json/Chunks/track: (file): not a regular file";
+    EXPECT_EQ(ValidatorLines(), std::vector<std::string>{line});
+    const std::vector<std::string> errors = BuildAndPlay(30);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(line), std::string::npos) << errors[0];
+}
+
 TEST_F(DataLimits, AtEachLimitTheLevelIsAcceptedAndBuilds) {
     const std::vector<std::pair<const char*, std::string>> cases = {
         {"nesting at the limit",

@@ -90,6 +90,20 @@ TEST_F(PrefsFile, AFileThatCannotBeParsedIsMovedAsideIntactAndNeverOverwritten) 
     }
 }
 
+TEST_F(PrefsFile, ValuesThatAreNotIntsAreKeptInACopyBeforeASaveDropsThem) {
+    const std::string text = R"({"level": 3, "coins": "150"})";
+    Write(file, text);
+    LogCapture log;
+    Prefs prefs(file);
+    EXPECT_EQ(prefs.GetInt("level"), 3) << "what can be read is used";
+    EXPECT_FALSE(prefs.HasKey("coins"));
+    ASSERT_EQ(BadFiles().size(), 1u);
+    ASSERT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_NE(log.Texts(LogLevel::Warning).front().find(BadFiles().front().string()), std::string::npos);
+    prefs.SetInt("level", 4);
+    EXPECT_EQ(Read(BadFiles().front()), text);
+}
+
 TEST_F(PrefsFile, TwoBadFilesInOneSecondBothSurvive) {
     LogCapture quiet;
     Write(file, "first {");
