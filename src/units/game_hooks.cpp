@@ -101,6 +101,12 @@ void GameHooks::DestroyWalls() {
         if (wall) Engine::Current().Destroy(*wall);
 }
 
+void GameHooks::InitAnalytics(Engine& engine, std::function<void()> onReady) {
+    engine.analytics().Initialize(std::move(onReady));
+}
+
+void GameHooks::GameLaunched() {}
+
 void GameHooks::LevelStart(int level) {
     Engine::Current().analytics().Report("level_start", {{"level", std::to_string(level)}});
 }

@@ -3,6 +3,7 @@
 // setting, camera, castle, chest, coin counter, progress bar, tutorials, analytics, ground splashes).
 // Each is one function, so the part that comes later only fills its body.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,7 @@
 
 namespace mf {
 
+class Engine;
 class Entity;
 class GameObject;
 
@@ -49,7 +51,10 @@ struct GameHooks {
     // Tutorials.
     static void TutoMoveCustomInit(float gridTopY);
 
-    // Analytics.
+    // Analytics. The set-up runs `onReady` once the SDKs have reported in; GameLaunched marks the
+    // splash screen's hand-over to the game.
+    static void InitAnalytics(Engine& engine, std::function<void()> onReady);
+    static void GameLaunched();
     static void LevelStart(int level);
     static void LevelComplete(int level);
     static void LevelFail(int level);
