@@ -3,6 +3,7 @@
 #include "content/battle_scene.hpp"
 #include "content/grid_templates.hpp"
 #include "content/persistent.hpp"
+#include "content/progress_bar_template.hpp"
 #include "content/template_table.hpp"
 #include "content/unit_templates.hpp"
 #include "content/world_templates.hpp"
@@ -48,6 +49,7 @@ void BuildGamePlayScene(Engine& engine) {
     BuildPresentationTables(engine);
     BuildBattlePieces(engine);
     BuildGridPieces(engine);
+    engine.Instantiate(ProgressBarTemplate());
     engine.CreateObject("Uncover").AddComponent<UncoverOnLoad>();
 }
 

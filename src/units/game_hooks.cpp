@@ -90,8 +90,6 @@ void GameHooks::ShowChestBackdrop(float) {}
 
 void GameHooks::CoinsSetTarget(int) {}
 void GameHooks::CoinsCanvasToFront() {}
-void GameHooks::ProgressBarWin() {}
-void GameHooks::ProgressBarSetTargetRatio(float) {}
 
 void GameHooks::TutoMoveCustomInit(float) {}
 

@@ -45,8 +45,6 @@ struct GameHooks {
     // HUD.
     static void CoinsSetTarget(int amount);
     static void CoinsCanvasToFront();
-    static void ProgressBarWin();
-    static void ProgressBarSetTargetRatio(float ratio);
 
     // Tutorials.
     static void TutoMoveCustomInit(float gridTopY);
