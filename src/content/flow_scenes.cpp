@@ -98,7 +98,7 @@ void BuildSplashScene(Engine& engine) {
              kInk);
     AddLabel(logo, "Tagline", "merge  -  march  -  conquer", title * 0.42f, Hex("b8f2ea"),
              {0.f, engine.screenSize().x * 0.25f + title * 0.1f});
-    logo.AddComponent<SplashLogo>();
+    SplashLogo& splash = logo.AddComponent<SplashLogo>();
     logo.AddComponent<FollowImageAlpha>();
 
     GameObject& loading = UiObject(engine, "Loading", &canvas.transform(), {200.f, 52.f});
@@ -108,8 +108,9 @@ void BuildSplashScene(Engine& engine) {
     loading.AddComponent<Loading>();
     loading.AddComponent<FollowImageAlpha>();
 
-    GameHooks::InitAnalytics(engine, [] {
-        if (SplashLogo::instance) SplashLogo::instance->canSwitchScene = true;
+    // The set-up may report in at once, while the scene is still being built.
+    GameHooks::InitAnalytics(engine, [logo = Ref<SplashLogo>(splash)] {
+        if (logo) logo->canSwitchScene = true;
     });
 }
 

@@ -119,12 +119,4 @@ void GameHooks::LevelFail(int level) {
         "level_finish", {{"level", std::to_string(level)}, {"completed", false}, {"score", 0}});
 }
 
-void GameHooks::SplashSetColor(GameObject& splash, Color color) {
-    if (auto* sprite = splash.GetComponentInChildren<SpriteRenderer>(true)) sprite->color = color;
-}
-
-void GameHooks::SplashSetScale(GameObject& splash, glm::vec3 scale) {
-    splash.transform().SetLocalScale(scale);
-}
-
 }  // namespace mf

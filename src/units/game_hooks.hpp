@@ -56,10 +56,6 @@ struct GameHooks {
     static void LevelStart(int level);
     static void LevelComplete(int level);
     static void LevelFail(int level);
-
-    // Ground splash.
-    static void SplashSetColor(GameObject& splash, Color color);
-    static void SplashSetScale(GameObject& splash, glm::vec3 scale);
 };
 
 }  // namespace mf

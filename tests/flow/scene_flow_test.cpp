@@ -26,12 +26,21 @@ namespace {
 
 constexpr float kFrame = 1.f / 60.f;
 
-// An analytics set-up that reports in only when told to.
+// An analytics set-up that reports in at once (inside the set-up call) or only when told to.
 class LateAnalytics : public Analytics {
 public:
-    void Initialize(std::function<void()> onReady) override { ready = std::move(onReady); }
+    explicit LateAnalytics(bool atOnce) : _atOnce(atOnce) {}
+    void Initialize(std::function<void()> onReady) override {
+        if (_atOnce)
+            onReady();
+        else
+            ready = std::move(onReady);
+    }
     void Report(const std::string&, const nlohmann::json&) override {}
     std::function<void()> ready;
+
+private:
+    bool _atOnce;
 };
 
 class SceneFlowTest : public ::testing::Test {
@@ -116,7 +125,7 @@ TEST_F(SceneFlowTest, TheSplashFadesOutWhenTheAnalyticsReportInOrFiveSecondsLate
     };
     for (const Case& c : {Case{"at once", 0.f, 1.5f}, Case{"late", 4.f, 0.f}, Case{"never", {}, 6.5f}}) {
         Engine e;
-        auto analytics = std::make_unique<LateAnalytics>();
+        auto analytics = std::make_unique<LateAnalytics>(c.reportAfter && *c.reportAfter == 0.f);
         LateAnalytics& late = *analytics;
         e.SetAnalytics(std::move(analytics));
         int loads = 0;
@@ -127,7 +136,6 @@ TEST_F(SceneFlowTest, TheSplashFadesOutWhenTheAnalyticsReportInOrFiveSecondsLate
         });
         e.LoadSceneNow("Splash");
         const double start = e.time().time();
-        if (c.reportAfter && *c.reportAfter == 0.f) late.ready();
         std::optional<double> shown, fading, loaded;
         bool loadingHiddenBeforeLoad = false;
         for (int i = 0; i < 60 * 12 && !loaded; ++i) {
