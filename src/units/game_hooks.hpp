@@ -1,7 +1,7 @@
 #pragma once
-// The calls the battle makes into parts of the game that are not built yet (sound manager, vibration
-// setting, camera, castle, chest, coin counter, progress bar, tutorials, analytics, ground splashes).
-// Each is one function, so the part that comes later only fills its body.
+// The calls the game makes into parts that live behind one function each (sound manager, vibration
+// setting, camera, castle, chest, coin counter, tutorials, analytics and its set-up), so the part
+// that fills one only changes its body.
 
 #include <functional>
 #include <optional>
