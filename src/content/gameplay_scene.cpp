@@ -39,7 +39,7 @@ void BuildGamePlayScene(Engine& engine) {
     // A praise word greets every level; being the first of the scene, it uncovers the screen.
     GameObject& greeting =
         BuildPraiseWord(engine, "LevelStartWord", nullptr, {"Ready?", "Let's go!", "Charge!"});
-    // Just ahead of the army, twice a fallen enemy's word.
+    // Just ahead of the army, twice the size of a fallen enemy's word.
     greeting.transform().SetPosition({0.f, 0.4f, 0.1f});
     greeting.transform().SetLocalScale(glm::vec3(0.1f));
 }
