@@ -120,10 +120,11 @@ TEST_F(SceneFlowTest, TheLevelSceneIsLeftForTheEndScreenOnceEveryLevelIsWonAndSh
 TEST_F(SceneFlowTest, TheSplashFadesOutWhenTheAnalyticsReportInOrFiveSecondsLater) {
     struct Case {
         const char* name;
-        std::optional<float> reportAfter;  // seconds after the start; none: never
-        float fadeAfterShown;              // seconds from the logo fully in to the fade-out
+        std::optional<float> reportAfter;  // seconds after the start, 0 inside the set-up call; none: never
+        // Seconds from the logo fully in to its fade-out; none: the moment the report comes.
+        std::optional<float> fadeAfterShown;
     };
-    for (const Case& c : {Case{"at once", 0.f, 1.5f}, Case{"late", 4.f, 0.f}, Case{"never", {}, 6.5f}}) {
+    for (const Case& c : {Case{"at once", 0.f, 1.5f}, Case{"late", 4.f, {}}, Case{"never", {}, 6.5f}}) {
         Engine e;
         auto analytics = std::make_unique<LateAnalytics>(c.reportAfter && *c.reportAfter == 0.f);
         LateAnalytics& late = *analytics;
@@ -153,9 +154,7 @@ TEST_F(SceneFlowTest, TheSplashFadesOutWhenTheAnalyticsReportInOrFiveSecondsLate
             if (!loaded) loadingHiddenBeforeLoad = logo->loadingHided && logo->logoHided();
         }
         ASSERT_TRUE(shown && fading && loaded) << c.name;
-        // The late report comes 4 s after the start, about 3.4 s after the logo is in.
-        const double expected =
-            c.reportAfter && *c.reportAfter > 0.f ? *c.reportAfter - (*shown - start) : c.fadeAfterShown;
+        const double expected = c.fadeAfterShown ? *c.fadeAfterShown : *c.reportAfter - (*shown - start);
         EXPECT_NEAR(*fading - *shown, expected, 0.05) << c.name;
         EXPECT_TRUE(loadingHiddenBeforeLoad) << c.name << ": logo and loading indicator both out first";
         EXPECT_LT(*loaded - *fading, 1.5) << c.name;
