@@ -21,8 +21,8 @@ struct Game {
         EngineConfig config;
         config.screenSize = screen;
         engine = std::make_unique<Engine>(config);
-        StartGame(*engine);
-        Frames(120);  // the splash hands over to the level and the slots pop in
+        StartGame(*engine, "GamePlay");
+        Frames(120);  // the slots pop in and the cards grow
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i)

@@ -65,7 +65,7 @@ protected:
         EngineConfig config;
         config.dataRoot = data.root();
         Engine engine(config);
-        StartGame(engine);
+        StartGame(engine, "GamePlay");
         for (int i = 0; i < frames; ++i)
             engine.Tick(1.f / 60.f);
         return log.Texts(LogLevel::Error);
