@@ -1,0 +1,83 @@
+#include "platform/visibility.hpp"
+
+#include <cmath>
+
+#include "platform/engine.hpp"
+#include "platform/render.hpp"
+
+namespace mf {
+
+namespace {
+bool Finite(const glm::mat4& m) {
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+            if (!std::isfinite(m[c][r])) return false;
+    return true;
+}
+
+// Renderers whose bounds are the unit box: the ones a camera can be said to see.
+bool HasBounds(const Component& component) {
+    return component.kind() == ComponentKind::Mesh || component.kind() == ComponentKind::Sprite;
+}
+
+bool ObjectSeen(const GameObject& object) {
+    for (const auto& c : object.components())
+        if (IsVisibleToAnyCamera(*c)) return true;
+    return false;
+}
+}  // namespace
+
+bool CameraSees(const Camera& camera, const glm::mat4& localToWorld) {
+    const glm::mat4 clip = camera.ProjectionMatrix() * camera.ViewMatrix() * localToWorld;
+    // A broken camera (no field of view, a zero-sized screen) or transform sees nothing.
+    if (!Finite(clip)) return false;
+    // The box is outside when all eight corners lie beyond one and the same clip plane; the plane tests
+    // are linear in homogeneous space, so corners behind the eye need no special case.
+    int outside[6] = {0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec4 corner((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f, 1.f);
+        const glm::vec4 p = clip * corner;
+        outside[0] += p.x < -p.w;
+        outside[1] += p.x > p.w;
+        outside[2] += p.y < -p.w;
+        outside[3] += p.y > p.w;
+        outside[4] += p.z < -p.w;
+        outside[5] += p.z > p.w;
+    }
+    for (int n : outside)
+        if (n == 8) return false;
+    return true;
+}
+
+bool IsVisibleToAnyCamera(const Component& renderer) {
+    if (!HasBounds(renderer) || !renderer.alive() || !renderer.isActiveAndEnabled()) return false;
+    const glm::mat4 world = renderer.transform().localToWorldMatrix();
+    for (const Camera* camera : renderer.engine().cameras())
+        if (camera->alive() && camera->isActiveAndEnabled() && CameraSees(*camera, world)) return true;
+    return false;
+}
+
+void VisibilityEvents::Watch(Behaviour& behaviour, VisibilityHandler& handler) {
+    _watchers.push_back({&behaviour, &handler, behaviour.liveness(), Seen::Unknown});
+}
+
+void VisibilityEvents::Dispatch(Engine& engine) {
+    std::erase_if(_watchers, [](const Watcher& w) { return !w.life->alive; });
+    // A handler may create objects and so more watchers: walk by index over the ones there now.
+    const size_t count = _watchers.size();
+    for (size_t i = 0; i < count; ++i) {
+        Watcher& w = _watchers[i];
+        if (!w.life->alive || !w.behaviour->isActiveAndEnabled()) continue;
+        const Seen now = ObjectSeen(w.behaviour->gameObject()) ? Seen::Yes : Seen::No;
+        if (now == w.seen) continue;
+        w.seen = now;
+        Behaviour* b = w.behaviour;
+        VisibilityHandler* h = w.handler;
+        if (now == Seen::Yes)
+            engine.Guard(b, "OnBecameVisible", [h] { h->OnBecameVisible(); });
+        else
+            engine.Guard(b, "OnBecameInvisible", [h] { h->OnBecameInvisible(); });
+    }
+}
+
+}  // namespace mf
