@@ -1,6 +1,6 @@
 #pragma once
 // The calls the battle makes into parts of the game that are not built yet (sound manager, vibration
-// setting, camera, castle, chest, coin counter, progress bar, tutorials, analytics, ground splashes).
+// setting, castle, chest, coin counter, progress bar, tutorials, analytics, ground splashes).
 // Each is one function, so the part that comes later only fills its body.
 
 #include <optional>
@@ -12,7 +12,6 @@
 
 namespace mf {
 
-class Entity;
 class GameObject;
 
 struct GameHooks {
@@ -21,16 +20,6 @@ struct GameHooks {
     static void PlayRandomSound(const std::string& pack, glm::vec3 position);
     // Vibration request: one pulse, honouring the vibration setting.
     static void Vibrate(int milliseconds);
-
-    // Camera.
-    static void CameraSeeBoss(Entity& unit);
-    static void CameraSeeCastle();
-    static void CameraShake(float duration, float magnitude);
-    // Eases the main camera towards the follow view at `followPosition`.z (its height and pitch kept), or
-    // towards the view a SeeBoss or SeeCastle holds it on, while no camera behaviour does it.
-    static void CameraStandIn(glm::vec3 followPosition);
-    static constexpr float kCameraHeight = 2.6f;
-    static constexpr float kCameraPitch = 38.f;
 
     // Castle and chest.
     static void CastleCelebrate();
