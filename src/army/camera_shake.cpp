@@ -20,7 +20,8 @@ void CameraShake::Update() {
     // The jitter is a look, not a rule of the game: it draws from the presentation's random numbers.
     transform().SetLocalPosition(initialPosition +
                                  InsideUnitSphere(engine().presentationRandom()) * shakeMagnitude);
-    // Not put back at the centre when it ends: the camera above it corrects in world space.
+    // Not put back at the centre when it ends: the camera under the rig aims in world space and takes up
+    // what is left.
     shakeDuration -= engine().time().deltaTime() * dampingSpeed;
 }
 
