@@ -20,15 +20,16 @@ bool HasBounds(const Component& component) {
     return component.kind() == ComponentKind::Mesh || component.kind() == ComponentKind::Sprite;
 }
 
-bool ObjectSeen(const GameObject& object) {
-    for (const auto& c : object.components())
-        if (IsVisibleToAnyCamera(*c)) return true;
-    return false;
+bool Shown(const Component& renderer) {
+    return HasBounds(renderer) && renderer.alive() && renderer.isActiveAndEnabled();
 }
-}  // namespace
 
-bool CameraSees(const Camera& camera, const glm::mat4& localToWorld) {
-    const glm::mat4 clip = camera.ProjectionMatrix() * camera.ViewMatrix() * localToWorld;
+bool LiveAndEnabled(const Camera& camera) {
+    return camera.alive() && camera.isActiveAndEnabled();
+}
+
+// The box carried into clip space by `clip` (projection × view × object) touches the view volume.
+bool BoxInClipVolume(const glm::mat4& clip) {
     // A broken camera (no field of view, a zero-sized screen) or transform sees nothing.
     if (!Finite(clip)) return false;
     // The box is outside when all eight corners lie beyond one and the same clip plane; the plane tests
@@ -49,11 +50,20 @@ bool CameraSees(const Camera& camera, const glm::mat4& localToWorld) {
     return true;
 }
 
+glm::mat4 ViewProjection(const Camera& camera) {
+    return camera.ProjectionMatrix() * camera.ViewMatrix();
+}
+}  // namespace
+
+bool CameraSees(const Camera& camera, const glm::mat4& localToWorld) {
+    return BoxInClipVolume(ViewProjection(camera) * localToWorld);
+}
+
 bool IsVisibleToAnyCamera(const Component& renderer) {
-    if (!HasBounds(renderer) || !renderer.alive() || !renderer.isActiveAndEnabled()) return false;
+    if (!Shown(renderer)) return false;
     const glm::mat4 world = renderer.transform().localToWorldMatrix();
     for (const Camera* camera : renderer.engine().cameras())
-        if (camera->alive() && camera->isActiveAndEnabled() && CameraSees(*camera, world)) return true;
+        if (LiveAndEnabled(*camera) && CameraSees(*camera, world)) return true;
     return false;
 }
 
@@ -61,8 +71,23 @@ void VisibilityEvents::Watch(Behaviour& behaviour, VisibilityHandler& handler) {
     _watchers.push_back({&behaviour, &handler, behaviour.liveness(), Seen::Unknown});
 }
 
+bool VisibilityEvents::ObjectSeen(const GameObject& object) const {
+    for (const auto& c : object.components()) {
+        if (!Shown(*c)) continue;
+        const glm::mat4 world = c->transform().localToWorldMatrix();
+        for (const glm::mat4& viewProjection : _viewProjections)
+            if (BoxInClipVolume(viewProjection * world)) return true;
+    }
+    return false;
+}
+
 void VisibilityEvents::Dispatch(Engine& engine) {
     std::erase_if(_watchers, [](const Watcher& w) { return !w.life->alive; });
+    if (_watchers.empty()) return;
+    // The cameras stand still while the reports go out: their matrices are worked out once.
+    _viewProjections.clear();
+    for (const Camera* camera : engine.cameras())
+        if (LiveAndEnabled(*camera)) _viewProjections.push_back(ViewProjection(*camera));
     // A handler may create objects and so more watchers: walk by index over the ones there now.
     const size_t count = _watchers.size();
     for (size_t i = 0; i < count; ++i) {

@@ -49,7 +49,10 @@ private:
         LivenessPtr life;
         Seen seen;
     };
+    bool ObjectSeen(const GameObject& object) const;
+
     std::vector<Watcher> _watchers;
+    std::vector<glm::mat4> _viewProjections;  // of the enabled cameras, kept to reuse its storage
 };
 
 }  // namespace mf
