@@ -257,6 +257,28 @@ TEST_F(CameraTest, ALossHoldsTheViewOnTheLastFallenAlly) {
     (void)enemy;
 }
 
+// The castle switches on the main camera's first child when it launches the chest; the shake moves the
+// camera's parent, so the views it aims in world space are not undone by the jitter.
+TEST_F(CameraTest, TheRigShakesAboveTheMainCameraWhoseFirstChildIsTheChestCameraSwitchedOff) {
+    ASSERT_EQ(engine.mainCamera(), eye().gameObject().GetComponent<Camera>());
+    ASSERT_NE(eye().parent(), nullptr);
+    EXPECT_EQ(eye().parent(), &rig());
+    GameObject& chest = eye().GetChild(0).gameObject();
+    ASSERT_NE(chest.GetComponent<Camera>(), nullptr);
+    EXPECT_FALSE(chest.activeSelf());
+
+    // Switched on, it sees from the same eye and leaves the main camera in place.
+    GameObject& box = engine.CreateObject("box");
+    MeshRenderer& seen = box.AddComponent<MeshRenderer>();
+    box.transform().SetPosition(eye().position() + eye().forward() * 4.f);
+    eye().gameObject().GetComponent<Camera>()->SetEnabled(false);
+    EXPECT_FALSE(seen.isVisible());
+    chest.SetActive(true);
+    EXPECT_TRUE(seen.isVisible());
+    eye().gameObject().GetComponent<Camera>()->SetEnabled(true);
+    EXPECT_EQ(engine.mainCamera(), eye().gameObject().GetComponent<Camera>());
+}
+
 TEST_F(CameraTest, AMissingAnchorOrCastleIsReportedAndTheCameraStaysPut) {
     GameObject& object = engine.CreateObject("Bare Camera");
     object.transform().SetPosition({0.f, 3.f, -1.f});
