@@ -143,6 +143,23 @@ TEST_F(CameraTest, ABossFightBacksOffToFrameTheEngagedEnemiesAndAnOrdinaryFightD
     (void)other;
 }
 
+// A fight flagged on with no engaged enemy left to frame has no centroid: the view follows the army.
+TEST_F(CameraTest, ABossFightWithNoEngagedEnemyLeftFollowsTheArmyInstead) {
+    StartLevel({{2, 0, "warrior"}});
+    SettleFormation();
+    StartAndRest();
+    fight().isFighting = true;
+    fight().isBossAttacked = true;
+    ASSERT_TRUE(fight().enemyFightingList.empty());
+    const float followZ = AllyAt(2, 0).transform().position().z - 3.5f;
+    Step();
+    EXPECT_EQ(handler().mode(), CameraHandler::kBossFight);
+    EXPECT_TRUE(Approximately(handler().targetPosition(), glm::vec3(anchor().x, anchor().y, followZ)));
+    Seconds(2.f);
+    EXPECT_LT(glm::distance(eye().position(), handler().targetPosition()), 1e-3f);
+    EXPECT_TRUE(Approximately(eye().rotation(), Euler(38.f, 0.f, 0.f))) << "the follow view's pitch";
+}
+
 TEST_F(CameraTest, AWinSwingsToTheBossAtRealTimePaceThroughTheSlowMotionThenHoldsTheCastleView) {
     StartLevel({{2, 0, "warrior"}, {2, 1, "warrior"}});
     SettleFormation();
