@@ -59,6 +59,26 @@ bool CameraSees(const Camera& camera, const glm::mat4& localToWorld) {
     return BoxInClipVolume(ViewProjection(camera) * localToWorld);
 }
 
+bool InViewVolume(const Camera& camera, glm::vec3 center, float radius) {
+    const glm::mat4 m = ViewProjection(camera);
+    if (!Finite(m)) return false;
+    // The six planes of the volume from the rows of the clip matrix, each facing inwards.
+    const glm::vec4 x(m[0][0], m[1][0], m[2][0], m[3][0]), y(m[0][1], m[1][1], m[2][1], m[3][1]),
+        z(m[0][2], m[1][2], m[2][2], m[3][2]), w(m[0][3], m[1][3], m[2][3], m[3][3]);
+    for (const glm::vec4& plane : {w + x, w - x, w + y, w - y, w + z, w - z}) {
+        const float length = glm::length(glm::vec3(plane));
+        if (!(length > 0.f)) return false;
+        if ((glm::dot(glm::vec3(plane), center) + plane.w) / length < -radius) return false;
+    }
+    return true;
+}
+
+bool VisibleToAnyCamera(const Engine& engine, glm::vec3 center, float radius) {
+    for (const Camera* camera : engine.cameras())
+        if (LiveAndEnabled(*camera) && InViewVolume(*camera, center, radius)) return true;
+    return false;
+}
+
 bool IsVisibleToAnyCamera(const Component& renderer) {
     if (!Shown(renderer)) return false;
     const glm::mat4 world = renderer.transform().localToWorldMatrix();

@@ -18,6 +18,10 @@ class Camera;
 
 // The box (−0.5 … 0.5 on each axis) carried by `localToWorld` touches the camera's view volume.
 bool CameraSees(const Camera& camera, const glm::mat4& localToWorld);
+// A sphere touches the camera's view volume (between its near and far planes).
+bool InViewVolume(const Camera& camera, glm::vec3 center, float radius);
+// A sphere touches the view volume of some enabled camera on an active object.
+bool VisibleToAnyCamera(const Engine& engine, glm::vec3 center, float radius);
 
 // An enabled mesh or sprite renderer on an active object, seen by some enabled camera of its engine.
 // Any other component is never visible.

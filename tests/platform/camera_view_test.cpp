@@ -94,6 +94,39 @@ TEST_F(CameraViewTest, ABoxIsSeenWhenAnyPartOfItIsInsideTheViewVolume) {
     }
 }
 
+// Spheres (a blot's or a piece's round bounds) against the same view volume, from a tilted camera.
+TEST_F(CameraViewTest, ASphereIsSeenWhileAnyPartOfItIsInsideTheViewVolume) {
+    Transform& t = camera->transform();
+    t.SetPosition({0.f, 2.6f, 0.f});
+    t.SetRotation(Euler(38.f, 0.f, 0.f));
+    const glm::vec3 ahead = t.position() + t.forward() * 5.f;
+    // At 5 ahead the view is ±2.33 high and ±1.31 wide.
+    struct Case {
+        const char* what;
+        glm::vec3 center;
+        float radius;
+        bool seen;
+    } cases[] = {
+        {"ahead", ahead, 0.1f, true},
+        {"behind", t.position() - t.forward() * 3.f, 0.3f, false},
+        {"behind, but big enough to reach past the near plane", t.position() - t.forward() * 0.3f, 0.4f,
+         true},
+        {"past the far plane", t.position() + t.forward() * 101.f, 0.5f, false},
+        {"off to the right", ahead + t.right() * 2.4f, 0.5f, false},
+        {"centre off to the right, rim inside", ahead + t.right() * 2.4f, 1.2f, true},
+        {"below the bottom edge", ahead - t.up() * 3.5f, 0.5f, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(InViewVolume(*camera, c.center, c.radius), c.seen) << c.what;
+        EXPECT_EQ(VisibleToAnyCamera(engine, c.center, c.radius), c.seen) << c.what;
+    }
+    camera->SetEnabled(false);
+    EXPECT_FALSE(VisibleToAnyCamera(engine, ahead, 0.1f)) << "a camera that is off sees nothing";
+    camera->SetEnabled(true);
+    camera->fieldOfView = 0.f;
+    EXPECT_FALSE(InViewVolume(*camera, ahead, 0.1f)) << "a broken projection sees nothing";
+}
+
 TEST_F(CameraViewTest, OnlyShownRenderersAndEnabledCamerasCount) {
     MeshRenderer& box = Box({0, 0, 10});
     ASSERT_TRUE(box.isVisible());
