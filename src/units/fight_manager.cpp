@@ -7,6 +7,7 @@
 #include "army/camera_handler.hpp"
 #include "flow/black_screen_overlay.hpp"
 #include "grid/merge_grid_manager.hpp"
+#include "hud/progress_bar.hpp"
 #include "platform/log.hpp"
 #include "state/game_static.hpp"
 #include "state/time_manager.hpp"
@@ -115,7 +116,7 @@ Sequence FightManager::CastleCelebrations() {
     co_await Wait(bossDeathDelay);
     if (CameraHandler::instance) CameraHandler::instance->SeeCastle();
     GameHooks::DestroyWalls();
-    GameHooks::ProgressBarWin();
+    if (ProgressBar::instance) ProgressBar::instance->Win();
     GameHooks::CastleCelebrate();
     if (ArmyPosition::instance) ArmyPosition::instance->PlaceInFrontOfCastle();
     // The chest normally takes the player on to the next level; without one the scene moves on alone.
