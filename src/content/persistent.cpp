@@ -1,5 +1,6 @@
 #include "content/persistent.hpp"
 
+#include "analytics/event_init.hpp"
 #include "flow/anti_kill.hpp"
 #include "flow/black_screen_overlay.hpp"
 #include "flow/canvas_fitter.hpp"
@@ -18,6 +19,8 @@ TemplatePtr PersistentTemplate() {
         root.AddComponent<GameStatic>();
         root.AddComponent<TimeManager>();
         root.AddComponent<CanvasFitter>();
+        // Kept for the whole run: the sessions it counts span every scene.
+        root.AddComponent<EventInit>();
 
         GameObject& canvas = e.CreateObject("OverlayCanvas", &root.transform());
         canvas.AddComponent<Canvas>().sortOrder = 1000;

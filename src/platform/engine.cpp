@@ -29,7 +29,7 @@ std::string TypeName(const Component& c) {
 
 class NullAnalytics : public Analytics {
 public:
-    void Report(const std::string&, const nlohmann::json&) override {}
+    void Report(const std::string&, const nlohmann::ordered_json&) override {}
 };
 }  // namespace
 
@@ -298,6 +298,19 @@ void Engine::LoadSceneNow(const std::string& name) {
 
 void Engine::SubscribeSceneLoaded(const LivenessPtr& owner, SceneLoadedHandler handler) {
     _sceneLoaded.push_back({owner, std::move(handler)});
+}
+
+void Engine::SubscribeFocusChanged(const LivenessPtr& owner, FocusHandler handler) {
+    _focusChanged.push_back({owner, std::move(handler)});
+}
+
+void Engine::SetFocused(bool focused) {
+    if (focused == _focused) return;
+    _focused = focused;
+    const auto subscribers = _focusChanged;
+    for (const auto& s : subscribers)
+        if (s.owner && s.owner->alive) Guard(nullptr, "OnApplicationFocus", [&] { s.handler(focused); });
+    std::erase_if(_focusChanged, [](const FocusSubscription& s) { return !s.owner || !s.owner->alive; });
 }
 
 void Engine::PerformSceneLoad(const std::string& name) {

@@ -109,6 +109,13 @@ public:
     // The handler lives as long as `owner` (a component or object liveness token).
     void SubscribeSceneLoaded(const LivenessPtr& owner, SceneLoadedHandler handler);
 
+    // The app's focus: the backend reports it gained or lost (and lost once more when the app stops);
+    // the handlers hear only real changes.
+    using FocusHandler = std::function<void(bool focused)>;
+    void SubscribeFocusChanged(const LivenessPtr& owner, FocusHandler handler);
+    void SetFocused(bool focused);
+    bool focused() const { return _focused; }
+
     // One frame of `realDeltaSeconds` real time.
     void Tick(float realDeltaSeconds);
     // Runs `frames` frames of 1/60 s (tests and the headless backend).
@@ -201,6 +208,12 @@ private:
         SceneLoadedHandler handler;
     };
     std::vector<SceneLoadedSubscription> _sceneLoaded;
+    struct FocusSubscription {
+        LivenessPtr owner;
+        FocusHandler handler;
+    };
+    std::vector<FocusSubscription> _focusChanged;
+    bool _focused = true;
 };
 
 }  // namespace mf

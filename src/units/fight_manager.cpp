@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "analytics/proto_events.hpp"
 #include "army/army_mover.hpp"
 #include "army/army_position.hpp"
 #include "army/camera_handler.hpp"
@@ -42,7 +43,7 @@ void FightManager::Update() {
 }
 
 void FightManager::OnGameStart() {
-    GameHooks::LevelStart(CurrentLevel());
+    ProtoEvents::LevelStart(CurrentLevel());
     isGameStarted = true;
 }
 
@@ -96,7 +97,7 @@ void FightManager::OnGameWin(Entity& lastBoss) {
     // A level ends once: a boss falling after a loss must not turn it into a win.
     if (isFinished) return;
     _isWon = true;
-    GameHooks::LevelComplete(CurrentLevel());
+    ProtoEvents::LevelComplete(CurrentLevel());
     if (GameStatic::instance) {
         GameStatic& state = *GameStatic::instance;
         state.SetLevelAndCoins(SaturatingAdd(state.level, 1), SaturatingAdd(state.coins, 150));
@@ -131,7 +132,7 @@ Sequence FightManager::ChestlessSceneChange() {
 void FightManager::OnGameLoose(Entity& entity) {
     // A level ends once: the last ally falling after the boss must not turn a win into a loss.
     if (isFinished) return;
-    GameHooks::LevelFail(CurrentLevel());
+    ProtoEvents::LevelFail(CurrentLevel());
     isFinished = true;
     if (entity._animationController) entity._animationController->BossDeath();
     if (CameraHandler::instance) CameraHandler::instance->SeeBoss(entity);

@@ -1,7 +1,6 @@
 #pragma once
 // The calls the game makes into parts that live behind one function each (sound manager, vibration
-// setting, castle, chest, coin counter, tutorials, analytics and its set-up), so the part
-// that fills one only changes its body.
+// setting, castle, chest, coin counter, tutorials), so the part that fills one only changes its body.
 
 #include <functional>
 #include <optional>
@@ -38,14 +37,6 @@ struct GameHooks {
 
     // Tutorials.
     static void TutoMoveCustomInit(float gridTopY);
-
-    // Analytics. The set-up runs `onReady` once the SDKs have reported in; GameLaunched marks the
-    // splash screen's hand-over to the game.
-    static void InitAnalytics(Engine& engine, std::function<void()> onReady);
-    static void GameLaunched();
-    static void LevelStart(int level);
-    static void LevelComplete(int level);
-    static void LevelFail(int level);
 };
 
 }  // namespace mf

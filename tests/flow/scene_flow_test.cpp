@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "analytics/event_init.hpp"
 #include "content/flow_scenes.hpp"
 #include "content/persistent.hpp"
 #include "flow/anti_kill.hpp"
@@ -36,7 +37,7 @@ public:
         else
             ready = std::move(onReady);
     }
-    void Report(const std::string&, const nlohmann::json&) override {}
+    void Report(const std::string&, const nlohmann::ordered_json&) override {}
     std::function<void()> ready;
 
 private:
@@ -54,7 +55,10 @@ protected:
         engine.RegisterScene("EndScreen", BuildEndScreenScene);
         engine.RegisterScene("Splash", BuildSplashScene);
     }
-    ~SceneFlowTest() override { AntiKill::_instance.Reset(); }
+    ~SceneFlowTest() override {
+        AntiKill::_instance.Reset();
+        EventInit::ResetRunFlags();
+    }
 
     void Frames(int n) { engine.RunFrames(n, kFrame); }
     bool RunUntil(const std::function<bool()>& done, int maxFrames) {
@@ -160,6 +164,7 @@ TEST_F(SceneFlowTest, TheSplashFadesOutWhenTheAnalyticsReportInOrFiveSecondsLate
         EXPECT_LT(*loaded - *fading, 1.5) << c.name;
         EXPECT_EQ(loads, 1) << c.name;
         AntiKill::_instance.Reset();
+        EventInit::ResetRunFlags();
     }
     EXPECT_TRUE(log.Contains("Logo Hided"));
 }
