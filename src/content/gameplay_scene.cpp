@@ -3,6 +3,7 @@
 #include "content/battle_scene.hpp"
 #include "content/grid_templates.hpp"
 #include "content/persistent.hpp"
+#include "content/reward_templates.hpp"
 #include "content/template_table.hpp"
 #include "content/unit_templates.hpp"
 #include "content/world_templates.hpp"
@@ -35,6 +36,10 @@ void BuildGamePlayScene(Engine& engine) {
     camera.AddComponent<Camera>().fieldOfView = 50.f;
     camera.transform().SetPosition({0.f, 2.6f, -2.2f});
     camera.transform().SetRotation(Euler(38.f, 0.f, 0.f));
+    // The chest camera: the castle switches it on as it throws the chest.
+    GameObject& chestCamera = engine.CreateObject("ChestCamera", &camera.transform());
+    chestCamera.AddComponent<Camera>().depth = -1;
+    chestCamera.SetActive(false);
 
     // The level's world is built under the map loader, which stands at the origin.
     GameObject& loaderObject = engine.CreateObject("MapLoader");
@@ -48,6 +53,7 @@ void BuildGamePlayScene(Engine& engine) {
     BuildPresentationTables(engine);
     BuildBattlePieces(engine);
     BuildGridPieces(engine);
+    BuildRewardHud(engine);
     engine.CreateObject("Uncover").AddComponent<UncoverOnLoad>();
 }
 

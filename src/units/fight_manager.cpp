@@ -4,8 +4,11 @@
 
 #include "army/army_mover.hpp"
 #include "army/army_position.hpp"
+#include "army/castle_manager.hpp"
 #include "flow/black_screen_overlay.hpp"
 #include "grid/merge_grid_manager.hpp"
+#include "hud/black_screen_chest.hpp"
+#include "hud/coins.hpp"
 #include "platform/log.hpp"
 #include "state/game_static.hpp"
 #include "state/time_manager.hpp"
@@ -115,10 +118,16 @@ Sequence FightManager::CastleCelebrations() {
     GameHooks::CameraSeeCastle();
     GameHooks::DestroyWalls();
     GameHooks::ProgressBarWin();
-    GameHooks::CastleCelebrate();
+    if (CastleManager::instance)
+        CastleManager::instance->Celebrate();
+    else
+        Log::Error("FightManager: the level has no castle to celebrate at");
     if (ArmyPosition::instance) ArmyPosition::instance->PlaceInFrontOfCastle();
     // The chest normally takes the player on to the next level; without one the scene moves on alone.
-    if (!GameHooks::ChestExists()) StartSequence(ChestlessSceneChange());
+    if (!CastleManager::instance || !CastleManager::instance->_chest) {
+        if (CastleManager::instance) Log::Error("FightManager: the castle has no reward chest");
+        StartSequence(ChestlessSceneChange());
+    }
 }
 
 Sequence FightManager::ChestlessSceneChange() {
@@ -147,8 +156,11 @@ Sequence FightManager::AfterLoose() {
 }
 
 void FightManager::AfterEndAnimation() {
-    GameHooks::CoinsCanvasToFront();
-    GameHooks::ShowChestBackdrop(0.8f);
+    if (Coins::instance) {
+        if (Transform* parent = Coins::instance->transform().parent())
+            if (auto* canvas = parent->gameObject().GetComponent<Canvas>()) canvas->sortOrder = 1;
+    }
+    if (BlackScreenChest::instance) BlackScreenChest::instance->Show(0.8f);
 }
 
 }  // namespace mf

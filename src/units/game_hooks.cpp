@@ -8,6 +8,8 @@
 #include "state/time_manager.hpp"
 #include "units/entity.hpp"
 
+#include "army/castle_manager.hpp"
+
 #include "level/map_loader.hpp"
 
 namespace mf {
@@ -49,10 +51,10 @@ void GameHooks::CameraSeeBoss(Entity& unit) {
 }
 
 void GameHooks::CameraSeeCastle() {
-    const std::optional<glm::vec3> castle = CastlePosition();
-    if (!castle) return;
-    g_view = {true, glm::vec3(0.f, castle->y + 0.2f, castle->z - 5.f), *castle + glm::vec3(0.f, 0.8f, 0.f),
-              5.f, SceneCamera()};
+    if (!CastleManager::instance) return;
+    const glm::vec3 castle = CastleManager::instance->transform().position();
+    g_view = {true, glm::vec3(0.f, castle.y + 0.2f, castle.z - 5.f), castle + glm::vec3(0.f, 0.8f, 0.f), 5.f,
+              SceneCamera()};
 }
 
 void GameHooks::CameraShake(float, float) {}
@@ -75,22 +77,8 @@ void GameHooks::CameraStandIn(glm::vec3 followPosition) {
     t.SetRotation(Lerp(t.rotation(), Euler(kCameraPitch, 0.f, 0.f), 5.f * dt));
 }
 
-void GameHooks::CastleCelebrate() {}
-
-std::optional<glm::vec3> GameHooks::CastlePosition() {
-    if (!Engine::HasCurrent()) return std::nullopt;
-    if (GameObject* castle = Engine::Current().FindObject("Castle")) return castle->transform().position();
-    return std::nullopt;
-}
-
-bool GameHooks::ChestExists() {
-    return false;
-}
-void GameHooks::ShowChestBackdrop(float) {}
-
-void GameHooks::CoinsSetTarget(int) {}
-void GameHooks::CoinsCanvasToFront() {}
 void GameHooks::ProgressBarWin() {}
+void GameHooks::ProgressBarHide() {}
 void GameHooks::ProgressBarSetTargetRatio(float) {}
 
 void GameHooks::TutoMoveCustomInit(float) {}

@@ -1,9 +1,8 @@
 #pragma once
 // The calls the battle makes into parts of the game that are not built yet (sound manager, vibration
-// setting, camera, castle, chest, coin counter, progress bar, tutorials, analytics, ground splashes).
+// setting, camera, progress bar, tutorials, analytics, ground splashes).
 // Each is one function, so the part that comes later only fills its body.
 
-#include <optional>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -32,18 +31,12 @@ struct GameHooks {
     static constexpr float kCameraHeight = 2.6f;
     static constexpr float kCameraPitch = 38.f;
 
-    // Castle and chest.
-    static void CastleCelebrate();
     // The walls in front of the castle go at the castle sequence.
     static void DestroyWalls();
-    static std::optional<glm::vec3> CastlePosition();
-    static bool ChestExists();
-    static void ShowChestBackdrop(float opacity);
 
     // HUD.
-    static void CoinsSetTarget(int amount);
-    static void CoinsCanvasToFront();
     static void ProgressBarWin();
+    static void ProgressBarHide();
     static void ProgressBarSetTargetRatio(float ratio);
 
     // Tutorials.

@@ -18,6 +18,8 @@
 #include "content/battle_scene.hpp"
 #include "content/grid_templates.hpp"
 #include "content/persistent.hpp"
+#include "content/reward_templates.hpp"
+#include "content/world_templates.hpp"
 #include "content/unit_templates.hpp"
 #include "grid/item_slot.hpp"
 #include "grid/merge_grid_manager.hpp"
@@ -45,6 +47,9 @@ protected:
         camera.AddComponent<Camera>().fieldOfView = 50.f;
         camera.transform().SetPosition({0.f, 2.6f, kArmyStartZ - 3.5f});
         camera.transform().SetRotation(Euler(38.f, 0.f, 0.f));
+        GameObject& chestCamera = engine.CreateObject("ChestCamera", &camera.transform());
+        chestCamera.AddComponent<Camera>().depth = -1;
+        chestCamera.SetActive(false);
 
         GameObject& tables = engine.CreateObject("Templates");
         auto& table = tables.AddComponent<TemplatesReference>();
@@ -55,7 +60,10 @@ protected:
         BuildPresentationTables(engine);
         BuildBattlePieces(engine);
         BuildGridPieces(engine);
+        BuildRewardHud(engine);
         world = &engine.CreateObject("World");
+        // The boss area with its castle and chest, where StartLevel's default boss ground puts it.
+        engine.Instantiate(BossGroundTemplate(), &world->transform()).transform().SetPosition({0.f, 0.f, 30.f});
     }
 
     void TearDown() override {
