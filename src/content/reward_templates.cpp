@@ -64,8 +64,8 @@ ParticleSystem& Burst(Engine& e, const char* name, Transform& parent, glm::vec3 
 std::shared_ptr<AnimatorController> ChestClips() {
     auto clips = std::make_shared<AnimatorController>();
     clips->name = "Chest";
-    clips->states = {{"ChestIdle", 1.f, true, "idle"}, {"Opening", 0.7f, false, "rattle"},
-                     {"CanOpen", 1.f, true, "open"}};
+    clips->states = {
+        {"ChestIdle", 1.f, true, "idle"}, {"Opening", 0.7f, false, "rattle"}, {"CanOpen", 1.f, true, "open"}};
     return clips;
 }
 
@@ -138,8 +138,8 @@ TemplatePtr ChestTemplate() {
 
         root.AddComponent<Rigidbody>();
         auto& chest = root.AddComponent<ChestAnimation>();
-        chest._chestParticles = &Burst(e, "Sparkle", root.transform(), {0.f, 0.1f, 0.f}, 40, "fff3b0", "ffc93c",
-                                       2.2f, 0.4f);
+        chest._chestParticles =
+            &Burst(e, "Sparkle", root.transform(), {0.f, 0.1f, 0.f}, 40, "fff3b0", "ffc93c", 2.2f, 0.4f);
         chest._singleCoins = GoldBurstTemplate();
         return root;
     });
@@ -165,10 +165,10 @@ void AddCastleRewards(Engine& e, GameObject& castle) {
                   {{-0.35f, 2.1f, 0.3f}, "2ec4b6", "caffbf"},
                   {{0.4f, 2.f, 0.3f}, "c77dff", "ffc6ff"}};
     for (const auto& shell : shells)
-        launcher._particles.push_back(&Burst(e, "Firework", fireworks.transform(), shell.at, 60, shell.a,
-                                             shell.b, 1.6f, 0.15f));
-    ParticleSystem& paint = Burst(e, "Paint", fireworks.transform(), {0.f, 0.7f, 0.f}, 90, "2ec4b6", "7ee8dc",
-                                  2.6f, 0.6f);
+        launcher._particles.push_back(
+            &Burst(e, "Firework", fireworks.transform(), shell.at, 60, shell.a, shell.b, 1.6f, 0.15f));
+    ParticleSystem& paint =
+        Burst(e, "Paint", fireworks.transform(), {0.f, 0.7f, 0.f}, 90, "2ec4b6", "7ee8dc", 2.6f, 0.6f);
     paint.startSize = {0.08f, 0.16f};
     launcher._paintParticle = &paint;
     castleManager._celebLauncher = &launcher;

@@ -15,7 +15,8 @@ namespace mf {
 void ChestAnimation::Awake() {
     instance = this;
     _body = gameObject().GetComponent<Rigidbody>();
-    if (transform().childCount() > 0) _animator = transform().GetChild(0).gameObject().GetComponent<Animator>();
+    if (transform().childCount() > 0)
+        _animator = transform().GetChild(0).gameObject().GetComponent<Animator>();
     if (!_body) Log::Error("ChestAnimation: no rigid body on " + gameObject().name);
     if (!_animator) Log::Error("ChestAnimation: no animator on the first child of " + gameObject().name);
 }
@@ -118,7 +119,8 @@ void ChestAnimation::AfterOpenAnimation() {
     float k = 0.f;
     for (Transform* child : coins.transform().children()) {
         GameObject& piece = child->gameObject();
-        if (Gold* gold = piece.GetComponent<Gold>()) gold->_delay = static_cast<float>(static_cast<int>(k)) * 0.01f;
+        if (Gold* gold = piece.GetComponent<Gold>())
+            gold->_delay = static_cast<float>(static_cast<int>(k)) * 0.01f;
         if (Rigidbody* body = piece.GetComponent<Rigidbody>()) {
             const float x = random.Range(-40.f, 40.f);
             const float y = random.Range(10.f, 40.f);
@@ -143,7 +145,8 @@ Sequence ChestAnimation::FeedGoldCoroutine() {
     co_await Wait(2.f);
     if (const Camera* camera = engine().mainCamera()) {
         const glm::vec2 corner(engine().screenSize());
-        goldTarget = Common::Pos2DTo3DZ(*camera, corner, transform().position().z) + glm::vec3(0.2f, 0.2f, 0.f);
+        goldTarget =
+            Common::Pos2DTo3DZ(*camera, corner, transform().position().z) + glm::vec3(0.2f, 0.2f, 0.f);
     } else {
         Log::Error("ChestAnimation: no main camera to aim the gold at");
     }

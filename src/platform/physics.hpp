@@ -2,8 +2,9 @@
 // Physics: colliders as trigger volumes, rigid bodies (gravity, forces, velocities, kinematic bodies),
 // and pairs of colliders that ignore each other. The only collision response is a moving body's solid
 // collider being pushed out of solid colliders that nothing moves (coins landing on the floor), box
-// against box, along the shallowest axis. Contacts are found once per fixed step, after every FixedUpdate; OnTriggerEnter is sent to the
-// behaviours of both objects when a pair starts to overlap and at least one of the two is a trigger.
+// against box, along the shallowest axis. Contacts are found once per fixed step, after every FixedUpdate;
+// OnTriggerEnter is sent to the behaviours of both objects when a pair starts to overlap and at least one of
+// the two is a trigger.
 
 #include <cstdint>
 #include <set>

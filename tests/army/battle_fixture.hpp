@@ -19,8 +19,8 @@
 #include "content/grid_templates.hpp"
 #include "content/persistent.hpp"
 #include "content/reward_templates.hpp"
-#include "content/world_templates.hpp"
 #include "content/unit_templates.hpp"
+#include "content/world_templates.hpp"
 #include "grid/item_slot.hpp"
 #include "grid/merge_grid_manager.hpp"
 #include "grid/slot.hpp"
@@ -63,7 +63,9 @@ protected:
         BuildRewardHud(engine);
         world = &engine.CreateObject("World");
         // The boss area with its castle and chest, where StartLevel's default boss ground puts it.
-        engine.Instantiate(BossGroundTemplate(), &world->transform()).transform().SetPosition({0.f, 0.f, 30.f});
+        engine.Instantiate(BossGroundTemplate(), &world->transform())
+            .transform()
+            .SetPosition({0.f, 0.f, 30.f});
     }
 
     void TearDown() override {
