@@ -38,7 +38,9 @@ void BuildGamePlayScene(Engine& engine) {
     camera.transform().SetRotation(Euler(38.f, 0.f, 0.f));
     // The chest camera: the castle switches it on as it throws the chest.
     GameObject& chestCamera = engine.CreateObject("ChestCamera", &camera.transform());
-    chestCamera.AddComponent<Camera>().depth = -1;
+    auto& chestView = chestCamera.AddComponent<Camera>();
+    chestView.depth = -1;
+    chestView.overlayLayer = kChestLayer;
     chestCamera.SetActive(false);
 
     // The level's world is built under the map loader, which stands at the origin.

@@ -87,7 +87,9 @@ void ComposeChestModel(Engine& e, Transform& model) {
     hinge.transform().SetLocalPosition({0.f, 0.2f, 0.16f});
     Transform& h = hinge.transform();
     Piece(e, "Lid", h, PrimitiveMesh::Cube, {0.f, 0.05f, -0.16f}, {0.5f, 0.1f, 0.32f}, wood);
-    Piece(e, "LidTop", h, PrimitiveMesh::Cylinder, {0.f, 0.1f, -0.16f}, {0.5f, 0.05f, 0.3f}, woodDark)
+    // The lid's underside, seen once it stands open.
+    Piece(e, "LidInner", h, PrimitiveMesh::Cube, {0.f, -0.002f, -0.16f}, {0.44f, 0.01f, 0.26f}, "5c3517");
+    Piece(e, "LidTop", h, PrimitiveMesh::Cylinder, {0.f, 0.1f, -0.16f}, {0.16f, 0.5f, 0.3f}, woodDark)
         .transform()
         .SetLocalEulerAngles({0.f, 0.f, 90.f});
     for (float x : {-0.2f, 0.2f})
@@ -103,6 +105,7 @@ void ComposeChestModel(Engine& e, Transform& model) {
 TemplatePtr GoldBurstTemplate() {
     static const TemplatePtr tpl = MakeTemplate("SingleCoins", [](Engine& e) -> GameObject& {
         GameObject& root = e.CreateObject("SingleCoins");
+        root.layer = kChestLayer;
         for (int i = 0; i < 25; ++i) {
             GameObject& piece = Piece(e, "Gold", root.transform(), PrimitiveMesh::Cylinder, {0.f, 0.f, 0.f},
                                       {0.07f, 0.012f, 0.07f}, "ffcf3f");
@@ -122,6 +125,7 @@ TemplatePtr GoldBurstTemplate() {
 TemplatePtr ChestTemplate() {
     static const TemplatePtr tpl = MakeTemplate("Chest", [](Engine& e) -> GameObject& {
         GameObject& root = e.CreateObject("Chest");
+        root.layer = kChestLayer;
         GameObject& model = e.CreateObject("Model", &root.transform());
         // Turned round so the lock faces the camera the chest itself faces while it glides in.
         model.transform().SetLocalEulerAngles({0.f, 180.f, 0.f});

@@ -10,6 +10,9 @@ class Engine;
 class GameObject;
 class Transform;
 
+// The layer of the presented chest and its gold: the chest camera draws it over the dimming layer.
+constexpr int kChestLayer = 8;
+
 // The reward chest (inactive until the castle throws it), its clip set and the gold burst it spills.
 TemplatePtr ChestTemplate();
 // 25 gold pieces, each a falling coin with a Gold behaviour.

@@ -20,7 +20,7 @@ void ChestLid::Update() {
     if (animator->GetBool("open"))
         target = kOpenAngle;
     else if (animator->currentState() == "Opening")
-        target = -6.f - 6.f * std::sin(t * 45.f);  // the lid strains against the lock
+        target = 6.f + 6.f * std::sin(t * 45.f);  // the lid strains against the lock
     const float rate = animator->GetBool("open") ? 10.f : 30.f;
     _angle = Lerp(_angle, target, engine().time().deltaTime() * rate);
     if (_lid) _lid->SetLocalEulerAngles({_angle, 0.f, 0.f});

@@ -15,7 +15,7 @@ public:
     void Start() override;
     void Update() override;
 
-    static constexpr float kOpenAngle = -115.f;
+    static constexpr float kOpenAngle = 115.f;
     float lidAngle() const { return _angle; }
 
 private:
