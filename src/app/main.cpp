@@ -9,6 +9,8 @@
 #include "app/game_app.hpp"
 #include "app/level_dump.hpp"
 #include "app/options.hpp"
+#include "content/sound_recipes.hpp"
+#include "content/sprites.hpp"
 #include "content/template_table.hpp"
 #include "level/level_validator.hpp"
 #include "platform/headless/headless_backend.hpp"
@@ -55,6 +57,8 @@ int Run(const mf::Options& options) {
         sdl.windowSize = options.window;
         sdl.vsync = !options.reportFps;
         sdl.showFps = options.showFps;
+        sdl.sprites = &mf::GameSprites();
+        sdl.clips = &mf::GameSounds();
         // A screenshot shows the same moment of the game on any machine: N frames of 1/60 s each.
         if (!options.screenshot.empty()) sdl.fixedFrameSeconds = 1.f / 60.f;
         try {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "content/sprites.hpp"
 #include "platform/engine.hpp"
 #include "platform/render.hpp"
 #include "platform/sdl/sdl_backend.hpp"
@@ -27,6 +28,7 @@ protected:
         options.windowSize = screen;
         options.vsync = false;
         options.audio = false;
+        options.sprites = &GameSprites();
         backend = std::make_unique<sdl::SdlBackend>(*engine, options);
     }
 

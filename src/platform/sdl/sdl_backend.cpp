@@ -87,6 +87,7 @@ SdlBackend::SdlBackend(Engine& engine, const SdlBackendOptions& options)
     try {
         GlRendererOptions rendererOptions;
         rendererOptions.msaaSamples = options.msaaSamples;
+        rendererOptions.sprites = options.sprites;
         _renderer = std::make_unique<GlRenderer>(rendererOptions);
     } catch (...) {
         SDL_GL_DeleteContext(_context);
@@ -99,7 +100,7 @@ SdlBackend::SdlBackend(Engine& engine, const SdlBackendOptions& options)
 
     engine.SetScreenSize(drawableSize());
     if (options.audio)
-        if (auto audio = SdlAudio::Open()) engine.SetAudio(std::move(audio));
+        if (auto audio = SdlAudio::Open(options.clips)) engine.SetAudio(std::move(audio));
 }
 
 SdlBackend::~SdlBackend() {

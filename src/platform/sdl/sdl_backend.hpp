@@ -19,7 +19,9 @@
 #include <glm/glm.hpp>
 
 #include "platform/backend.hpp"
+#include "platform/clip_source.hpp"
 #include "platform/sdl/gl_renderer.hpp"
+#include "platform/sprite_source.hpp"
 
 typedef struct SDL_Window SDL_Window;
 typedef void* SDL_GLContext;
@@ -37,6 +39,10 @@ struct SdlBackendOptions {
     float fixedFrameSeconds = 0.f;
     bool showFps = false;  // the frame-rate readout in the corner
     std::string title = "mergefront";
+    // What it can draw and play, given by the app; each must outlive the backend. None: plain
+    // rectangles, silence.
+    const SpriteSource* sprites = nullptr;
+    const ClipSource* clips = nullptr;
 };
 
 // Throws std::runtime_error with SDL's message when no window or OpenGL 3.3 core context can be made.
