@@ -1,6 +1,7 @@
 #include "army/castle_manager.hpp"
 
 #include "army/celebration_launcher.hpp"
+#include "audio/sound_clips.hpp"
 #include "hud/chest_animation.hpp"
 #include "platform/log.hpp"
 #include "units/entity.hpp"
@@ -79,7 +80,7 @@ void CastleManager::HandOff() {
 void CastleManager::Bounce() {
     InitBounceTween();
     StartSequence(BounceCoroutine());
-    GameHooks::PlayRandomSound("Castle", transform().position());
+    GameHooks::PlayRandomSound(SoundClips::kCastleBounce.name, transform().position());
 }
 
 void CastleManager::InitBounceTween() {

@@ -1,5 +1,6 @@
 #include "army/celebration_launcher.hpp"
 
+#include "audio/sound_clips.hpp"
 #include "platform/log.hpp"
 #include "units/game_hooks.hpp"
 
@@ -11,7 +12,7 @@ void PlayWithChildren(ParticleSystem& particles) {
 }
 
 void CelebrationLauncher::Celebrate() {
-    GameHooks::PlayRandomSound("Fireworks", transform().position());
+    GameHooks::PlayRandomSound(SoundClips::kFireworks.name, transform().position());
     for (const Ref<ParticleSystem>& fireworks : _particles)
         if (fireworks) PlayWithChildren(*fireworks);
 }

@@ -98,6 +98,15 @@ void ComposeChestModel(Engine& e, Transform& model) {
 
     auto& lid = model.gameObject().AddComponent<ChestLid>();
     lid._lid = &h;
+    ParticleSystem& twinkle =
+        Burst(e, "Twinkle", model, {0.f, 0.15f, 0.f}, 0, "fffbe0", "ffd95a", 0.25f, -0.05f);
+    twinkle.loop = true;
+    twinkle.rateOverTime = 14.f;
+    twinkle.maxParticles = 40;
+    twinkle.shape = ParticleSystem::Shape::Sphere;
+    twinkle.shapeRadius = 0.4f;
+    twinkle.startSize = {0.03f, 0.07f};
+    lid._twinkle = &twinkle;
 }
 
 }  // namespace

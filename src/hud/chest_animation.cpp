@@ -1,5 +1,6 @@
 #include "hud/chest_animation.hpp"
 
+#include "audio/sound_clips.hpp"
 #include "flow/black_screen_overlay.hpp"
 #include "hud/gold.hpp"
 #include "platform/log.hpp"
@@ -84,7 +85,8 @@ void ChestAnimation::BeforeOpenAnimation() {
 void ChestAnimation::OpenAnimation() {
     _isOpening = true;
     if (_chestParticles) _chestParticles->Play();
-    GameHooks::PlaySound("Chest", "Opening", transform().position());
+    GameHooks::PlaySound(SoundClips::kChestOpening.pack, SoundClips::kChestOpening.name,
+                         transform().position());
     GameHooks::Vibrate(500);
     if (_animator) _animator->SetBool("opening", true);
     if (transform().childCount() > 0) transform().GetChild(0).SetRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
@@ -100,7 +102,7 @@ void ChestAnimation::Update() {
 void ChestAnimation::AfterOpenAnimation() {
     StartSequence(FeedGoldCoroutine());
     if (_animator) _animator->SetBool("open", true);
-    GameHooks::PlaySound("Chest", "Open", transform().position());
+    GameHooks::PlaySound(SoundClips::kChestOpen.pack, SoundClips::kChestOpen.name, transform().position());
     InitBounceTween();
     StartSequence(BounceCoroutine());
     if (!_singleCoins) {

@@ -14,6 +14,11 @@ void ChestLid::Update() {
     const std::string& state = animator->currentState();
     if (state == "ChestIdle" && animator->GetBool("opening")) animator->Play("Opening");
     if (state == "Opening" && animator->normalizedTime() >= 1.f) animator->Play("CanOpen");
+    if (_twinkle) {
+        const bool waiting = animator->currentState() == "ChestIdle";
+        if (waiting && !_twinkle->isPlaying()) _twinkle->Play();
+        if (!waiting && _twinkle->isPlaying()) _twinkle->Stop();
+    }
 
     const float t = animator->stateTime();
     float target = 0.f;
