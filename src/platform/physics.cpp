@@ -102,8 +102,12 @@ bool Physics::Overlap(const Collider& a, const Collider& b) {
 }
 
 void Physics::Step(Engine& engine, float dt) {
-    engine.ForEachActive<Rigidbody>([&](Rigidbody& body) { body.Integrate(gravity, dt); });
-    ResolveSolidContacts(engine);
+    std::vector<Rigidbody*> moving;
+    engine.ForEachActive<Rigidbody>([&](Rigidbody& body) {
+        body.Integrate(gravity, dt);
+        if (!body.isKinematic) moving.push_back(&body);
+    });
+    if (!moving.empty()) ResolveSolidContacts(engine, moving);
 
     // Active colliders in creation order, swept along x.
     struct Entry {
@@ -170,50 +174,55 @@ bool IsDynamic(const GameObject& object) {
 }
 }  // namespace
 
-void Physics::ResolveSolidContacts(Engine& engine) {
+void Physics::ResolveSolidContacts(Engine& engine, const std::vector<Rigidbody*>& moving) {
+    struct Body {
+        Rigidbody* body;
+        const Collider* collider;
+    };
+    std::vector<Body> bodies;
+    for (Rigidbody* body : moving)
+        for (const Collider* own : body->gameObject().GetComponents<Collider>())
+            if (!own->isTrigger && own->enabled()) bodies.push_back({body, own});
+    if (bodies.empty()) return;
     // Solid (non-trigger) colliders on objects that nothing moves: the floors that coins land on.
     std::vector<const Collider*> solids;
     for (const Collider* c : engine.colliders())
         if (c->alive() && !c->isTrigger && c->isActiveAndEnabled() && !IsDynamic(c->gameObject()))
             solids.push_back(c);
-    if (solids.empty()) return;
     constexpr float kBounce = 0.2f;    // share of the speed into the surface given back
     constexpr float kFriction = 0.2f;  // share of the sliding speed lost per step of contact
-    engine.ForEachActive<Rigidbody>([&](Rigidbody& body) {
-        if (body.isKinematic) return;
-        for (const Collider* own : body.gameObject().GetComponents<Collider>()) {
-            if (own->isTrigger || !own->enabled()) continue;
-            for (const Collider* solid : solids) {
-                if (IsIgnored(*own, *solid)) continue;
-                const Collider::Bounds a = own->WorldBounds();
-                const Collider::Bounds b = solid->WorldBounds();
-                // The shallowest way out of the solid's box.
-                int axis = -1;
-                float push = 0.f;
-                for (int k = 0; k < 3; ++k) {
-                    const float up = b.max[k] - a.min[k];
-                    const float down = a.max[k] - b.min[k];
-                    if (up <= 0.f || down <= 0.f) {
-                        axis = -1;
-                        break;
-                    }
-                    const float way = up < down ? up : -down;
-                    if (axis < 0 || std::fabs(way) < std::fabs(push)) {
-                        axis = k;
-                        push = way;
-                    }
+    for (const auto& [rb, own] : bodies) {
+        Rigidbody& body = *rb;
+        for (const Collider* solid : solids) {
+            if (IsIgnored(*own, *solid)) continue;
+            const Collider::Bounds a = own->WorldBounds();
+            const Collider::Bounds b = solid->WorldBounds();
+            // The shallowest way out of the solid's box.
+            int axis = -1;
+            float push = 0.f;
+            for (int k = 0; k < 3; ++k) {
+                const float up = b.max[k] - a.min[k];
+                const float down = a.max[k] - b.min[k];
+                if (up <= 0.f || down <= 0.f) {
+                    axis = -1;
+                    break;
                 }
-                if (axis < 0) continue;
-                glm::vec3 offset(0.f);
-                offset[axis] = push;
-                body.transform().SetPosition(body.transform().position() + offset);
-                if (body.velocity[axis] * push < 0.f) body.velocity[axis] *= -kBounce;
-                for (int k = 0; k < 3; ++k)
-                    if (k != axis) body.velocity[k] *= 1.f - kFriction;
-                body.angularVelocity *= 1.f - kFriction;
+                const float way = up < down ? up : -down;
+                if (axis < 0 || std::fabs(way) < std::fabs(push)) {
+                    axis = k;
+                    push = way;
+                }
             }
+            if (axis < 0) continue;
+            glm::vec3 offset(0.f);
+            offset[axis] = push;
+            body.transform().SetPosition(body.transform().position() + offset);
+            if (body.velocity[axis] * push < 0.f) body.velocity[axis] *= -kBounce;
+            for (int k = 0; k < 3; ++k)
+                if (k != axis) body.velocity[k] *= 1.f - kFriction;
+            body.angularVelocity *= 1.f - kFriction;
         }
-    });
+    }
 }
 
 void Physics::Forget(const std::vector<const Collider*>& dead) {

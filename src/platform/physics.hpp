@@ -80,7 +80,7 @@ private:
     using Pair = std::pair<const Collider*, const Collider*>;
     static Pair Key(const Collider& a, const Collider& b) { return &a < &b ? Pair{&a, &b} : Pair{&b, &a}; }
     void Forget(const std::vector<const Collider*>& dead);
-    void ResolveSolidContacts(Engine& engine);
+    void ResolveSolidContacts(Engine& engine, const std::vector<Rigidbody*>& moving);
 
     std::set<Pair> _ignored;
     std::set<Pair> _contacts;
