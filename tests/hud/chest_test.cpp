@@ -115,6 +115,26 @@ TEST_F(ChestTest, AFingerStillHeldOpensOnArrivalAndSkipsToTheNextSceneOnceTheGol
     EXPECT_TRUE(BlackScreenOverlay::instance->isUpdatingScene());
 }
 
+TEST_F(ChestTest, APieceOutOfViewWhenItsDelayEndsNeverFlies) {
+    WinLevel();
+    WaitForPresentedChest();
+    Hold(ScreenMiddle());
+    Frames(2);
+    Release();
+    ASSERT_TRUE(RunUntil([&] { return !GoldPieces().empty(); }, 60 * 3));
+    // One piece knocked far behind the camera and held there.
+    Gold& lost = *GoldPieces().back();
+    const glm::vec3 behind = engine.mainCamera()->transform().position() - glm::vec3(0.f, 0.f, 20.f);
+    lost.transform().SetPosition(behind);
+    lost.gameObject().GetComponent<Rigidbody>()->isKinematic = true;
+    ASSERT_TRUE(RunUntil(
+        [&] { return Coins::instance->targetCoin() == static_cast<float>(GameStatic::instance->coins); },
+        60 * 6));
+    EXPECT_EQ(lost.canLerp(), Gold::kWaiting);
+    EXPECT_LT(glm::distance(lost.transform().position(), behind), 1e-4f);
+    EXPECT_GE(GoldPieces().front()->canLerp(), Gold::kFlying);
+}
+
 TEST_F(ChestTest, AChestIsCaughtOnlyBelowTheCatchHeightAfterRisingPastTheTopOne) {
     // A chest on its own, thrown from a given height with a given mass (a heavy one barely rises).
     struct Case {
