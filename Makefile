@@ -42,7 +42,7 @@ checks: build
 	./$(BUILD)/mergefront --validate
 	./$(BUILD)/mergefront --headless --autoplay --levels 1 --seed 1 --prefs $(SMOKE_DIR)/autoplay.json
 	@grep -q '"level": 1' $(SMOKE_DIR)/autoplay.json || { echo "autoplay: the win was not stored"; exit 1; }
-	./$(BUILD)/mergefront --headless --autoplay --levels 8 --attempts 16 --seed 1 --prefs $(SMOKE_DIR)/campaign.json
+	bash scripts/campaign_check ./$(BUILD)/mergefront $(SMOKE_DIR)
 	@for i in 0 1 2 3 4 5 6 7; do ./$(BUILD)/mergefront --headless --dump-level $$i > $(SMOKE_DIR)/level$$i.json || exit 1; done
 	# The real renderer on software GL, no display needed, its pictures judged: level 1 played by the bot
 	# for 300 frames, and the busiest fight.

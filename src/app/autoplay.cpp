@@ -28,6 +28,8 @@ namespace {
 constexpr float kFrameSeconds = 1.f / 60.f;
 // An attempt that has not ended after this much game time is stuck (the bot cannot reach an enemy).
 constexpr double kStallSeconds = 900.0;
+// Between attempts (splash, chest, fades, end screen) the game waits for nothing but a touch.
+constexpr double kBetweenAttemptsStallSeconds = 120.0;
 
 std::string Fixed1(double value) {
     char buffer[64];
@@ -483,19 +485,30 @@ struct Attempt {
     int level = 0;
     double startTime = 0.0;
     bool reported = false;
+    bool won = false;
 };
 
 }  // namespace
 
-int RunAutoplay(Engine& engine, const Options& options, std::ostream& out, Backend* backend) {
+int RunAutoplay(Engine& engine, const Options& options, std::ostream& out, Backend* backend,
+                const AttemptEnded& attemptEnded) {
     const auto wallStart = std::chrono::steady_clock::now();
     StartGame(engine);
     Bot bot(engine, options.autoplay != Options::Autoplay::NoMerge);
     Attempt attempt;
     int won = 0, lost = 0, frames = 0;
-    bool stalled = false, campaignOver = false;
+    bool stalled = false, campaignOver = false, lastLevelWon = false;
+    const int levelCount = static_cast<int>(Levels::levels.size());
+    std::string scene = engine.activeSceneName();
+    // Game time of the last step forward (a new scene, a new attempt, an attempt's end): between
+    // attempts nothing may hold the game up for long, the chest and the end screen included.
+    double lastProgress = engine.time().time();
 
+    // A finished attempt counts once its scene has been left: the chest has been opened and its reward
+    // shown, or the loss has faded out.
+    auto settled = [&] { return !attempt.reported || !attempt.fight; };
     auto goalReached = [&] {
+        if (!settled()) return false;
         if (options.levels && won >= *options.levels) return true;
         if (options.attempts && won + lost >= *options.attempts) return true;
         return campaignOver;
@@ -505,32 +518,55 @@ int RunAutoplay(Engine& engine, const Options& options, std::ostream& out, Backe
         if (options.frames && frames >= *options.frames) break;
         if (backend && !backend->PollEvents(engine)) break;
         FightManager* fight = FightManager::instance.get();
-        if (fight && fight != attempt.fight.get()) {
-            attempt = {Ref<FightManager>(fight), GameStatic::instance ? GameStatic::instance->level : 0,
-                       engine.time().time(), false};
+        if (fight && fight != attempt.fight.get() && engine.activeSceneName() == GameStatic::kGamePlayScene &&
+            GameStatic::instance && GameStatic::instance->level < levelCount) {
+            attempt = {Ref<FightManager>(fight), GameStatic::instance->level, engine.time().time(), false,
+                       false};
+            lastProgress = engine.time().time();
         }
-        if (GameStatic::instance && GameStatic::instance->level >= static_cast<int>(Levels::levels.size()) &&
-            engine.activeSceneName() != GameStatic::kGamePlayScene)
-            campaignOver = true;
         bot.Drive();
         engine.Tick(kFrameSeconds);
         if (backend) backend->Render(engine);
         ++frames;
 
+        if (engine.activeSceneName() != scene) {
+            const std::string left = scene;
+            scene = engine.activeSceneName();
+            lastProgress = engine.time().time();
+            if (scene == GameStatic::kEndScreenScene) {
+                out << "end screen reached, coins "
+                    << (GameStatic::instance ? GameStatic::instance->coins : 0) << "\n";
+                // Reached by winning the last level in this run: the campaign is over. Reached at start
+                // (every level won before), the bot touches it and plays on from the first level.
+                if (lastLevelWon) campaignOver = true;
+            } else if (left == GameStatic::kEndScreenScene) {
+                out << "end screen passed, starting over at level 1\n";
+            }
+            out.flush();
+        }
+
         fight = attempt.fight.get();
-        if (!fight || attempt.reported) continue;
+        if (!fight || attempt.reported) {
+            if (engine.time().time() - lastProgress > kBetweenAttemptsStallSeconds) {
+                stalled = true;
+                break;
+            }
+            continue;
+        }
         const double elapsed = engine.time().time() - attempt.startTime;
         if (fight->isFinished) {
             attempt.reported = true;
-            const bool win = fight->isWon();
-            (win ? won : lost) += 1;
+            attempt.won = fight->isWon();
+            lastProgress = engine.time().time();
+            (attempt.won ? won : lost) += 1;
             const size_t index = static_cast<size_t>(attempt.level) % Levels::levels.size();
             out << "level " << attempt.level + 1 << " (" << Levels::levels[index]
-                << "): " << (win ? "won in " : "lost after ") << Fixed1(elapsed) << " s game time, "
+                << "): " << (attempt.won ? "won in " : "lost after ") << Fixed1(elapsed) << " s game time, "
                 << fight->defeatedEnemyCount() << " enemies defeated, coins "
                 << (GameStatic::instance ? GameStatic::instance->coins : 0) << "\n";
             out.flush();
-            if (win && attempt.level + 1 >= static_cast<int>(Levels::levels.size())) campaignOver = true;
+            lastLevelWon = attempt.won && attempt.level + 1 >= levelCount;
+            if (attemptEnded) attemptEnded(*fight);
         } else if (elapsed > kStallSeconds) {
             stalled = true;
             break;

@@ -3,6 +3,7 @@
 #include "audio/sound_clips.hpp"
 #include "flow/black_screen_overlay.hpp"
 #include "hud/gold.hpp"
+#include "hud/progress_bar.hpp"
 #include "platform/log.hpp"
 #include "platform/physics.hpp"
 #include "platform/trail.hpp"
@@ -23,7 +24,7 @@ void ChestAnimation::Awake() {
 }
 
 void ChestAnimation::Launch() {
-    GameHooks::ProgressBarHide();
+    if (ProgressBar::instance) ProgressBar::instance->Hide();
     if (!_body) return;
     _body->AddForce({24.f, 255.f, -204.f}, ForceMode::Force);
     _body->angularVelocity = {20.f, 20.f, 20.f};

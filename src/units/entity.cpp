@@ -301,6 +301,9 @@ void Entity::Die() {
     GameHooks::PlayRandomSound(SoundClips::kEntityDeath.name, transform().position());
     GameHooks::PlayRandomSound(SoundClips::kEntityShout.name, transform().position());
     CommonDeath();
+    // The card recomputed the steering limits while this soldier was still listed: once more now that
+    // it is gone, so that losing the outermost column widens them.
+    if (isAlly && ArmyPosition::instance) ArmyPosition::instance->UpdateAnchorLimit();
     if (FightManager::instance && FightManager::instance->isFinished) return;
 
     if (_animator) _animator->applyRootMotion = true;

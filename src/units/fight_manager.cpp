@@ -9,6 +9,7 @@
 #include "grid/merge_grid_manager.hpp"
 #include "hud/black_screen_chest.hpp"
 #include "hud/coins.hpp"
+#include "hud/progress_bar.hpp"
 #include "platform/log.hpp"
 #include "state/game_static.hpp"
 #include "state/time_manager.hpp"
@@ -117,7 +118,7 @@ Sequence FightManager::CastleCelebrations() {
     co_await Wait(bossDeathDelay);
     GameHooks::CameraSeeCastle();
     GameHooks::DestroyWalls();
-    GameHooks::ProgressBarWin();
+    if (ProgressBar::instance) ProgressBar::instance->Win();
     if (CastleManager::instance)
         CastleManager::instance->Celebrate();
     else

@@ -1,8 +1,9 @@
 #pragma once
-// The calls the battle makes into parts of the game that are not built yet (sound manager, vibration
-// setting, camera, progress bar, tutorials, analytics, ground splashes).
-// Each is one function, so the part that comes later only fills its body.
+// The calls the game makes into parts that live behind one function each (sound manager, vibration
+// setting, camera, tutorials, analytics and its set-up), so the part that fills one only changes its
+// body.
 
+#include <functional>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -11,6 +12,7 @@
 
 namespace mf {
 
+class Engine;
 class Entity;
 class GameObject;
 
@@ -35,21 +37,17 @@ struct GameHooks {
     static void DestroyWalls();
 
     // HUD.
-    static void ProgressBarWin();
-    static void ProgressBarHide();
-    static void ProgressBarSetTargetRatio(float ratio);
 
     // Tutorials.
     static void TutoMoveCustomInit(float gridTopY);
 
-    // Analytics.
+    // Analytics. The set-up runs `onReady` once the SDKs have reported in; GameLaunched marks the
+    // splash screen's hand-over to the game.
+    static void InitAnalytics(Engine& engine, std::function<void()> onReady);
+    static void GameLaunched();
     static void LevelStart(int level);
     static void LevelComplete(int level);
     static void LevelFail(int level);
-
-    // Ground splash.
-    static void SplashSetColor(GameObject& splash, Color color);
-    static void SplashSetScale(GameObject& splash, glm::vec3 scale);
 };
 
 }  // namespace mf

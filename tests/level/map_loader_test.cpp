@@ -41,7 +41,7 @@ protected:
         EngineConfig config;
         config.dataRoot = data.root();
         engine = std::make_unique<Engine>(config);
-        StartGame(*engine);
+        StartGame(*engine, "GamePlay");
         engine->Tick(1.f / 60.f);
         ASSERT_TRUE(MapLoader::instance);
         loader = MapLoader::instance.get();

@@ -37,7 +37,6 @@ struct SdlBackendOptions {
     // Above 0: every frame lasts exactly this long for the game, whatever the real time (screenshots
     // and measurements that must show the same moment on any machine). 0: the real clock.
     float fixedFrameSeconds = 0.f;
-    bool showFps = false;  // the frame-rate readout in the corner
     std::string title = "mergefront";
     // What it can draw and play, given by the app; each must outlive the backend. None: plain
     // rectangles, silence.
@@ -74,7 +73,6 @@ public:
 private:
     glm::vec2 ToPointer(float windowX, float windowY) const;
     void Pace();
-    void UpdateFpsReadout();
 
     SDL_Window* _window = nullptr;
     SDL_GLContext _context = nullptr;
@@ -88,10 +86,7 @@ private:
     Clock::time_point _lastFrame;
     bool _firstFrame = true;
     float _fixedFrameSeconds = 0.f;
-    bool _showFps = false;
     glm::ivec2 _fittedScreen{0, 0};  // the screen size the canvases were last fitted to
-    Clock::time_point _fpsWindowStart;
-    int _fpsFrames = 0;
     Clock::time_point _lastSwap;
     Clock::time_point _nextDeadline;
     RenderStats _statsSum;  // over every frame drawn, for the report
