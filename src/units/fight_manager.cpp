@@ -10,6 +10,7 @@
 #include "hud/black_screen_chest.hpp"
 #include "hud/coins.hpp"
 #include "hud/progress_bar.hpp"
+#include "level/map_loader.hpp"
 #include "platform/log.hpp"
 #include "state/game_static.hpp"
 #include "state/time_manager.hpp"
@@ -117,7 +118,9 @@ void FightManager::OnGameWin(Entity& lastBoss) {
 Sequence FightManager::CastleCelebrations() {
     co_await Wait(bossDeathDelay);
     GameHooks::CameraSeeCastle();
-    GameHooks::DestroyWalls();
+    if (MapLoader::instance)
+        for (const Ref<GameObject>& wall : MapLoader::instance->wallList)
+            if (wall) engine().Destroy(*wall);
     if (ProgressBar::instance) ProgressBar::instance->Win();
     if (CastleManager::instance)
         CastleManager::instance->Celebrate();

@@ -2,15 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "army/castle_manager.hpp"
 #include "platform/engine.hpp"
 #include "platform/render.hpp"
 #include "state/game_static.hpp"
 #include "state/time_manager.hpp"
 #include "units/entity.hpp"
-
-#include "army/castle_manager.hpp"
-
-#include "level/map_loader.hpp"
 
 namespace mf {
 
@@ -78,12 +75,6 @@ void GameHooks::CameraStandIn(glm::vec3 followPosition) {
 }
 
 void GameHooks::TutoMoveCustomInit(float) {}
-
-void GameHooks::DestroyWalls() {
-    if (!MapLoader::instance) return;
-    for (const Ref<GameObject>& wall : MapLoader::instance->wallList)
-        if (wall) Engine::Current().Destroy(*wall);
-}
 
 void GameHooks::InitAnalytics(Engine& engine, std::function<void()> onReady) {
     engine.analytics().Initialize(std::move(onReady));

@@ -33,9 +33,6 @@ struct GameHooks {
     static constexpr float kCameraHeight = 2.6f;
     static constexpr float kCameraPitch = 38.f;
 
-    // The walls in front of the castle go at the castle sequence.
-    static void DestroyWalls();
-
     // HUD.
 
     // Tutorials.

@@ -6,6 +6,7 @@
 #include "army/celebration_launcher.hpp"
 #include "flow/black_screen_overlay.hpp"
 #include "hud/chest_animation.hpp"
+#include "level/map_loader.hpp"
 
 namespace mf::test {
 namespace {
@@ -44,8 +45,14 @@ TEST_F(CastleTest, AWinTurnsTheCastleInTwoStagesAndHandsTheChestOverExactlyOnce)
     EXPECT_FALSE(castle()._chest->gameObject().activeSelf());
     EXPECT_FALSE(chestCamera().activeSelf());
 
+    // The walls the map loader put in front of the castle.
+    MapLoader& loader = engine.CreateObject("MapLoader").AddComponent<MapLoader>();
+    Ref<GameObject> wall(engine.CreateObject("Wall"));
+    loader.wallList.push_back(wall);
+
     WinLevel();
     ASSERT_TRUE(RunUntil([&] { return FireworksAlive(); }, 60 * 15)) << "the celebration starts";
+    EXPECT_FALSE(wall) << "the walls go as the castle celebrates";
     const double celebrated = engine.time().time();
     EXPECT_TRUE(SameColor(castle().currentColor(), Entity::enemyColor)) << "the colour waits 0.7 s";
 
