@@ -4,24 +4,11 @@
 #include "hud/chest_animation.hpp"
 #include "hud/coins.hpp"
 #include "platform/render.hpp"
+#include "platform/visibility.hpp"
 #include "state/common.hpp"
 #include "state/game_static.hpp"
 
 namespace mf {
-
-bool IsSeenByAnyCamera(const Engine& engine, const Component& renderer) {
-    if (!renderer.isActiveAndEnabled()) return false;
-    const glm::vec3 p = renderer.transform().position();
-    const glm::vec2 screen(engine.screenSize());
-    bool seen = false;
-    engine.ForEachActive<Camera>([&](Camera& camera) {
-        if (seen) return;
-        const glm::vec3 s = camera.WorldToScreenPoint(p);
-        seen = s.z >= camera.nearClip && s.z <= camera.farClip && s.x >= 0.f && s.x <= screen.x &&
-               s.y >= 0.f && s.y <= screen.y;
-    });
-    return seen;
-}
 
 void Gold::Start() {
     // Every piece of a burst starts before any can arrive, so the burst's first arrival is its own.
@@ -68,7 +55,7 @@ Sequence Gold::StartMove() {
     _canLerp = kWaiting;
     co_await Wait(_delay);
     const Component* renderer = gameObject().GetComponentInChildren<MeshRenderer>();
-    if (!renderer || !IsSeenByAnyCamera(engine(), *renderer)) co_return;
+    if (!renderer || !IsVisibleToAnyCamera(*renderer)) co_return;
     const ChestAnimation* chest = ChestAnimation::instance.get();
     if (!chest) co_return;
     _startScale = transform().localScale();

@@ -34,7 +34,4 @@ private:
     bool _lockSpeed = false;
 };
 
-// Whether some enabled camera has the renderer's object within its view volume.
-bool IsSeenByAnyCamera(const Engine& engine, const Component& renderer);
-
 }  // namespace mf

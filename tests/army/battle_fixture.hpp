@@ -16,6 +16,7 @@
 #include "army/army_position.hpp"
 #include "content/arrow_template.hpp"
 #include "content/battle_scene.hpp"
+#include "content/camera_rig.hpp"
 #include "content/grid_templates.hpp"
 #include "content/persistent.hpp"
 #include "content/reward_templates.hpp"
@@ -43,13 +44,7 @@ protected:
 
     BattleTest() : engine(Config()) {
         engine.Instantiate(PersistentTemplate());
-        GameObject& camera = engine.CreateObject("Main Camera");
-        camera.AddComponent<Camera>().fieldOfView = 50.f;
-        camera.transform().SetPosition({0.f, 2.6f, kArmyStartZ - 3.5f});
-        camera.transform().SetRotation(Euler(38.f, 0.f, 0.f));
-        GameObject& chestCamera = engine.CreateObject("ChestCamera", &camera.transform());
-        chestCamera.AddComponent<Camera>().depth = -1;
-        chestCamera.SetActive(false);
+        BuildCameraRig(engine);
 
         GameObject& tables = engine.CreateObject("Templates");
         auto& table = tables.AddComponent<TemplatesReference>();
@@ -62,11 +57,13 @@ protected:
         BuildGridPieces(engine);
         BuildRewardHud(engine);
         world = &engine.CreateObject("World");
-        // The boss area with its castle and chest, where StartLevel's default boss ground puts it.
+        // The boss area with its castle and chest; the castle closes the track at kCastleZ, where the
+        // views and the line-up after a win look for it.
         engine.Instantiate(BossGroundTemplate(), &world->transform())
             .transform()
-            .SetPosition({0.f, 0.f, 30.f});
+            .SetPosition({0.f, 0.f, kCastleZ - 1.f});
     }
+    static constexpr float kCastleZ = 30.f;
 
     void TearDown() override {
         for (const auto& line : log.lines())
