@@ -22,6 +22,9 @@ namespace mf {
 
 namespace {
 
+// How far below the top edge the counter's corner lies: the progress bar's height and a margin.
+constexpr float kCoinCornerDrop = 64.f;
+
 Color Hex(const char* hex) {
     return Common::ColorFromHex(hex);
 }
@@ -208,11 +211,17 @@ void BuildRewardHud(Engine& e) {
     dimImage.raycastTarget = false;
     dim.AddComponent<BlackScreenChest>();
 
-    // The counter itself is the coin icon; the label sits to its left.
+    // The counter itself is the coin icon; the label sits to its left. Its corner starts just under the
+    // progress bar, which runs along the top edge.
     GameObject& counterCanvas = e.CreateObject("CoinCanvas");
     counterCanvas.AddComponent<Canvas>();
     counterCanvas.AddComponent<UIElement>().SetSize(screen);
-    GameObject& counter = e.CreateObject("Coins", &counterCanvas.transform());
+    GameObject& corner = e.CreateObject("CoinCorner", &counterCanvas.transform());
+    auto& cornerRect = corner.AddComponent<UIElement>();
+    cornerRect.anchor = cornerRect.pivot = {1.f, 1.f};
+    cornerRect.SetSize({240.f, 120.f});
+    cornerRect.SetAnchoredPosition({0.f, -kCoinCornerDrop});
+    GameObject& counter = e.CreateObject("Coins", &corner.transform());
     auto& el = counter.AddComponent<UIElement>();
     el.anchor = {1.f, 1.f};
     el.SetSize({56.f, 56.f});

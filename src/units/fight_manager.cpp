@@ -161,10 +161,9 @@ Sequence FightManager::AfterLoose() {
 }
 
 void FightManager::AfterEndAnimation() {
-    if (Coins::instance) {
-        if (Transform* parent = Coins::instance->transform().parent())
-            if (auto* canvas = parent->gameObject().GetComponent<Canvas>()) canvas->sortOrder = 1;
-    }
+    if (Coins::instance)
+        if (auto* canvas = Coins::instance->gameObject().GetComponentInParent<Canvas>())
+            canvas->sortOrder = 1;
     if (BlackScreenChest::instance) BlackScreenChest::instance->Show(0.8f);
 }
 

@@ -56,7 +56,7 @@ TEST_F(ChestTest, ATouchOpensThePresentedChestAndTheGoldPaysTheSavedTotalIntoThe
     const glm::vec3 camera = engine.mainCamera()->transform().position();
     EXPECT_EQ(chest().transform().position(), glm::vec3(0.f, 0.4f, camera.z + 3.f));
     EXPECT_EQ(BlackScreenChest::instance->targetOpacity(), 0.8f);
-    EXPECT_EQ(Coins::instance->transform().parent()->gameObject().GetComponent<Canvas>()->sortOrder, 1);
+    EXPECT_EQ(Coins::instance->gameObject().GetComponentInParent<Canvas>()->sortOrder, 1);
     Seconds(1.f);
     EXPECT_GT(BlackScreenChest::instance->opacity(), 0.7f);
 
