@@ -489,6 +489,7 @@ struct Attempt {
 
 int RunAutoplay(Engine& engine, const Options& options, std::ostream& out, Backend* backend) {
     const auto wallStart = std::chrono::steady_clock::now();
+    Engine::Scope scope(engine);  // the bot reads the scene's managers between frames
     StartGame(engine);
     Bot bot(engine, options.autoplay != Options::Autoplay::NoMerge);
     Attempt attempt;

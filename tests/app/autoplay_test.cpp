@@ -38,6 +38,7 @@ BotRun Autoplay(const test::TempData& prefsDir, const std::string& dataDir, Opti
     options.dataDir = dataDir;
     options.prefsFile = (prefsDir.root() / "prefs.json").string();
     Engine engine(MakeEngineConfig(options));
+    Engine::Scope scope(engine);
     std::ostringstream out;
     BotRun run;
     run.code = RunAutoplay(engine, options, out);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine.hpp"
+#include "platform/instance.hpp"
 #include "platform/log.hpp"
 #include "platform/render.hpp"
 
@@ -190,7 +191,7 @@ TEST_F(EngineTest, AWaitOfZeroResumesNextFrameNotTheSameFrame) {
 }
 
 struct Marker : Behaviour {
-    static inline Ref<Marker> instance;
+    static inline Instance<Marker> instance;
     void Awake() override { instance = this; }
 };
 
@@ -203,7 +204,7 @@ TEST_F(EngineTest, ASceneLoadKeepsSurvivorsAndNotifiesAfterTheNewObjectsWoke) {
     auto& r = keeper.AddComponent<Recorder>();
     bool markerSetAtNotification = false;
     std::string nameAtNotification;
-    engine.SubscribeSceneLoaded(r.liveness(), [&](const SceneInfo& s, LoadSceneMode) {
+    engine.SubscribeSceneLoaded(r, [&](const SceneInfo& s, LoadSceneMode) {
         markerSetAtNotification = static_cast<bool>(Marker::instance);
         nameAtNotification = s.name;
     });

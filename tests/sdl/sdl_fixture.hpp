@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/engine.hpp"
@@ -23,6 +24,7 @@ protected:
         EngineConfig config;
         config.screenSize = screen;
         engine = std::make_unique<Engine>(config);
+        scope.emplace(*engine);
         SdlBackendOptions options;
         options.windowSize = screen;
         options.vsync = false;
@@ -74,6 +76,7 @@ protected:
     }
 
     std::unique_ptr<Engine> engine;
+    std::optional<Engine::Scope> scope;
     std::unique_ptr<sdl::SdlBackend> backend;
     std::vector<uint8_t> rgba;
     glm::ivec2 size{0, 0};
