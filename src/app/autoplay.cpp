@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/game_app.hpp"
+#include "app/world_hash.hpp"
 #include "army/army_position.hpp"
 #include "grid/item_slot.hpp"
 #include "grid/merge_grid_manager.hpp"
@@ -487,69 +488,113 @@ struct Attempt {
 
 }  // namespace
 
-int RunAutoplay(Engine& engine, const Options& options, std::ostream& out, Backend* backend) {
-    const auto wallStart = std::chrono::steady_clock::now();
-    Engine::Scope scope(engine);  // the bot reads the scene's managers between frames
-    StartGame(engine);
-    Bot bot(engine, options.autoplay != Options::Autoplay::NoMerge);
+struct AutoplayRun::State {
+    State(Engine& e, const Options& o, std::ostream& stream, Backend* b)
+        : engine(e), options(o), out(stream), backend(b), bot(e, o.autoplay != Options::Autoplay::NoMerge) {}
+    Engine& engine;
+    const Options& options;
+    std::ostream& out;
+    Backend* backend;
+    std::chrono::steady_clock::time_point wallStart = std::chrono::steady_clock::now();
+    Bot bot;
     Attempt attempt;
     int won = 0, lost = 0, frames = 0;
-    bool stalled = false, campaignOver = false;
+    bool stalled = false, campaignOver = false, over = false;
 
-    auto goalReached = [&] {
+    bool GoalReached() const {
         if (options.levels && won >= *options.levels) return true;
         if (options.attempts && won + lost >= *options.attempts) return true;
         return campaignOver;
-    };
+    }
+};
 
-    while (!goalReached()) {
-        if (options.frames && frames >= *options.frames) break;
-        if (backend && !backend->PollEvents(engine)) break;
-        FightManager* fight = FightManager::instance.get();
-        if (fight && fight != attempt.fight.get()) {
-            attempt = {Ref<FightManager>(fight), GameStatic::instance ? GameStatic::instance->level : 0,
-                       engine.time().time(), false};
-        }
-        if (GameStatic::instance && GameStatic::instance->level >= static_cast<int>(Levels::levels.size()) &&
-            engine.activeSceneName() != GameStatic::kGamePlayScene)
-            campaignOver = true;
-        bot.Drive();
-        engine.Tick(kFrameSeconds);
-        if (backend) backend->Render(engine);
-        ++frames;
+AutoplayRun::AutoplayRun(Engine& engine, const Options& options, std::ostream& out, Backend* backend)
+    : _s(std::make_unique<State>(engine, options, out, backend)) {
+    Engine::Scope scope(engine);
+    StartGame(engine);
+}
 
-        fight = attempt.fight.get();
-        if (!fight || attempt.reported) continue;
-        const double elapsed = engine.time().time() - attempt.startTime;
-        if (fight->isFinished) {
-            attempt.reported = true;
-            const bool win = fight->isWon();
-            (win ? won : lost) += 1;
-            const size_t index = static_cast<size_t>(attempt.level) % Levels::levels.size();
-            out << "level " << attempt.level + 1 << " (" << Levels::levels[index]
-                << "): " << (win ? "won in " : "lost after ") << Fixed1(elapsed) << " s game time, "
-                << fight->defeatedEnemyCount() << " enemies defeated, coins "
-                << (GameStatic::instance ? GameStatic::instance->coins : 0) << "\n";
-            out.flush();
-            if (win && attempt.level + 1 >= static_cast<int>(Levels::levels.size())) campaignOver = true;
-        } else if (elapsed > kStallSeconds) {
-            stalled = true;
-            break;
-        }
+AutoplayRun::~AutoplayRun() = default;
+
+int AutoplayRun::frames() const {
+    return _s->frames;
+}
+
+bool AutoplayRun::Step() {
+    State& s = *_s;
+    Engine& engine = s.engine;
+    const Options& options = s.options;
+    if (s.over || s.GoalReached() || (options.frames && s.frames >= *options.frames) ||
+        (s.backend && !s.backend->PollEvents(engine))) {
+        s.over = true;
+        return false;
+    }
+    Engine::Scope scope(engine);  // the bot reads the scene's managers between frames
+    Attempt& attempt = s.attempt;
+    FightManager* fight = FightManager::instance.get();
+    if (fight && fight != attempt.fight.get()) {
+        attempt = {Ref<FightManager>(fight), GameStatic::instance ? GameStatic::instance->level : 0,
+                   engine.time().time(), false};
+    }
+    if (GameStatic::instance && GameStatic::instance->level >= static_cast<int>(Levels::levels.size()) &&
+        engine.activeSceneName() != GameStatic::kGamePlayScene)
+        s.campaignOver = true;
+    s.bot.Drive();
+    engine.Tick(kFrameSeconds);
+    if (s.backend) s.backend->Render(engine);
+    ++s.frames;
+    if (options.hashEvery && s.frames % *options.hashEvery == 0) {
+        char line[64];
+        std::snprintf(line, sizeof line, "hash %d %016llx\n", s.frames,
+                      static_cast<unsigned long long>(WorldHash(engine)));
+        s.out << line;
     }
 
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    fight = attempt.fight.get();
+    if (!fight || attempt.reported) return true;
+    const double elapsed = engine.time().time() - attempt.startTime;
+    if (fight->isFinished) {
+        attempt.reported = true;
+        const bool win = fight->isWon();
+        (win ? s.won : s.lost) += 1;
+        const size_t index = static_cast<size_t>(attempt.level) % Levels::levels.size();
+        s.out << "level " << attempt.level + 1 << " (" << Levels::levels[index]
+              << "): " << (win ? "won in " : "lost after ") << Fixed1(elapsed) << " s game time, "
+              << fight->defeatedEnemyCount() << " enemies defeated, coins "
+              << (GameStatic::instance ? GameStatic::instance->coins : 0) << "\n";
+        s.out.flush();
+        if (win && attempt.level + 1 >= static_cast<int>(Levels::levels.size())) s.campaignOver = true;
+    } else if (elapsed > kStallSeconds) {
+        s.stalled = true;
+        s.over = true;
+        return false;
+    }
+    return true;
+}
+
+int AutoplayRun::Finish() {
+    State& s = *_s;
+    const Options& options = s.options;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - s.wallStart).count();
     // The whole run's game clock, scene changes and an attempt cut short by --frames included: the ratio
     // is how much faster than real time the game was simulated.
-    const double gameSeconds = engine.time().time();
-    out << "campaign: " << won << " won, " << lost << " lost, " << Fixed1(gameSeconds) << " s game time, "
-        << Fixed1(wall) << " s wall, ratio " << Fixed1(wall > 0.0 ? gameSeconds / wall : 0.0) << "x\n";
-    out.flush();
-    if (stalled) return 3;
-    const bool goal = (options.levels && won >= *options.levels) || campaignOver;
+    const double gameSeconds = s.engine.time().time();
+    s.out << "campaign: " << s.won << " won, " << s.lost << " lost, " << Fixed1(gameSeconds)
+          << " s game time, " << Fixed1(wall) << " s wall, ratio "
+          << Fixed1(wall > 0.0 ? gameSeconds / wall : 0.0) << "x\n";
+    s.out.flush();
+    if (s.stalled) return 3;
+    const bool goal = (options.levels && s.won >= *options.levels) || s.campaignOver;
     if (goal) return 0;
-    if (options.attempts && won + lost >= *options.attempts) return 3;
+    if (options.attempts && s.won + s.lost >= *options.attempts) return 3;
     return 0;
+}
+
+int RunAutoplay(Engine& engine, const Options& options, std::ostream& out, Backend* backend) {
+    AutoplayRun run(engine, options, out, backend);
+    while (run.Step()) {
+    }
+    return run.Finish();
 }
 
 }  // namespace mf

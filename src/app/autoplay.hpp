@@ -7,6 +7,7 @@
 // at any time when a defeated enemy would otherwise find no free slot; in nomerge mode never. One
 // line per level attempt, then a summary line.
 
+#include <memory>
 #include <ostream>
 
 #include "app/options.hpp"
@@ -21,5 +22,25 @@ namespace mf {
 // attempts ran out (or an attempt stalled) first. With a `backend` (the game window) every frame is
 // also drawn, and closing the window ends the run.
 int RunAutoplay(Engine& engine, const Options& options, std::ostream& out, Backend* backend = nullptr);
+
+// The same run a frame at a time, so several games can be interleaved in one process.
+class AutoplayRun {
+public:
+    // Registers the scenes and opens the first one.
+    AutoplayRun(Engine& engine, const Options& options, std::ostream& out, Backend* backend = nullptr);
+    ~AutoplayRun();
+    AutoplayRun(const AutoplayRun&) = delete;
+    AutoplayRun& operator=(const AutoplayRun&) = delete;
+
+    // Drives and plays one frame; false (and no frame played) once the run is over.
+    bool Step();
+    // The summary line; returns RunAutoplay's exit code.
+    int Finish();
+    int frames() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> _s;
+};
 
 }  // namespace mf
