@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "content/sprites.hpp"
 #include "crowd_scene.hpp"
 #include "platform/engine.hpp"
 #include "platform/sdl/sdl_backend.hpp"
@@ -19,6 +20,7 @@ void RenderCrowd(benchmark::State& state) {
     mf::SdlBackendOptions options;
     options.vsync = false;
     options.audio = false;
+    options.sprites = &mf::GameSprites();
     if (const char* msaa = std::getenv("MF_MSAA")) options.msaaSamples = std::atoi(msaa);
     std::unique_ptr<mf::Backend> backend = mf::CreateSdlBackend(engine, options);
     auto& sdl = static_cast<mf::sdl::SdlBackend&>(*backend);
@@ -64,6 +66,7 @@ int main(int argc, char** argv) {
             mf::Engine engine;
             mf::SdlBackendOptions options;
             options.audio = false;
+            options.sprites = &mf::GameSprites();
             options.vsync = false;
             std::unique_ptr<mf::Backend> backend = mf::CreateSdlBackend(engine, options);
             mf::bench::BuildCrowdScene(engine);

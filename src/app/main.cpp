@@ -9,6 +9,9 @@
 #include "app/game_app.hpp"
 #include "app/level_dump.hpp"
 #include "app/options.hpp"
+#include "content/fps_readout.hpp"
+#include "content/sound_recipes.hpp"
+#include "content/sprites.hpp"
 #include "content/template_table.hpp"
 #include "level/level_validator.hpp"
 #include "platform/headless/headless_backend.hpp"
@@ -44,6 +47,7 @@ private:
 int Run(const mf::Options& options) {
     mf::Engine engine(mf::MakeEngineConfig(options));
     mf::Engine::Scope scope(engine);  // the game's one engine, for the backend and the bot between frames
+    if (options.showFps) mf::ShowFpsReadout(engine);
     // The bot plays on the virtual clock and reports each attempt; headless it draws nothing.
     const bool bot = options.autoplay != mf::Options::Autoplay::Off;
     if (bot && options.headless) return mf::RunAutoplay(engine, options, std::cout);
@@ -55,7 +59,8 @@ int Run(const mf::Options& options) {
         mf::SdlBackendOptions sdl;
         sdl.windowSize = options.window;
         sdl.vsync = !options.reportFps;
-        sdl.showFps = options.showFps;
+        sdl.sprites = &mf::GameSprites();
+        sdl.clips = &mf::GameSounds();
         // A screenshot shows the same moment of the game on any machine: N frames of 1/60 s each.
         if (!options.screenshot.empty()) sdl.fixedFrameSeconds = 1.f / 60.f;
         try {

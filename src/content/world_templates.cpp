@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "hud/scale.hpp"
 #include "level/ground_saw_blade.hpp"
 #include "level/plane_salt.hpp"
 #include "level/random_ground.hpp"
@@ -162,6 +163,16 @@ TemplatePtr WallTemplate() {
 
 namespace {
 
+// Scattered decor grows in from nothing as the level appears.
+TemplatePtr Decor(const char* name, void (*compose)(Engine&, Transform&)) {
+    return MakeTemplate(name, [name, compose](Engine& e) -> GameObject& {
+        GameObject& root = e.CreateObject(name);
+        compose(e, root.transform());
+        root.AddComponent<Scale>();
+        return root;
+    });
+}
+
 void ComposeRoundTree(Engine& e, Transform& t) {
     Part(e, t, "Trunk", PrimitiveMesh::Cylinder, {0.f, 0.13f, 0.f}, {0.06f, 0.28f, 0.06f}, "8b5a3c");
     Part(e, t, "Crown", PrimitiveMesh::Sphere, {0.f, 0.38f, 0.f}, {0.32f, 0.3f, 0.32f}, "4fa85a");
@@ -236,47 +247,47 @@ void ComposeSnowman(Engine& e, Transform& t) {
 }  // namespace
 
 TemplatePtr RoundTreeTemplate() {
-    static const TemplatePtr tpl = Model("RoundTree", ComposeRoundTree);
+    static const TemplatePtr tpl = Decor("RoundTree", ComposeRoundTree);
     return tpl;
 }
 TemplatePtr PineTreeTemplate() {
-    static const TemplatePtr tpl = Model("PineTree", ComposePineTree);
+    static const TemplatePtr tpl = Decor("PineTree", ComposePineTree);
     return tpl;
 }
 TemplatePtr BushTemplate() {
-    static const TemplatePtr tpl = Model("Bush", ComposeBush);
+    static const TemplatePtr tpl = Decor("Bush", ComposeBush);
     return tpl;
 }
 TemplatePtr RockTemplate() {
-    static const TemplatePtr tpl = Model("Rock", ComposeRock);
+    static const TemplatePtr tpl = Decor("Rock", ComposeRock);
     return tpl;
 }
 TemplatePtr FlowersTemplate() {
-    static const TemplatePtr tpl = Model("Flowers", ComposeFlowers);
+    static const TemplatePtr tpl = Decor("Flowers", ComposeFlowers);
     return tpl;
 }
 TemplatePtr CactusTemplate() {
-    static const TemplatePtr tpl = Model("Cactus", ComposeCactus);
+    static const TemplatePtr tpl = Decor("Cactus", ComposeCactus);
     return tpl;
 }
 TemplatePtr SandstoneTemplate() {
-    static const TemplatePtr tpl = Model("Sandstone", ComposeSandstone);
+    static const TemplatePtr tpl = Decor("Sandstone", ComposeSandstone);
     return tpl;
 }
 TemplatePtr DryBushTemplate() {
-    static const TemplatePtr tpl = Model("DryBush", ComposeDryBush);
+    static const TemplatePtr tpl = Decor("DryBush", ComposeDryBush);
     return tpl;
 }
 TemplatePtr SnowPineTemplate() {
-    static const TemplatePtr tpl = Model("SnowPine", ComposeSnowPine);
+    static const TemplatePtr tpl = Decor("SnowPine", ComposeSnowPine);
     return tpl;
 }
 TemplatePtr SnowRockTemplate() {
-    static const TemplatePtr tpl = Model("SnowRock", ComposeSnowRock);
+    static const TemplatePtr tpl = Decor("SnowRock", ComposeSnowRock);
     return tpl;
 }
 TemplatePtr SnowmanTemplate() {
-    static const TemplatePtr tpl = Model("Snowman", ComposeSnowman);
+    static const TemplatePtr tpl = Decor("Snowman", ComposeSnowman);
     return tpl;
 }
 

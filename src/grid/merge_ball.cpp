@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/sound_clips.hpp"
 #include "state/common.hpp"
 #include "units/entity.hpp"
 #include "units/game_hooks.hpp"
@@ -29,7 +30,7 @@ float MergeBall::CircleFunction(float x) {
 }
 
 void MergeBall::Start() {
-    GameHooks::PlaySound("Entity", "Merge", transform().position());
+    GameHooks::PlaySound(SoundClips::kMerge.pack, SoundClips::kMerge.name, transform().position());
     _tr = gameObject().GetComponentInChildren<TrailRenderer>(true);
 }
 

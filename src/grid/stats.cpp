@@ -17,6 +17,8 @@ void Stats::SetMergeLevel(int newMergeLevel) {
     mergeLevel = newMergeLevel;
     if (_warClass) _warClass->ComputeUsableStats();
     const float s = _baseScale + static_cast<float>(newMergeLevel - 1) * _scaleEvolutionRatio * _baseScale;
+    // A bounce still running would later take its offset back from the new size: it ends here.
+    engine().tweens().Kill(transform());
     transform().SetLocalScale(glm::vec3(s));
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Tweens: the punch of an object's scale (a decaying shake around its scale), and stopping them all.
-// A punch adds its offset to whatever the scale is, so it composes with a scale set meanwhile (a merge
-// that enlarges a soldier mid-bounce keeps the new size) and ends exactly where it started.
+// A punch adds its offset to whatever the scale is and takes back the offset it last added, so it
+// composes with code that eases the scale from its current value and ends where it started. Code that
+// sets a scale outright while a punch runs must Kill the punch first, or the offset is taken from the
+// new scale.
 
 #include <vector>
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "audio/sound_clips.hpp"
 #include "level/templates_reference.hpp"
 #include "units/color_manager.hpp"
 #include "units/entity.hpp"
@@ -110,7 +111,7 @@ TemplatePtr AnimationController::RandomSplash() const {
 void AnimationController::Burst(float scale, glm::vec3 offset, const char* sound, int vibrationMs,
                                 float shakeDuration, float shakeMagnitude) {
     FireParticles(ParticlesEnum::Death2, glm::vec3(scale), offset, false);
-    GameHooks::PlaySound("Explosions", sound, transform().position());
+    GameHooks::PlaySound(SoundClips::kExplosions.name, sound, transform().position());
     GameHooks::Vibrate(vibrationMs);
     GameHooks::CameraShake(shakeDuration, shakeMagnitude);
 }

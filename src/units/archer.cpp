@@ -1,5 +1,6 @@
 #include "units/archer.hpp"
 
+#include "audio/sound_clips.hpp"
 #include "level/templates_reference.hpp"
 #include "platform/render.hpp"
 #include "units/arrow_controller.hpp"
@@ -21,7 +22,7 @@ void Archer::Init(AnimationController* animationController) {
     dps = 2.5f;
     _mlvlFactorHealth = 1.6f;
     _mlvlFactorAttackSpeed = 0.15f;
-    _attackPackName = "archer0";
+    _attackPackName = SoundClips::kArcherAttack.name;
     _baseDps = 2.5f;
     _mlvlFactorDps = 2.5f;
     _ulvlFactorDps = 0.1f;

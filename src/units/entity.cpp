@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "army/army_position.hpp"
+#include "audio/sound_clips.hpp"
 #include "grid/item_slot.hpp"
 #include "grid/merge_ball.hpp"
 #include "grid/merge_grid_manager.hpp"
@@ -297,9 +298,12 @@ float Entity::DistanceFrom(const Entity& other) const {
 void Entity::Die() {
     if (isAlly && itemSlot) itemSlot->Die();
     if (isDead) return;
-    GameHooks::PlayRandomSound("EntityDeath", transform().position());
-    GameHooks::PlayRandomSound("EntityShout", transform().position());
+    GameHooks::PlayRandomSound(SoundClips::kEntityDeath.name, transform().position());
+    GameHooks::PlayRandomSound(SoundClips::kEntityShout.name, transform().position());
     CommonDeath();
+    // The card recomputed the steering limits while this soldier was still listed: once more now that
+    // it is gone, so that losing the outermost column widens them.
+    if (isAlly && ArmyPosition::instance) ArmyPosition::instance->UpdateAnchorLimit();
     if (FightManager::instance && FightManager::instance->isFinished) return;
 
     if (_animator) _animator->applyRootMotion = true;

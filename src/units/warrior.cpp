@@ -1,5 +1,6 @@
 #include "units/warrior.hpp"
 
+#include "audio/sound_clips.hpp"
 #include "units/entity.hpp"
 
 namespace mf {
@@ -17,7 +18,7 @@ void Warrior::Init(AnimationController* animationController) {
     dps = 2.f;
     _mlvlFactorHealth = 2.f;
     _mlvlFactorAttackSpeed = 0.125f;
-    _attackPackName = "warrior0";
+    _attackPackName = SoundClips::kWarriorAttack.name;
     _baseDps = 2.f;
     _mlvlFactorDps = 1.9f;
     _ulvlFactorDps = 0.1f;

@@ -2,6 +2,7 @@
 // catch-up after a fight.
 
 #include "army/battle_fixture.hpp"
+#include "platform/physics.hpp"
 
 namespace mf::test {
 namespace {
@@ -112,6 +113,71 @@ TEST_F(Army, LimitsNarrowWhenAnOuterColumnFillsAndTheFormationSnapsInside) {
     EXPECT_FLOAT_EQ(formation().transform().localPosition().x, formation().maxPosX());
     EXPECT_LT(formation().transform().localPosition().x, before);
 }
+
+// Soldiers in columns 2 and 4; the one in column 4 goes. However it goes, the limits are those of
+// column 2 alone and the formation can slide that far.
+enum class Loss { Blow, SawBlade, Merge };
+
+class OuterColumnLost : public BattleTest, public ::testing::WithParamInterface<Loss> {};
+
+TEST_P(OuterColumnLost, LimitsWidenToTheColumnsLeft) {
+    StartLevel({{2, 0, "warrior"}, {4, 0, "warrior"}});
+    SettleFormation();
+    const float half = ArmyPosition::_xDistance * 0.5f;
+    ASSERT_FLOAT_EQ(formation().maxPosX(), 0.5f - 0.225f - half);
+    Entity& outer = AllyAt(4, 0);
+    const Ref<Entity> gone(outer);
+    switch (GetParam()) {
+        case Loss::Blow:
+            Kill(outer);
+            break;
+        case Loss::SawBlade: {
+            GameObject& saw = engine.CreateObject("Saw");
+            saw.tag = "Obstacle";
+            saw.transform().SetPosition(outer.AllyAnchor()->position() + glm::vec3(0.f, 0.05f, 0.f));
+            auto& blade = saw.AddComponent<Collider>();
+            blade.isTrigger = true;
+            blade.size = glm::vec3(0.05f);
+            break;
+        }
+        case Loss::Merge: {
+            const glm::vec2 from = ScreenOf(SlotAt(4, 0));
+            const glm::vec2 to = ScreenOf(SlotAt(2, 0));
+            Hold(from);
+            Frames(2);
+            for (int i = 1; i <= 10; ++i) {
+                Move(from + (to - from) * (static_cast<float>(i) / 10.f));
+                Frames(1);
+            }
+            Release();
+            break;
+        }
+    }
+    Frames(3);
+    ASSERT_FALSE(gone) << "the soldier in column 4 is gone";
+    EXPECT_FLOAT_EQ(formation().maxPosX(), 0.5f - half);
+    EXPECT_FLOAT_EQ(formation().minPosX(), half - 0.5f);
+
+    const float width = static_cast<float>(engine.screenSize().x);
+    Hold(TrackPoint());
+    Frames(2);
+    Move(TrackPoint(width * 0.45f));
+    Frames(2);
+    EXPECT_FLOAT_EQ(formation().transform().localPosition().x, 0.5f - half);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, OuterColumnLost, ::testing::Values(Loss::Blow, Loss::SawBlade, Loss::Merge),
+                         [](const auto& info) {
+                             switch (info.param) {
+                                 case Loss::Blow:
+                                     return "Blow";
+                                 case Loss::SawBlade:
+                                     return "SawBlade";
+                                 case Loss::Merge:
+                                     return "Merge";
+                             }
+                             return "";
+                         });
 
 TEST_F(Army, AFightStopsTheArmyAndItsEndBringsTheRootUpBehindTheFrontSoldier) {
     StartLevel({{2, 0, "warrior", 3}, {1, 1, "warrior", 3}});

@@ -82,6 +82,41 @@ TEST_F(Badge, TwoFullLevelOneWarriorsMergeIntoOneOfDoubleStrength) {
     EXPECT_NEAR(merged.transform().localScale().x, SoldierOf(2).transform().localScale().x, 1e-5f);
 }
 
+// A survivor merged again while its first bounce still runs: the second bounce
+// plays, and the soldier ends at the size of its new level whatever moment of
+// the first bounce the second merge fell on.
+class MergeDuringBounce : public Badge, public ::testing::WithParamInterface<int> {};
+
+TEST_P(MergeDuringBounce, EndsAtTheSizeOfTheNewLevel) {
+    const int framesBetweenMerges = GetParam();
+    BuildGrid(nlohmann::json::array({{Card("warrior", 1), Card("warrior", 1), Card("warrior", 2), 0, 0}}));
+    const Entity& survivor = SoldierOf(1);
+    // The card drops at the first fixed step after the finger lifts.
+    auto mergeInto = [&](int from, int level) {
+        DragSlot(from, 1);
+        int frames = 0;
+        while (survivor.stats->mergeLevel != level && frames < 5) {
+            Frames(1);
+            ++frames;
+        }
+        ASSERT_EQ(survivor.stats->mergeLevel, level);
+    };
+    mergeInto(0, 2);
+    constexpr int kDragFrames = 12;  // press, ten moves, release
+    Frames(framesBetweenMerges - kDragFrames);
+    mergeInto(2, 3);
+    Frames(4);
+    EXPECT_GT(survivor.transform().localScale().x, 0.13f) << "the second bounce plays";
+    Frames(90);
+    EXPECT_NEAR(survivor.transform().localScale().x, 0.12f, 1e-6f);
+    EXPECT_NEAR(survivor.transform().localScale().y, 0.12f, 1e-6f);
+    EXPECT_NEAR(survivor.transform().localScale().z, 0.12f, 1e-6f);
+}
+
+// From a quarter of a second into the first bounce to near its end.
+INSTANTIATE_TEST_SUITE_P(Moments, MergeDuringBounce, ::testing::Values(15, 22, 28, 37, 45, 54),
+                         [](const auto& info) { return "after" + std::to_string(info.param) + "frames"; });
+
 // A soldier given a new class keeps a badge that computes on the new class, not
 // on the removed one.
 TEST_F(Badge, ANewClassBehaviourIsTheOneTheBadgeComputesOn) {

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "content/world_templates.hpp"
+#include "hud/scale.hpp"
 #include "level/plane_salt.hpp"
 #include "platform/render.hpp"
 #include "state/common.hpp"
@@ -189,6 +190,33 @@ TEST_F(PlaneSaltTest, RealLandscapesScatterDecorOutsideTheStripsOnly) {
         EXPECT_GT(placed, 50) << "a landscape of 10 x 29 units gets plenty of decor";
     }
     engine.RunFrames(3);
+}
+
+// The scattered decor appears at no size and grows to its full size within a couple of seconds.
+TEST_F(PlaneSaltTest, RealDecorGrowsInFromNothing) {
+    for (const TemplatePtr& tpl : LandscapeTemplates()) {
+        SCOPED_TRACE(tpl->name());
+        GameObject& origin = engine.CreateObject("MapLoader");
+        GameObject& land = engine.Instantiate(tpl, &origin.transform());
+        land.GetComponent<PlaneSalt>()->RunSalt(10.f, 0.f);
+        std::vector<Transform*> decor;
+        for (Transform* child : origin.transform().children())
+            if (&child->gameObject() != &land) decor.push_back(child);
+        ASSERT_FALSE(decor.empty());
+        for (const Transform* d : decor)
+            EXPECT_EQ(d->localScale(), glm::vec3(0.f)) << d->gameObject().name;
+        engine.RunFrames(30);
+        for (const Transform* d : decor) {
+            EXPECT_GT(d->localScale().x, 0.5f) << d->gameObject().name;
+            EXPECT_LT(d->localScale().x, 1.f) << d->gameObject().name;
+        }
+        engine.RunFrames(120);
+        for (const Transform* d : decor) {
+            EXPECT_TRUE(Approximately(d->localScale(), glm::vec3(1.f))) << d->gameObject().name;
+            EXPECT_EQ(d->gameObject().GetComponent<Scale>(), nullptr) << "done growing";
+        }
+        engine.Destroy(origin);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include "audio/sound_clips.hpp"
+#include "content/sound_recipes.hpp"
 #include "platform/sdl/sdl_audio.hpp"
 
 namespace mf::sdl {
@@ -33,13 +35,14 @@ TEST(AudioPan, SoundsAreHeardFromTheirSideAndFadeWithDistance) {
 }
 
 TEST(SdlAudio, EverySoundOfTheGameIsThereAndPlays) {
-    std::unique_ptr<SdlAudio> audio = SdlAudio::Open();
+    std::unique_ptr<SdlAudio> audio = SdlAudio::Open(&GameSounds());
     ASSERT_NE(audio, nullptr) << "the dummy sound card did not open";
     // Random sounds of a pack are asked for by the pack's name, the others as "pack/name".
-    for (const char* clip :
-         {"warrior0", "archer0", "EntityDeath", "EntityShout", "Entity/Merge", "Explosions/0", "Explosions/1",
-          "Explosions/2", "Explosions/3", "Castle", "Fireworks", "Chest/Opening", "Chest/Open"})
+    for (const SoundPack& pack : SoundClips::Packs())
+        EXPECT_TRUE(audio->HasClip(pack.name)) << pack.name;
+    for (const std::string& clip : SoundClips::AllKeys())
         EXPECT_TRUE(audio->HasClip(clip)) << clip;
+    EXPECT_EQ(audio->clipCount(), SoundClips::AllKeys().size());
 
     EXPECT_EQ(audio->playingCount(), 0);
     audio->PlayOneShot("no such sound", {0.f, 0.f, 0.f});

@@ -366,6 +366,7 @@ TEST_F(RendererTest, DrawCallsDoNotGrowWithTheArmies) {
     SdlBackendOptions options;
     options.vsync = false;
     options.audio = false;
+    options.sprites = &GameSprites();
     backend.reset();
     backend = std::make_unique<sdl::SdlBackend>(*engine, options);
     crowd.soldiersPerSide = 160;

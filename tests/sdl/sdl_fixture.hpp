@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "content/sprites.hpp"
 #include "platform/engine.hpp"
 #include "platform/render.hpp"
 #include "platform/sdl/sdl_backend.hpp"
@@ -29,6 +30,7 @@ protected:
         options.windowSize = screen;
         options.vsync = false;
         options.audio = false;
+        options.sprites = &GameSprites();
         backend = std::make_unique<sdl::SdlBackend>(*engine, options);
     }
 

@@ -71,7 +71,7 @@ GlRenderer::GlRenderer(GlRendererOptions options) : _options(std::move(options))
                           reinterpret_cast<void*>(offsetof(SkyVertex, color)));
     glBindVertexArray(0);
 
-    _sprites = std::make_unique<SpriteAtlas>();
+    _sprites = std::make_unique<SpriteAtlas>(_options.sprites);
     _text = std::make_unique<TextAtlas>(_options.fonts);
     _meshes = std::make_unique<MeshPass>();
     _effects = std::make_unique<EffectsPass>(*_sprites, *_text);

@@ -15,6 +15,7 @@
 
 #include "platform/sdl/gl_util.hpp"
 #include "platform/sdl/text_atlas.hpp"
+#include "platform/sprite_source.hpp"
 
 namespace mf {
 class Engine;
@@ -33,6 +34,7 @@ struct GlRendererOptions {
     // 0: none; below 0: 4 on a graphics card, none on a software rasteriser. Clamped to the driver's.
     int msaaSamples = -1;
     TextFonts fonts;
+    const SpriteSource* sprites = nullptr;  // none: every sprite draws as a plain rectangle
 };
 
 // What a frame drew; wide enough to hold the sums of a long run's frames too.

@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "platform/log.hpp"
-#include "platform/sdl/synth.hpp"
 
 namespace mf::sdl {
 
@@ -33,7 +32,7 @@ StereoGain PanFor(glm::vec3 position, glm::vec3 listener) {
     return g;
 }
 
-std::unique_ptr<SdlAudio> SdlAudio::Open() {
+std::unique_ptr<SdlAudio> SdlAudio::Open(const ClipSource* clips) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Warning(std::string("audio: no audio device, the game runs silent: ") + SDL_GetError());
         return nullptr;
@@ -49,8 +48,9 @@ std::unique_ptr<SdlAudio> SdlAudio::Open() {
     Mix_QuerySpec(&audio->_rate, &format, &audio->_outputChannels);
     Mix_AllocateChannels(kChannels);
 
-    for (const auto& [name, recipe] : SoundTable()) {
-        std::vector<float> mono = Synthesize(recipe, audio->_rate);
+    if (!clips) return audio;
+    for (const std::string& name : clips->Names()) {
+        std::vector<float> mono = clips->Samples(name, audio->_rate);
         if (mono.empty()) continue;
         // The mixer plays raw chunks only in the device's own format: convert once here.
         SDL_AudioCVT cvt;

@@ -1,5 +1,5 @@
 #pragma once
-// Audio through SDL2_mixer: every clip of the sound table is synthesised at start-up into a mixer chunk;
+// Audio through SDL2_mixer: every clip of a clip source is rendered at start-up into a mixer chunk;
 // one-shots at a point are panned by the point's side of the listener and fade a little with distance.
 // Clips are named "pack/name"; a bare pack name plays the pack's clips in turn (a random sound of a
 // pack, varied without drawing on the game's random numbers).
@@ -13,6 +13,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/audio.hpp"
+#include "platform/clip_source.hpp"
 
 struct Mix_Chunk;
 
@@ -27,8 +28,8 @@ StereoGain PanFor(glm::vec3 position, glm::vec3 listener);
 
 class SdlAudio : public Audio {
 public:
-    // nullptr, with one warning line, when no audio device opens.
-    static std::unique_ptr<SdlAudio> Open();
+    // nullptr, with one warning line, when no audio device opens. Without a source it plays nothing.
+    static std::unique_ptr<SdlAudio> Open(const ClipSource* clips);
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
@@ -52,7 +53,7 @@ private:
     };
     std::unordered_map<std::string, Clip> _chunks;
     struct Pack {
-        std::vector<std::string> clips;  // in table order
+        std::vector<std::string> clips;  // in the source's order
         size_t next = 0;
     };
     std::unordered_map<std::string, Pack> _packs;

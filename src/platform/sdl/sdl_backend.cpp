@@ -52,9 +52,7 @@ void TuneSoftwareRasterizer() {
 }  // namespace
 
 SdlBackend::SdlBackend(Engine& engine, const SdlBackendOptions& options)
-    : _vsync(options.vsync),
-      _fixedFrameSeconds(std::max(options.fixedFrameSeconds, 0.f)),
-      _showFps(options.showFps) {
+    : _vsync(options.vsync), _fixedFrameSeconds(std::max(options.fixedFrameSeconds, 0.f)) {
     TuneSoftwareRasterizer();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("SDL video: ") + SDL_GetError());
@@ -87,6 +85,7 @@ SdlBackend::SdlBackend(Engine& engine, const SdlBackendOptions& options)
     try {
         GlRendererOptions rendererOptions;
         rendererOptions.msaaSamples = options.msaaSamples;
+        rendererOptions.sprites = options.sprites;
         _renderer = std::make_unique<GlRenderer>(rendererOptions);
     } catch (...) {
         SDL_GL_DeleteContext(_context);
@@ -99,7 +98,7 @@ SdlBackend::SdlBackend(Engine& engine, const SdlBackendOptions& options)
 
     engine.SetScreenSize(drawableSize());
     if (options.audio)
-        if (auto audio = SdlAudio::Open()) engine.SetAudio(std::move(audio));
+        if (auto audio = SdlAudio::Open(options.clips)) engine.SetAudio(std::move(audio));
 }
 
 SdlBackend::~SdlBackend() {
@@ -230,21 +229,6 @@ void SdlBackend::Pace() {
     std::this_thread::sleep_until(_nextDeadline);
 }
 
-void SdlBackend::UpdateFpsReadout() {
-    if (!_showFps) return;
-    const Clock::time_point now = Clock::now();
-    if (_fpsFrames == 0) _fpsWindowStart = now;
-    ++_fpsFrames;
-    const double seconds = std::chrono::duration<double>(now - _fpsWindowStart).count();
-    // Half a second of frames: steady enough to read, quick enough to follow a fight.
-    if (seconds < 0.5) return;
-    char text[64];
-    std::snprintf(text, sizeof text, "%.0f fps  %lld draws", (_fpsFrames - 1) / seconds,
-                  static_cast<long long>(_renderer->stats().drawCalls));
-    _renderer->SetOverlayText(text);
-    _fpsFrames = 0;
-}
-
 void SdlBackend::Render(Engine& engine) {
     SDL_GL_MakeCurrent(_window, _context);
     // Canvases are built at the screen's size of their day: only a resize needs them fitted again.
@@ -252,7 +236,6 @@ void SdlBackend::Render(Engine& engine) {
         FitCanvasesToScreen(engine);
         _fittedScreen = engine.screenSize();
     }
-    UpdateFpsReadout();
     // Sounds are panned from where the player looks.
     if (const Camera* camera = engine.mainCamera())
         engine.audio().SetListener(camera->transform().position());

@@ -19,7 +19,9 @@
 #include <glm/glm.hpp>
 
 #include "platform/backend.hpp"
+#include "platform/clip_source.hpp"
 #include "platform/sdl/gl_renderer.hpp"
+#include "platform/sprite_source.hpp"
 
 typedef struct SDL_Window SDL_Window;
 typedef void* SDL_GLContext;
@@ -35,8 +37,11 @@ struct SdlBackendOptions {
     // Above 0: every frame lasts exactly this long for the game, whatever the real time (screenshots
     // and measurements that must show the same moment on any machine). 0: the real clock.
     float fixedFrameSeconds = 0.f;
-    bool showFps = false;  // the frame-rate readout in the corner
     std::string title = "mergefront";
+    // What it can draw and play, given by the app; each must outlive the backend. None: plain
+    // rectangles, silence.
+    const SpriteSource* sprites = nullptr;
+    const ClipSource* clips = nullptr;
 };
 
 // Throws std::runtime_error with SDL's message when no window or OpenGL 3.3 core context can be made.
@@ -68,7 +73,6 @@ public:
 private:
     glm::vec2 ToPointer(float windowX, float windowY) const;
     void Pace();
-    void UpdateFpsReadout();
 
     SDL_Window* _window = nullptr;
     SDL_GLContext _context = nullptr;
@@ -82,10 +86,7 @@ private:
     Clock::time_point _lastFrame;
     bool _firstFrame = true;
     float _fixedFrameSeconds = 0.f;
-    bool _showFps = false;
     glm::ivec2 _fittedScreen{0, 0};  // the screen size the canvases were last fitted to
-    Clock::time_point _fpsWindowStart;
-    int _fpsFrames = 0;
     Clock::time_point _lastSwap;
     Clock::time_point _nextDeadline;
     RenderStats _statsSum;  // over every frame drawn, for the report

@@ -6,16 +6,17 @@
 
 #include "platform/log.hpp"
 #include "platform/sdl/atlas_packer.hpp"
-#include "platform/sdl/sprites.hpp"
 
 namespace mf::sdl {
 
-SpriteAtlas::SpriteAtlas() {
+SpriteAtlas::SpriteAtlas(const SpriteSource* source) {
     // Wide gaps: mip levels average neighbours, and a picture must not pick up the next one's rim.
     constexpr int kPadding = 8;
     std::vector<std::pair<std::string, SpriteImage>> images;
-    for (const std::string& name : SpriteNames())
-        images.emplace_back(name, PaintSprite(name));
+    if (source)
+        for (const std::string& name : source->Names())
+            if (SpriteImage image = source->Paint(name); !image.empty())
+                images.emplace_back(name, std::move(image));
     std::stable_sort(images.begin(), images.end(),
                      [](const auto& a, const auto& b) { return a.second.height > b.second.height; });
 

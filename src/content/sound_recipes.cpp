@@ -1,9 +1,11 @@
-#include "platform/sdl/synth.hpp"
+#include "content/sound_recipes.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-namespace mf::sdl {
+#include "audio/sound_clips.hpp"
+
+namespace mf {
 
 namespace {
 
@@ -282,26 +284,49 @@ std::vector<float> Synthesize(const SoundRecipe& recipe, int sampleRate) {
 const std::vector<std::pair<std::string, SoundRecipe>>& SoundTable() {
     static const std::vector<std::pair<std::string, SoundRecipe>> table = [] {
         std::vector<std::pair<std::string, SoundRecipe>> t;
-        const auto each = [&](const std::string& pack, int count, SoundRecipe (*make)(int)) {
-            for (int k = 0; k < count; ++k)
-                t.emplace_back(pack + "/" + std::to_string(k), make(k));
+        const auto each = [&](const SoundPack& pack, SoundRecipe (*make)(int)) {
+            for (int k = 0; k < pack.count; ++k)
+                t.emplace_back(pack.Clip(k), make(k));
         };
-        t.emplace_back("Entity/Merge", Merge());
-        each("EntityDeath", 3, Death);
-        each("EntityShout", 3, Shout);
-        each("warrior0", 3, SwordHit);
-        each("archer0", 3, BowShot);
-        each("Explosions", 4, Explosion);
-        t.emplace_back("UI/Click", Click());
-        t.emplace_back("Coins/0", Coin());
-        t.emplace_back("Chest/Opening", ChestOpening());
-        t.emplace_back("Chest/Open", ChestOpen());
-        t.emplace_back("Castle/Firework", Firework(0));
-        each("Castle", 2, CastleBounce);
-        each("Fireworks", 3, Firework);
+        using C = SoundClips;
+        t.emplace_back(C::kMerge.Key(), Merge());
+        each(C::kEntityDeath, Death);
+        each(C::kEntityShout, Shout);
+        each(C::kWarriorAttack, SwordHit);
+        each(C::kArcherAttack, BowShot);
+        each(C::kExplosions, Explosion);
+        t.emplace_back(C::kClick.Key(), Click());
+        t.emplace_back(C::kCoin.Key(), Coin());
+        t.emplace_back(C::kChestOpening.Key(), ChestOpening());
+        t.emplace_back(C::kChestOpen.Key(), ChestOpen());
+        t.emplace_back(C::kCastleFirework.Key(), Firework(0));
+        each(C::kCastleBounce, CastleBounce);
+        each(C::kFireworks, Firework);
         return t;
     }();
     return table;
 }
 
-}  // namespace mf::sdl
+namespace {
+class TableSource : public ClipSource {
+public:
+    std::vector<std::string> Names() const override {
+        std::vector<std::string> names;
+        for (const auto& [name, recipe] : SoundTable())
+            names.push_back(name);
+        return names;
+    }
+    std::vector<float> Samples(const std::string& name, int sampleRate) const override {
+        for (const auto& [key, recipe] : SoundTable())
+            if (key == name) return Synthesize(recipe, sampleRate);
+        return {};
+    }
+};
+}  // namespace
+
+const ClipSource& GameSounds() {
+    static const TableSource source;
+    return source;
+}
+
+}  // namespace mf

@@ -7,7 +7,9 @@
 #include <utility>
 #include <vector>
 
-namespace mf::sdl {
+#include "platform/clip_source.hpp"
+
+namespace mf {
 
 struct Voice {
     enum class Wave { Sine, Square, Triangle, Saw, Noise, Pluck };
@@ -38,4 +40,7 @@ std::vector<float> Synthesize(const SoundRecipe& recipe, int sampleRate);
 // Every clip the game can play, by "pack/name" key.
 const std::vector<std::pair<std::string, SoundRecipe>>& SoundTable();
 
-}  // namespace mf::sdl
+// The table as a backend takes it: each clip synthesised at the rate asked for.
+const ClipSource& GameSounds();
+
+}  // namespace mf

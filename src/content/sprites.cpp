@@ -1,4 +1,4 @@
-#include "platform/sdl/sprites.hpp"
+#include "content/sprites.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include <glm/glm.hpp>
 
-namespace mf::sdl {
+namespace mf {
 
 namespace {
 
@@ -521,4 +521,17 @@ SpriteImage PaintSprite(const std::string& name) {
     return {};
 }
 
-}  // namespace mf::sdl
+namespace {
+class RegistrySource : public SpriteSource {
+public:
+    std::vector<std::string> Names() const override { return SpriteNames(); }
+    SpriteImage Paint(const std::string& name) const override { return PaintSprite(name); }
+};
+}  // namespace
+
+const SpriteSource& GameSprites() {
+    static const RegistrySource source;
+    return source;
+}
+
+}  // namespace mf
