@@ -1,7 +1,10 @@
 // Costs of the engine core's hot paths: a frame with many behaviours, trigger contacts among many
-// colliders, and world transforms of deep hierarchies (soldier bones).
+// colliders, world transforms of deep hierarchies (soldier bones), and the churn of objects made and
+// destroyed (arrows, merge balls) with the Refs that follow them.
 
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 #include "platform/engine.hpp"
 #include "platform/physics.hpp"
@@ -65,6 +68,38 @@ void BM_DeepWorldPosition(benchmark::State& state) {
         benchmark::DoNotOptimize(t->position());
 }
 BENCHMARK(BM_DeepWorldPosition);
+
+// Destroys, in its Update, what the benchmark made.
+class Reaper : public Behaviour {
+public:
+    std::vector<Ref<GameObject>>* doomed = nullptr;
+    void Update() override {
+        for (const Ref<GameObject>& r : *doomed)
+            if (r) engine().Destroy(*r);
+    }
+};
+
+// A burst of objects with a few components each, every one followed by a Ref, destroyed in the next
+// frame.
+void BM_ObjectChurn(benchmark::State& state) {
+    Engine engine;
+    const int n = static_cast<int>(state.range(0));
+    std::vector<Ref<GameObject>> refs;
+    refs.reserve(static_cast<size_t>(n));
+    engine.CreateObject("reaper").AddComponent<Reaper>().doomed = &refs;
+    for (auto _ : state) {
+        for (int i = 0; i < n; ++i) {
+            GameObject& o = engine.CreateObject("arrow");
+            o.AddComponent<Walker>();
+            o.AddComponent<Collider>().isTrigger = true;
+            refs.emplace_back(o);
+        }
+        engine.Tick(1.f / 60.f);
+        refs.clear();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_ObjectChurn)->Arg(64)->Arg(512);
 
 }  // namespace
 }  // namespace mf
