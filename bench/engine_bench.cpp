@@ -90,6 +90,7 @@ void BM_ObjectChurn(benchmark::State& state) {
     for (auto _ : state) {
         for (int i = 0; i < n; ++i) {
             GameObject& o = engine.CreateObject("arrow");
+            o.transform().SetPosition({static_cast<float>(i) * 2.f, 0.f, 0.f});  // apart: no contacts
             o.AddComponent<Walker>();
             o.AddComponent<Collider>().isTrigger = true;
             refs.emplace_back(o);
