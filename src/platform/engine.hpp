@@ -7,7 +7,8 @@
 //      of new behaviours, every FixedUpdate, rigid bodies, then trigger contacts);
 //   3. Start of new behaviours, every Update;
 //   4. sequences that are due, then tweens, animators, trails and particles;
-//   5. end-of-frame destroys, then a pending scene load.
+//   5. end-of-frame destroys (what their OnDestroy hooks destroy waits for the next flush), then a
+//      pending scene load.
 // Behaviours run in creation order, so a seed and an input script replay a game exactly.
 //
 // Everything a game keeps lives on its engine or in its scene, so several engines may run in one
@@ -223,7 +224,7 @@ private:
     bool _destroysPending = false;
     bool _flushing = false;  // hooks run by a flush queue their destroys for the next one
     bool _inTick = false;
-    std::vector<Ref<Component>> _instances;
+    std::vector<Ref<Component>> _instances;  // the single instances of this game, by Instance slot
 
     std::vector<RunningSequence> _sequences;
 
