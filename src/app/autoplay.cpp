@@ -29,6 +29,8 @@ namespace {
 constexpr float kFrameSeconds = 1.f / 60.f;
 // An attempt that has not ended after this much game time is stuck (the bot cannot reach an enemy).
 constexpr double kStallSeconds = 900.0;
+// Between attempts (splash, chest, fades, end screen) the game waits for nothing but a touch.
+constexpr double kBetweenAttemptsStallSeconds = 120.0;
 
 std::string Fixed1(double value) {
     char buffer[64];
@@ -484,34 +486,53 @@ struct Attempt {
     int level = 0;
     double startTime = 0.0;
     bool reported = false;
+    bool won = false;
 };
 
 }  // namespace
 
 struct AutoplayRun::State {
-    State(Engine& e, const Options& o, std::ostream& stream, Backend* b)
-        : engine(e), options(o), out(stream), backend(b), bot(e, o.autoplay != Options::Autoplay::NoMerge) {}
+    State(Engine& e, const Options& o, std::ostream& stream, Backend* b, AttemptEnded ended)
+        : engine(e),
+          options(o),
+          out(stream),
+          backend(b),
+          attemptEnded(std::move(ended)),
+          bot(e, o.autoplay != Options::Autoplay::NoMerge) {}
     Engine& engine;
     const Options& options;
     std::ostream& out;
     Backend* backend;
+    AttemptEnded attemptEnded;
     std::chrono::steady_clock::time_point wallStart = std::chrono::steady_clock::now();
     Bot bot;
     Attempt attempt;
     int won = 0, lost = 0, frames = 0;
-    bool stalled = false, campaignOver = false, over = false;
+    bool stalled = false, campaignOver = false, lastLevelWon = false, over = false;
+    const int levelCount = static_cast<int>(Levels::levels.size());
+    std::string scene;
+    // Game time of the last step forward (a new scene, a new attempt, an attempt's end): between
+    // attempts nothing may hold the game up for long, the chest and the end screen included.
+    double lastProgress = 0.0;
 
+    // A finished attempt counts once its scene has been left: the chest has been opened and its reward
+    // shown, or the loss has faded out.
+    bool Settled() const { return !attempt.reported || !attempt.fight; }
     bool GoalReached() const {
+        if (!Settled()) return false;
         if (options.levels && won >= *options.levels) return true;
         if (options.attempts && won + lost >= *options.attempts) return true;
         return campaignOver;
     }
 };
 
-AutoplayRun::AutoplayRun(Engine& engine, const Options& options, std::ostream& out, Backend* backend)
-    : _s(std::make_unique<State>(engine, options, out, backend)) {
+AutoplayRun::AutoplayRun(Engine& engine, const Options& options, std::ostream& out, Backend* backend,
+                         AttemptEnded attemptEnded)
+    : _s(std::make_unique<State>(engine, options, out, backend, std::move(attemptEnded))) {
     Engine::Scope scope(engine);
     StartGame(engine);
+    _s->scene = engine.activeSceneName();
+    _s->lastProgress = engine.time().time();
 }
 
 AutoplayRun::~AutoplayRun() = default;
@@ -532,13 +553,11 @@ bool AutoplayRun::Step() {
     Engine::Scope scope(engine);  // the bot reads the scene's managers between frames
     Attempt& attempt = s.attempt;
     FightManager* fight = FightManager::instance.get();
-    if (fight && fight != attempt.fight.get()) {
-        attempt = {Ref<FightManager>(fight), GameStatic::instance ? GameStatic::instance->level : 0,
-                   engine.time().time(), false};
+    if (fight && fight != attempt.fight.get() && engine.activeSceneName() == GameStatic::kGamePlayScene &&
+        GameStatic::instance && GameStatic::instance->level < s.levelCount) {
+        attempt = {Ref<FightManager>(fight), GameStatic::instance->level, engine.time().time(), false, false};
+        s.lastProgress = engine.time().time();
     }
-    if (GameStatic::instance && GameStatic::instance->level >= static_cast<int>(Levels::levels.size()) &&
-        engine.activeSceneName() != GameStatic::kGamePlayScene)
-        s.campaignOver = true;
     s.bot.Drive();
     engine.Tick(kFrameSeconds);
     if (s.backend) s.backend->Render(engine);
@@ -550,20 +569,45 @@ bool AutoplayRun::Step() {
         s.out << line;
     }
 
+    if (engine.activeSceneName() != s.scene) {
+        const std::string left = s.scene;
+        s.scene = engine.activeSceneName();
+        s.lastProgress = engine.time().time();
+        if (s.scene == GameStatic::kEndScreenScene) {
+            s.out << "end screen reached, coins " << (GameStatic::instance ? GameStatic::instance->coins : 0)
+                  << "\n";
+            // Reached by winning the last level in this run: the campaign is over. Reached at start
+            // (every level won before), the bot touches it and plays on from the first level.
+            if (s.lastLevelWon) s.campaignOver = true;
+        } else if (left == GameStatic::kEndScreenScene) {
+            s.out << "end screen passed, starting over at level 1\n";
+        }
+        s.out.flush();
+    }
+
     fight = attempt.fight.get();
-    if (!fight || attempt.reported) return true;
+    if (!fight || attempt.reported) {
+        if (engine.time().time() - s.lastProgress > kBetweenAttemptsStallSeconds) {
+            s.stalled = true;
+            s.over = true;
+            return false;
+        }
+        return true;
+    }
     const double elapsed = engine.time().time() - attempt.startTime;
     if (fight->isFinished) {
         attempt.reported = true;
-        const bool win = fight->isWon();
-        (win ? s.won : s.lost) += 1;
+        attempt.won = fight->isWon();
+        s.lastProgress = engine.time().time();
+        (attempt.won ? s.won : s.lost) += 1;
         const size_t index = static_cast<size_t>(attempt.level) % Levels::levels.size();
         s.out << "level " << attempt.level + 1 << " (" << Levels::levels[index]
-              << "): " << (win ? "won in " : "lost after ") << Fixed1(elapsed) << " s game time, "
+              << "): " << (attempt.won ? "won in " : "lost after ") << Fixed1(elapsed) << " s game time, "
               << fight->defeatedEnemyCount() << " enemies defeated, coins "
               << (GameStatic::instance ? GameStatic::instance->coins : 0) << "\n";
         s.out.flush();
-        if (win && attempt.level + 1 >= static_cast<int>(Levels::levels.size())) s.campaignOver = true;
+        s.lastLevelWon = attempt.won && attempt.level + 1 >= s.levelCount;
+        if (s.attemptEnded) s.attemptEnded(*fight);
     } else if (elapsed > kStallSeconds) {
         s.stalled = true;
         s.over = true;
@@ -590,8 +634,9 @@ int AutoplayRun::Finish() {
     return 0;
 }
 
-int RunAutoplay(Engine& engine, const Options& options, std::ostream& out, Backend* backend) {
-    AutoplayRun run(engine, options, out, backend);
+int RunAutoplay(Engine& engine, const Options& options, std::ostream& out, Backend* backend,
+                const AttemptEnded& attemptEnded) {
+    AutoplayRun run(engine, options, out, backend, attemptEnded);
     while (run.Step()) {
     }
     return run.Finish();

@@ -7,6 +7,7 @@
 // at any time when a defeated enemy would otherwise find no free slot; in nomerge mode never. One
 // line per level attempt, then a summary line.
 
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -16,18 +17,25 @@
 
 namespace mf {
 
+class FightManager;
+
 // Registers the scenes, opens the first one and plays on the virtual 60 Hz clock until
 // `options.levels` levels were won, `options.attempts` attempts were made, `options.frames` frames ran
 // or the campaign is over. Exit code: 0 when the goal was reached or the campaign finished; 3 when the
 // attempts ran out (or an attempt stalled) first. With a `backend` (the game window) every frame is
-// also drawn, and closing the window ends the run.
-int RunAutoplay(Engine& engine, const Options& options, std::ostream& out, Backend* backend = nullptr);
+// also drawn, and closing the window ends the run. A won level ends the run only once its scene has
+// been left (the chest opened), so the run goes round the whole cycle.
+// `attemptEnded` sees each attempt's fight manager the frame the attempt ends, before its scene goes.
+using AttemptEnded = std::function<void(const FightManager&)>;
+int RunAutoplay(Engine& engine, const Options& options, std::ostream& out, Backend* backend = nullptr,
+                const AttemptEnded& attemptEnded = {});
 
 // The same run a frame at a time, so several games can be interleaved in one process.
 class AutoplayRun {
 public:
     // Registers the scenes and opens the first one.
-    AutoplayRun(Engine& engine, const Options& options, std::ostream& out, Backend* backend = nullptr);
+    AutoplayRun(Engine& engine, const Options& options, std::ostream& out, Backend* backend = nullptr,
+                AttemptEnded attemptEnded = {});
     ~AutoplayRun();
     AutoplayRun(const AutoplayRun&) = delete;
     AutoplayRun& operator=(const AutoplayRun&) = delete;

@@ -18,8 +18,12 @@ EngineConfig MakeEngineConfig(const Options& options) {
 }
 
 void StartGame(Engine& engine) {
+    StartGame(engine, FirstScene());
+}
+
+void StartGame(Engine& engine, const std::string& scene) {
     RegisterScenes(engine);
-    engine.LoadSceneNow(FirstScene());
+    engine.LoadSceneNow(scene);
 }
 
 LoopResult RunLoop(Engine& engine, Backend& backend, const Options& options,

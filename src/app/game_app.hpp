@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <ostream>
+#include <string>
 
 #include "app/options.hpp"
 #include "platform/backend.hpp"
@@ -11,8 +12,9 @@
 namespace mf {
 
 EngineConfig MakeEngineConfig(const Options& options);
-// Registers the scenes and opens the first one.
+// Registers the scenes and opens the first one (the splash screen), or the one named.
 void StartGame(Engine& engine);
+void StartGame(Engine& engine, const std::string& scene);
 
 struct LoopResult {
     int frames = 0;

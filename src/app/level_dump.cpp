@@ -68,7 +68,7 @@ nlohmann::ordered_json DumpLevel(const Options& options, int levelIndex) {
     std::vector<std::string> errors;
     {
         LogCapture log;
-        StartGame(engine);
+        StartGame(engine, "GamePlay");
         errors = log.Texts(LogLevel::Error);
     }
     if (!errors.empty())

@@ -3,10 +3,10 @@
 #include <limits>
 
 #include "army/army_position.hpp"
+#include "hud/progress_bar.hpp"
 #include "state/common.hpp"
 #include "units/entity.hpp"
 #include "units/fight_manager.hpp"
-#include "units/game_hooks.hpp"
 
 namespace mf {
 
@@ -24,7 +24,7 @@ void ArmyMover::FixedUpdate() {
     if (d != _currentDistance) {
         _currentDistance = d;
         // Measured whether or not the army moves, so the catch-up jump after a fight shows too.
-        GameHooks::ProgressBarSetTargetRatio(progressRatio());
+        if (ProgressBar::instance) ProgressBar::instance->_targetRatio = progressRatio();
     }
     const FightManager* fight = FightManager::instance.get();
     if (!ArmyPosition::instance || !ArmyPosition::instance->CanMove() || !fight || fight->isFinished) return;

@@ -3,30 +3,17 @@
 #include "content/battle_scene.hpp"
 #include "content/grid_templates.hpp"
 #include "content/persistent.hpp"
+#include "content/praise_word.hpp"
+#include "content/progress_bar_template.hpp"
 #include "content/template_table.hpp"
 #include "content/unit_templates.hpp"
 #include "content/world_templates.hpp"
-#include "flow/black_screen_overlay.hpp"
-#include "hud/wow_effect_flag.hpp"
 #include "level/map_loader.hpp"
 #include "level/templates_reference.hpp"
 #include "platform/engine.hpp"
 #include "platform/render.hpp"
 
 namespace mf {
-
-namespace {
-// Uncovers the screen once the level is built, as the first praise word of a level does.
-class UncoverOnLoad : public Behaviour {
-public:
-    void Start() override {
-        if (!WowEffectFlags::needBlackscreen || !BlackScreenOverlay::instance) return;
-        WowEffectFlags::needBlackscreen = false;
-        BlackScreenOverlay::instance->SetOpacity(1.f);
-        BlackScreenOverlay::instance->Hide();
-    }
-};
-}  // namespace
 
 void BuildGamePlayScene(Engine& engine) {
     engine.Instantiate(PersistentTemplate());
@@ -48,7 +35,13 @@ void BuildGamePlayScene(Engine& engine) {
     BuildPresentationTables(engine);
     BuildBattlePieces(engine);
     BuildGridPieces(engine);
-    engine.CreateObject("Uncover").AddComponent<UncoverOnLoad>();
+    engine.Instantiate(ProgressBarTemplate());
+    // A praise word greets every level; being the first of the scene, it uncovers the screen.
+    GameObject& greeting =
+        BuildPraiseWord(engine, "LevelStartWord", nullptr, {"Ready?", "Let's go!", "Charge!"});
+    // Just ahead of the army, twice the size of a fallen enemy's word.
+    greeting.transform().SetPosition({0.f, 0.4f, 0.1f});
+    greeting.transform().SetLocalScale(glm::vec3(0.1f));
 }
 
 }  // namespace mf

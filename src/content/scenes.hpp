@@ -5,7 +5,10 @@ namespace mf {
 
 class Engine;
 
-// Registers "GamePlay" (and the other scenes as they exist) with the engine.
+// The first scene, opened at start and never loaded by name afterwards.
+inline constexpr const char* kSplashScene = "Splash";
+
+// Registers the splash screen, "GamePlay" and "EndScreen" with the engine.
 void RegisterScenes(Engine& engine);
 // The scene the game opens first.
 const char* FirstScene();

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "content/grid_templates.hpp"
+#include "content/praise_word.hpp"
 #include "grid/stats.hpp"
+#include "hud/splash.hpp"
 #include "platform/engine.hpp"
 #include "platform/particles.hpp"
 #include "platform/physics.hpp"
@@ -158,11 +160,8 @@ TemplatePtr MakeSoldier() {
         ParticleSystem& smoke = DeathSmoke(e, soldier.transform());
 
         // The praise word over a fallen enemy; activated by its death.
-        GameObject& wow = e.CreateObject("WowEffect", &soldier.transform());
+        GameObject& wow = BuildPraiseWord(e, "WowEffect", &soldier.transform());
         wow.transform().SetLocalPosition({0.f, 3.2f, 0.f});
-        auto& word = wow.AddComponent<TextMesh>();
-        word.color = Color(1.f, 1.f, 1.f, 0.f);
-        word.characterSize = 1.6f;
         wow.SetActive(false);
 
         auto& stats = soldier.AddComponent<Stats>();
@@ -344,6 +343,7 @@ TemplatePtr SplashTemplate(int n) {
                 blot.transform().SetLocalPosition({0.f, 0.004f, 0.f});
                 blot.transform().SetLocalScale({0.14f, 1.f, 0.14f});
                 blot.AddComponent<SpriteRenderer>().sprite = key;
+                splash.AddComponent<Splash>();
                 return splash;
             });
         }

@@ -1,7 +1,6 @@
 #include "state/game_static.hpp"
 
 #include "flow/black_screen_overlay.hpp"
-#include "hud/wow_effect_flag.hpp"
 #include "level/map_loader.hpp"
 #include "platform/log.hpp"
 #include "state/common.hpp"
@@ -57,9 +56,13 @@ void GameStatic::UpdateScene() {
 }
 
 void GameStatic::OnSceneLoaded(const SceneInfo& /*scene*/, LoadSceneMode /*mode*/) {
-    WowEffectFlags::needBlackscreen = true;
+    needBlackscreen = true;
     const std::string& active = engine().activeSceneName();
     if (active == kEndScreenScene) {
+        if (!BlackScreenOverlay::instance) {
+            Log::Error("EndScreen loaded without a black overlay");
+            return;
+        }
         BlackScreenOverlay::instance->SetOpacity(0.f);
         BlackScreenOverlay::instance->SetTargetOpacity(0.f);
         return;

@@ -2,7 +2,10 @@
 // The player's persistent state for the whole run (current level, coins, the two settings) and the
 // level cycle: after every scene load it decides what the scene shows.
 
+#include <optional>
 #include <string>
+
+#include <glm/glm.hpp>
 
 #include "platform/engine.hpp"
 #include "platform/instance.hpp"
@@ -17,6 +20,10 @@ public:
     int coins = 0;
     bool mute = false;
     bool vibrate = true;
+    // The overlay still has to be uncovered after a scene load: the first praise word to start does it.
+    bool needBlackscreen = true;
+    // The punch every praise word of the run shares, sized by the first one.
+    std::optional<glm::vec3> wowBounceAmount;
 
     void Awake() override;
     void OnEnable() override;

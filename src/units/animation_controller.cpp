@@ -3,7 +3,9 @@
 #include <string>
 
 #include "audio/sound_clips.hpp"
+#include "hud/splash.hpp"
 #include "level/templates_reference.hpp"
+#include "platform/log.hpp"
 #include "units/color_manager.hpp"
 #include "units/entity.hpp"
 #include "units/game_hooks.hpp"
@@ -85,10 +87,14 @@ void AnimationController::FireParticles(ParticlesEnum particles, glm::vec3 scale
 void AnimationController::InstantiateSplash(const TemplatePtr& splash) {
     GameObject& made = engine().Instantiate(splash);
     made.transform().SetPosition(transform().position());
-    const Color color = _entity ? _entity->color : Color(1.f);
-    GameHooks::SplashSetColor(made, color);
+    Splash* blot = made.GetComponent<Splash>();
+    if (!blot) {
+        Log::Error("splash template '" + made.name + "' has no Splash behaviour");
+        return;
+    }
+    blot->SetColor(_entity ? _entity->color : Color(1.f));
     const float r = engine().presentationRandom().Range(1.f, 2.f);
-    GameHooks::SplashSetScale(made, glm::vec3(r));
+    blot->SetScale(glm::vec3(r));
 }
 
 void AnimationController::FootStep() {

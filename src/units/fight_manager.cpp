@@ -6,6 +6,7 @@
 #include "army/army_position.hpp"
 #include "flow/black_screen_overlay.hpp"
 #include "grid/merge_grid_manager.hpp"
+#include "hud/progress_bar.hpp"
 #include "platform/log.hpp"
 #include "state/game_static.hpp"
 #include "state/time_manager.hpp"
@@ -114,7 +115,7 @@ Sequence FightManager::CastleCelebrations() {
     co_await Wait(bossDeathDelay);
     GameHooks::CameraSeeCastle();
     GameHooks::DestroyWalls();
-    GameHooks::ProgressBarWin();
+    if (ProgressBar::instance) ProgressBar::instance->Win();
     GameHooks::CastleCelebrate();
     if (ArmyPosition::instance) ArmyPosition::instance->PlaceInFrontOfCastle();
     // The chest normally takes the player on to the next level; without one the scene moves on alone.

@@ -90,8 +90,6 @@ void GameHooks::ShowChestBackdrop(float) {}
 
 void GameHooks::CoinsSetTarget(int) {}
 void GameHooks::CoinsCanvasToFront() {}
-void GameHooks::ProgressBarWin() {}
-void GameHooks::ProgressBarSetTargetRatio(float) {}
 
 void GameHooks::TutoMoveCustomInit(float) {}
 
@@ -100,6 +98,12 @@ void GameHooks::DestroyWalls() {
     for (const Ref<GameObject>& wall : MapLoader::instance->wallList)
         if (wall) Engine::Current().Destroy(*wall);
 }
+
+void GameHooks::InitAnalytics(Engine& engine, std::function<void()> onReady) {
+    engine.analytics().Initialize(std::move(onReady));
+}
+
+void GameHooks::GameLaunched() {}
 
 void GameHooks::LevelStart(int level) {
     Engine::Current().analytics().Report("level_start", {{"level", std::to_string(level)}});
@@ -113,14 +117,6 @@ void GameHooks::LevelComplete(int level) {
 void GameHooks::LevelFail(int level) {
     Engine::Current().analytics().Report(
         "level_finish", {{"level", std::to_string(level)}, {"completed", false}, {"score", 0}});
-}
-
-void GameHooks::SplashSetColor(GameObject& splash, Color color) {
-    if (auto* sprite = splash.GetComponentInChildren<SpriteRenderer>(true)) sprite->color = color;
-}
-
-void GameHooks::SplashSetScale(GameObject& splash, glm::vec3 scale) {
-    splash.transform().SetLocalScale(scale);
 }
 
 }  // namespace mf

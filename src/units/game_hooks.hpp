@@ -1,8 +1,9 @@
 #pragma once
-// The calls the battle makes into parts of the game that are not built yet (sound manager, vibration
-// setting, camera, castle, chest, coin counter, progress bar, tutorials, analytics, ground splashes).
-// Each is one function, so the part that comes later only fills its body.
+// The calls the game makes into parts that live behind one function each (sound manager, vibration
+// setting, camera, castle, chest, coin counter, tutorials, analytics and its set-up), so the part
+// that fills one only changes its body.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,7 @@
 
 namespace mf {
 
+class Engine;
 class Entity;
 class GameObject;
 
@@ -43,20 +45,17 @@ struct GameHooks {
     // HUD.
     static void CoinsSetTarget(int amount);
     static void CoinsCanvasToFront();
-    static void ProgressBarWin();
-    static void ProgressBarSetTargetRatio(float ratio);
 
     // Tutorials.
     static void TutoMoveCustomInit(float gridTopY);
 
-    // Analytics.
+    // Analytics. The set-up runs `onReady` once the SDKs have reported in; GameLaunched marks the
+    // splash screen's hand-over to the game.
+    static void InitAnalytics(Engine& engine, std::function<void()> onReady);
+    static void GameLaunched();
     static void LevelStart(int level);
     static void LevelComplete(int level);
     static void LevelFail(int level);
-
-    // Ground splash.
-    static void SplashSetColor(GameObject& splash, Color color);
-    static void SplashSetScale(GameObject& splash, glm::vec3 scale);
 };
 
 }  // namespace mf

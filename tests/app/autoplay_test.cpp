@@ -13,6 +13,7 @@
 #include "app/game_app.hpp"
 #include "grid/stats.hpp"
 #include "level/temp_data.hpp"
+#include "platform/prefs.hpp"
 #include "platform/resources.hpp"
 #include "units/entity.hpp"
 #include "units/fight_manager.hpp"
@@ -41,14 +42,17 @@ BotRun Autoplay(const test::TempData& prefsDir, const std::string& dataDir, Opti
     Engine::Scope scope(engine);
     std::ostringstream out;
     BotRun run;
-    run.code = RunAutoplay(engine, options, out);
-    run.out = out.str();
-    if (FightManager* fight = FightManager::instance.get())
-        for (const Ref<Entity>& ally : fight->allyList)
+    // The army as it stood when the attempt ended: the run goes on to the next scene.
+    run.code = RunAutoplay(engine, options, out, nullptr, [&run](const FightManager& fight) {
+        run.allies = 0;
+        run.topLevel = 0;
+        for (const Ref<Entity>& ally : fight.allyList)
             if (ally && !ally->isDead) {
                 ++run.allies;
                 if (ally->stats) run.topLevel = std::max(run.topLevel, ally->stats->mergeLevel);
             }
+    });
+    run.out = out.str();
     run.savedLevel = engine.prefs().GetInt("level", -1);
     return run;
 }
@@ -59,6 +63,27 @@ TEST(Autoplay, WinsTheShippedFirstLevelFromFreshPrefs) {
     EXPECT_EQ(run.code, 0) << run.out;
     EXPECT_EQ(run.out.rfind("level 1 (Real/Prototype/1-1): won in ", 0), 0u) << run.out;
     EXPECT_NE(run.out.find("campaign: 1 won, 0 lost"), std::string::npos) << run.out;
+    EXPECT_EQ(run.savedLevel, 1);
+}
+
+TEST(Autoplay, AStoredEndOfCampaignIsPassedWithATouchAndTheFirstLevelWonAgainKeepingTheCoins) {
+    test::TempData prefs;
+    {
+        Prefs stored(prefs.root() / "prefs.json");
+        stored.SetInt("level", 8);
+        stored.SetInt("coins", 1000);
+    }
+    const BotRun run = Autoplay(prefs, "", Options::Autoplay::Merge, 1);
+    EXPECT_EQ(run.code, 0) << run.out;
+    const size_t reached = run.out.find("end screen reached, coins 1000");
+    const size_t passed = run.out.find("end screen passed");
+    const size_t won = run.out.find("level 1 (Real/Prototype/1-1): won in ");
+    ASSERT_NE(reached, std::string::npos) << run.out;
+    ASSERT_NE(passed, std::string::npos) << run.out;
+    ASSERT_NE(won, std::string::npos) << run.out;
+    EXPECT_LT(reached, passed);
+    EXPECT_LT(passed, won);
+    EXPECT_NE(run.out.find("coins 1150"), std::string::npos) << run.out;
     EXPECT_EQ(run.savedLevel, 1);
 }
 
@@ -98,6 +123,18 @@ TEST_F(AutoplayLevel, AFullArmyTimesItsWayPastAFullWidthBlade) {
     const BotRun run = Autoplay(prefs, data.root().string(), Options::Autoplay::NoMerge, 1);
     ASSERT_EQ(run.code, 0) << run.out;
     EXPECT_EQ(run.allies, 15) << run.out;
+}
+
+TEST_F(AutoplayLevel, RunningOutOfAttemptsExitsWithThree) {
+    const std::string none = Row("0", "0", "0", "0", "0");
+    const std::string a = R"({"warClass": "archer", "mergeLevel": 1})";
+    Write({"strong_boss"}, "[" + none + "," + Row("0", "0", a, "0", "0") + "," + none + "]");
+    data.Write("Json/Chunks/strong_boss",
+               R"({"width": 1, "height": 1, "map": [[{"type": "human", "mergeLevel": 6, "isBoss": true}]]})");
+    const BotRun run = Autoplay(prefs, data.root().string(), Options::Autoplay::Merge, 2);
+    EXPECT_EQ(run.code, 3) << run.out;
+    EXPECT_NE(run.out.find("campaign: 0 won, 2 lost"), std::string::npos) << run.out;
+    EXPECT_EQ(run.savedLevel, -1) << "nothing won, nothing stored";
 }
 
 TEST_F(AutoplayLevel, MergesAnEqualPairOnlyInMergeMode) {

@@ -43,7 +43,7 @@ protected:
         config.dataRoot = data.root();
         engine = std::make_unique<Engine>(config);
         scope.emplace(*engine);
-        StartGame(*engine);
+        StartGame(*engine, "GamePlay");
         engine->Tick(1.f / 60.f);
         ASSERT_TRUE(MapLoader::instance);
         loader = MapLoader::instance.get();

@@ -3,6 +3,7 @@
 // alone, and a merge removes the dragged soldier at once and sends the ball to the survivor.
 
 #include "grid/merge_ball.hpp"
+#include "hud/splash.hpp"
 #include "platform/particles.hpp"
 #include "platform/render.hpp"
 #include "platform/trail.hpp"
@@ -155,9 +156,18 @@ TEST_F(UnitsTest, SplashTakesTheSideColourAndARandomSizeFromOneToTwo) {
         const SpriteRenderer* sprite = splash->GetComponentInChildren<SpriteRenderer>(true);
         ASSERT_NE(sprite, nullptr);
         EXPECT_TRUE(Approximately(sprite->color, Entity::enemyColor));
-        const float s = splash->transform().localScale().x;
+        const Splash* blot = splash->GetComponent<Splash>();
+        ASSERT_NE(blot, nullptr);
+        EXPECT_TRUE(blot->isEnemySplash());
+        const float s = blot->targetScale().x;
         EXPECT_GE(s, 1.f);
         EXPECT_LE(s, 2.f);
+        // It starts from nothing and has grown to its size about a second later.
+        EXPECT_EQ(splash->transform().localScale(), glm::vec3(0.f));
+        const Ref<GameObject> kept(splash);
+        engine.RunFrames(75);
+        ASSERT_TRUE(kept) << "a splash in sight stays";
+        EXPECT_NEAR(splash->transform().localScale().x, s, 0.02f);
     }
 }
 

@@ -1,0 +1,57 @@
+#include "hud/splash.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/visibility.hpp"
+#include "units/entity.hpp"
+
+namespace mf {
+
+void Splash::Awake() {
+    transform().SetLocalScale(glm::vec3(0.f));
+    _spriteRenderer = gameObject().GetComponentInChildren<SpriteRenderer>(true);
+}
+
+void Splash::SetColor(Color color) {
+    if (_spriteRenderer) _spriteRenderer->color = color;
+    _isEnemySplash = Approximately(color, Entity::enemyColor);
+}
+
+bool Splash::SeenByACamera() const {
+    if (!_spriteRenderer || !_spriteRenderer->isActiveAndEnabled()) return false;
+    // The blot is a flat square in its x-z plane: the sphere round its corners.
+    const Transform& blot = _spriteRenderer->transform();
+    const glm::vec3 s = glm::abs(blot.lossyScale());
+    const float radius = std::max(s.x, s.z) * 0.5f * std::sqrt(2.f);
+    return VisibleToAnyCamera(engine(), blot.position(), radius);
+}
+
+void Splash::FixedUpdate() {
+    const float dt = engine().time().fixedDeltaTime();
+    const glm::vec3 scale = transform().localScale();
+    if (!Approximately(scale, _targetScale)) {
+        transform().SetLocalScale(SmoothDamp(scale, _targetScale, _scaler, kSmoothTime, dt));
+    } else if (_shouldRevive && _isEnemySplash && _spriteRenderer) {
+        Color& c = _spriteRenderer->color;
+        if (!Approximately(c, Entity::allyColor)) {
+            c = c + (Entity::allyColor - c) * dt;
+        } else if (!_revived) {
+            _revived = true;
+        } else if (_targetScale != glm::vec3(0.f)) {
+            _targetScale = glm::vec3(0.f);
+        } else {
+            // Shrunk away (the smoothing only comes within a hair of nothing): the object stays, at zero.
+            transform().SetLocalScale(glm::vec3(0.f));
+            engine().Destroy(*this);
+            return;
+        }
+    }
+    _isVisible = SeenByACamera();
+    const Camera* main = engine().mainCamera();
+    if (Approximately(transform().localScale(), _targetScale) && !_isVisible && main &&
+        transform().position().z < main->transform().position().z)
+        engine().Destroy(gameObject());
+}
+
+}  // namespace mf
