@@ -1,6 +1,7 @@
 // Costs of the engine core's hot paths: a frame with many behaviours, trigger contacts among many
-// colliders, world transforms of deep hierarchies (soldier bones), and the churn of objects made and
-// destroyed (arrows, merge balls) with the Refs that follow them.
+// colliders, world transforms of deep hierarchies (soldier bones), the visibility reports of many
+// ground splashes seen by two cameras, and the churn of objects made and destroyed (arrows, merge
+// balls) with the Refs that follow them.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,8 @@
 
 #include "platform/engine.hpp"
 #include "platform/physics.hpp"
+#include "platform/render.hpp"
+#include "platform/visibility.hpp"
 
 namespace mf {
 namespace {
@@ -101,6 +104,41 @@ void BM_ObjectChurn(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_ObjectChurn)->Arg(64)->Arg(512);
+
+class SeenFlag : public Behaviour, public VisibilityHandler {
+public:
+    bool seen = true;
+    void OnBecameVisible() override { seen = true; }
+    void OnBecameInvisible() override { seen = false; }
+};
+
+// Splashes along the track, half of them behind the cameras, under a camera that moves on every frame
+// so that some of them change between seen and unseen.
+void BM_VisibilityReports(benchmark::State& state) {
+    Engine engine;
+    GameObject& eye = engine.CreateObject("Main Camera");
+    eye.AddComponent<Camera>().fieldOfView = 50.f;
+    eye.transform().SetRotation(Euler(38.f, 0.f, 0.f));
+    GameObject& second = engine.CreateObject("ChestCamera", &eye.transform());
+    second.AddComponent<Camera>().depth = -1;
+    const int n = static_cast<int>(state.range(0));
+    for (int i = 0; i < n; ++i) {
+        GameObject& o = engine.CreateObject("splash");
+        o.transform().SetPosition(
+            {static_cast<float>(i % 5) * 0.2f - 0.4f, 0.01f, static_cast<float>(i) * 0.1f});
+        o.transform().SetLocalScale(glm::vec3(0.3f));
+        o.AddComponent<SpriteRenderer>();
+        o.AddComponent<SeenFlag>();
+    }
+    float z = 0.f;
+    for (auto _ : state) {
+        z = z > static_cast<float>(n) * 0.1f ? 0.f : z + 0.05f;
+        eye.transform().SetPosition({0.f, 2.6f, z - 3.5f});
+        engine.Tick(1.f / 60.f);
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_VisibilityReports)->Arg(100)->Arg(1000);
 
 }  // namespace
 }  // namespace mf

@@ -2,7 +2,6 @@
 
 #include "army/army_mover.hpp"
 #include "army/army_position.hpp"
-#include "army/follow_camera_stand_in.hpp"
 #include "platform/engine.hpp"
 #include "units/fight_manager.hpp"
 
@@ -25,9 +24,6 @@ void BuildBattlePieces(Engine& engine) {
     GameObject& formation = engine.CreateObject("ArmyPosition", &mover.transform());
     formation.AddComponent<ArmyPosition>()._allyAnchorTemplate = AllyAnchorTemplate();
     mover.AddComponent<ArmyMover>();
-
-    GameObject& camera = engine.CreateObject("CameraStandIn");
-    camera.AddComponent<FollowCameraStandIn>().startZ = kArmyStartZ - FollowCameraStandIn::kBehind;
 }
 
 }  // namespace mf

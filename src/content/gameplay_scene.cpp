@@ -1,6 +1,7 @@
 #include "content/gameplay_scene.hpp"
 
 #include "content/battle_scene.hpp"
+#include "content/camera_rig.hpp"
 #include "content/grid_templates.hpp"
 #include "content/persistent.hpp"
 #include "content/praise_word.hpp"
@@ -18,10 +19,7 @@ namespace mf {
 void BuildGamePlayScene(Engine& engine) {
     engine.Instantiate(PersistentTemplate());
 
-    GameObject& camera = engine.CreateObject("Main Camera");
-    camera.AddComponent<Camera>().fieldOfView = 50.f;
-    camera.transform().SetPosition({0.f, 2.6f, -2.2f});
-    camera.transform().SetRotation(Euler(38.f, 0.f, 0.f));
+    BuildCameraRig(engine);
 
     // The level's world is built under the map loader, which stands at the origin.
     GameObject& loaderObject = engine.CreateObject("MapLoader");

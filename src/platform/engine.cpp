@@ -199,7 +199,10 @@ void Engine::EndConstruction() {
 
 void Engine::OnComponentAttached(Component& component) {
     component._id = _slots->Allocate();
-    if (auto* b = dynamic_cast<Behaviour*>(&component)) _behaviours.push_back(b);
+    if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+        _behaviours.push_back(b);
+        if (auto* v = dynamic_cast<VisibilityHandler*>(b)) _visibility.Watch(*b, *v);
+    }
     if (auto* c = dynamic_cast<Collider*>(&component)) _colliders.push_back(c);
     if (component.kind() == ComponentKind::Camera) _cameras.push_back(static_cast<Camera*>(&component));
     if (_constructionDepth > 0)
@@ -553,6 +556,7 @@ void Engine::Tick(float realDeltaSeconds) {
     }
     RunSequences();
     UpdatePresentation();
+    _visibility.Dispatch(*this);
     --_deferDepth;
     EndOfFrame();
     _inTick = false;

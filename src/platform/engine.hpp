@@ -6,7 +6,8 @@
 //   2. fixed steps from an accumulator of scaled time, at most kMaxFixedStepsPerFrame (each step: Start
 //      of new behaviours, every FixedUpdate, rigid bodies, then trigger contacts);
 //   3. Start of new behaviours, every Update;
-//   4. sequences that are due, then tweens, animators, trails and particles;
+//   4. sequences that are due, then tweens, animators, trails and particles, then renderer visibility
+//      changes to the behaviours that listen for them;
 //   5. end-of-frame destroys (what their OnDestroy hooks destroy waits for the next flush), then a
 //      pending scene load.
 // Behaviours run in creation order, so a seed and an input script replay a game exactly.
@@ -35,6 +36,7 @@
 #include "platform/template.hpp"
 #include "platform/time.hpp"
 #include "platform/tween.hpp"
+#include "platform/visibility.hpp"
 
 namespace mf {
 
@@ -115,6 +117,8 @@ public:
     // The enabled camera of greatest depth, from the engine's own list of cameras (asked often: the
     // renderer, the audio listener and the camera followers).
     Camera* mainCamera() const;
+    // Every camera, enabled or not, in the order they were added; dead ones go at the end of the frame.
+    const std::vector<Camera*>& cameras() const { return _cameras; }
 
     // Scenes are builder functions by name.
     using SceneBuilder = std::function<void(Engine&)>;
@@ -217,6 +221,7 @@ private:
     std::vector<Behaviour*> _behaviours;                // creation order
     std::vector<Collider*> _colliders;
     std::vector<Camera*> _cameras;  // in the order they were added
+    VisibilityEvents _visibility;
     std::vector<Component*> _pendingActivation;
     int _constructionDepth = 0;
     int _deferDepth = 0;  // >0: destroys wait for the end of the frame

@@ -5,8 +5,17 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine.hpp"
+#include "platform/visibility.hpp"
 
 namespace mf {
+
+bool MeshRenderer::isVisible() const {
+    return IsVisibleToAnyCamera(*this);
+}
+
+bool SpriteRenderer::isVisible() const {
+    return IsVisibleToAnyCamera(*this);
+}
 
 glm::mat4 Camera::ViewMatrix() const {
     // The world is left-handed (z forward); OpenGL's view looks down −z. Flip z after the inverse pose.

@@ -23,6 +23,8 @@ public:
     // Visibility is the component's enabled flag.
     bool visible() const { return enabled(); }
     void SetVisible(bool v) { SetEnabled(v); }
+    // Shown and inside some enabled camera's view volume.
+    bool isVisible() const;
 };
 
 // A flat picture lying in the object's x-z plane (ground splashes).
@@ -31,6 +33,8 @@ public:
     SpriteRenderer() : Component(ComponentKind::Sprite) {}
     std::string sprite;  // picture key, drawn by the backend
     Color color{1.f};
+    // Enabled and inside some enabled camera's view volume.
+    bool isVisible() const;
 };
 
 // Text floating in the world (praise words). Faces the camera.

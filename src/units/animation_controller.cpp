@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "army/camera_shake.hpp"
 #include "audio/sound_clips.hpp"
 #include "hud/splash.hpp"
 #include "level/templates_reference.hpp"
@@ -119,7 +120,7 @@ void AnimationController::Burst(float scale, glm::vec3 offset, const char* sound
     FireParticles(ParticlesEnum::Death2, glm::vec3(scale), offset, false);
     GameHooks::PlaySound(SoundClips::kExplosions.name, sound, transform().position());
     GameHooks::Vibrate(vibrationMs);
-    GameHooks::CameraShake(shakeDuration, shakeMagnitude);
+    if (CameraShake::instance) CameraShake::instance->TriggerShake(shakeDuration, shakeMagnitude);
 }
 
 Sequence AnimationController::BossDeathParticles(float shortDelay, float mediumDelay, float longDelay) {

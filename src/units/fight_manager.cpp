@@ -4,6 +4,7 @@
 
 #include "army/army_mover.hpp"
 #include "army/army_position.hpp"
+#include "army/camera_handler.hpp"
 #include "flow/black_screen_overlay.hpp"
 #include "grid/merge_grid_manager.hpp"
 #include "hud/progress_bar.hpp"
@@ -106,14 +107,14 @@ void FightManager::OnGameWin(Entity& lastBoss) {
     if (TimeManager::instance) TimeManager::instance->BossSlowMotion();
     isFinished = true;
     if (lastBoss._animationController) lastBoss._animationController->BossDeath();
-    GameHooks::CameraSeeBoss(lastBoss);
+    if (CameraHandler::instance) CameraHandler::instance->SeeBoss(lastBoss);
     if (MergeGridManager::instance) MergeGridManager::instance->ClearGrid();
     StartSequence(CastleCelebrations());
 }
 
 Sequence FightManager::CastleCelebrations() {
     co_await Wait(bossDeathDelay);
-    GameHooks::CameraSeeCastle();
+    if (CameraHandler::instance) CameraHandler::instance->SeeCastle();
     GameHooks::DestroyWalls();
     if (ProgressBar::instance) ProgressBar::instance->Win();
     GameHooks::CastleCelebrate();
@@ -133,7 +134,7 @@ void FightManager::OnGameLoose(Entity& entity) {
     GameHooks::LevelFail(CurrentLevel());
     isFinished = true;
     if (entity._animationController) entity._animationController->BossDeath();
-    GameHooks::CameraSeeBoss(entity);
+    if (CameraHandler::instance) CameraHandler::instance->SeeBoss(entity);
     if (MergeGridManager::instance) MergeGridManager::instance->ClearGrid();
     Log::Debug("Game Loose");
     const std::vector<Ref<Entity>> enemies = enemyFightingList;

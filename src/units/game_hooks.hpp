@@ -1,6 +1,6 @@
 #pragma once
 // The calls the game makes into parts that live behind one function each (sound manager, vibration
-// setting, camera, castle, chest, coin counter, tutorials, analytics and its set-up), so the part
+// setting, castle, chest, coin counter, tutorials, analytics and its set-up), so the part
 // that fills one only changes its body.
 
 #include <functional>
@@ -23,16 +23,6 @@ struct GameHooks {
     static void PlayRandomSound(const std::string& pack, glm::vec3 position);
     // Vibration request: one pulse, honouring the vibration setting.
     static void Vibrate(int milliseconds);
-
-    // Camera.
-    static void CameraSeeBoss(Entity& unit);
-    static void CameraSeeCastle();
-    static void CameraShake(float duration, float magnitude);
-    // Eases the main camera towards the follow view at `followPosition`.z (its height and pitch kept), or
-    // towards the view a SeeBoss or SeeCastle holds it on, while no camera behaviour does it.
-    static void CameraStandIn(glm::vec3 followPosition);
-    static constexpr float kCameraHeight = 2.6f;
-    static constexpr float kCameraPitch = 38.f;
 
     // Castle and chest.
     static void CastleCelebrate();

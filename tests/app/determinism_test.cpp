@@ -13,21 +13,16 @@
 #include "app/world_hash.hpp"
 #include "level/temp_data.hpp"
 #include "platform/log.hpp"
-#include "units/fight_manager.hpp"
 
 namespace mf {
 namespace {
 
 constexpr int kHashEvery = 30;
 
-// How far a game is played: until `levels` levels are won and left, or to the end of its first fight
-// (the view the camera holds after a win is kept by the game hooks, outside the engine).
-enum class Until { LevelsWon, FirstFightEnds };
-
-// One bot game on its own engine and prefs file.
+// One bot game of `levels` levels on its own engine and prefs file.
 class Game {
 public:
-    Game(const test::TempData& dir, uint64_t seed, int levels, Until until) : _until(until) {
+    Game(const test::TempData& dir, uint64_t seed, int levels) {
         _options.headless = true;
         _options.autoplay = Options::Autoplay::Merge;
         _options.levels = levels;
@@ -35,12 +30,10 @@ public:
         _options.seed = seed;
         _options.prefsFile = (dir.root() / ("prefs" + std::to_string(seed) + ".json")).string();
         _engine = std::make_unique<Engine>(MakeEngineConfig(_options));
-        _run = std::make_unique<AutoplayRun>(*_engine, _options, _out, nullptr,
-                                             [this](const FightManager&) { _fightEnded = true; });
+        _run = std::make_unique<AutoplayRun>(*_engine, _options, _out);
     }
     // One frame; the fingerprint is taken every kHashEvery frames.
     bool Step() {
-        if (_until == Until::FirstFightEnds && _fightEnded) return false;
         if (!_run->Step()) return false;
         if (_run->frames() % kHashEvery == 0) hashes.push_back(WorldHash(*_engine));
         return true;
@@ -56,8 +49,6 @@ public:
     std::vector<uint64_t> hashes;
 
 private:
-    Until _until;
-    bool _fightEnded = false;
     Options _options;
     std::ostringstream _out;
     std::unique_ptr<Engine> _engine;
@@ -69,8 +60,8 @@ struct Played {
     std::string levels;
 };
 
-Played PlayAlone(const test::TempData& dir, uint64_t seed, int levels, Until until) {
-    Game game(dir, seed, levels, until);
+Played PlayAlone(const test::TempData& dir, uint64_t seed, int levels) {
+    Game game(dir, seed, levels);
     while (game.Step()) {
     }
     return {game.hashes, game.Levels()};
@@ -79,8 +70,8 @@ Played PlayAlone(const test::TempData& dir, uint64_t seed, int levels, Until unt
 TEST(Determinism, TwoRunsOfASeedMatchEveryThirtyFramesOverSeveralLevels) {
     LogCapture quiet;
     test::TempData first, second;
-    const Played a = PlayAlone(first, 1, 3, Until::LevelsWon);
-    const Played b = PlayAlone(second, 1, 3, Until::LevelsWon);
+    const Played a = PlayAlone(first, 1, 3);
+    const Played b = PlayAlone(second, 1, 3);
     ASSERT_GT(a.hashes.size(), 100u) << "three levels take minutes of game time";
     EXPECT_NE(a.levels.find("level 3 "), std::string::npos) << a.levels;
     EXPECT_EQ(a.levels, b.levels);
@@ -93,17 +84,17 @@ TEST(Determinism, TwoRunsOfASeedMatchEveryThirtyFramesOverSeveralLevels) {
 TEST(Determinism, TwoGamesInterleavedInOneProcessPlayAsEachAlone) {
     LogCapture quiet;
     test::TempData aloneDir, togetherDir;
-    const Played alone1 = PlayAlone(aloneDir, 1, 1, Until::FirstFightEnds);
-    const Played alone2 = PlayAlone(aloneDir, 2, 1, Until::FirstFightEnds);
+    const Played alone1 = PlayAlone(aloneDir, 1, 2);
+    const Played alone2 = PlayAlone(aloneDir, 2, 2);
     ASSERT_NE(alone1.hashes, alone2.hashes)
         << "the two seeds must play differently for this to show anything";
 
-    Game one(togetherDir, 1, 1, Until::FirstFightEnds), two(togetherDir, 2, 1, Until::FirstFightEnds);
+    Game one(togetherDir, 1, 2), two(togetherDir, 2, 2);
     for (bool more1 = true, more2 = true; more1 || more2;) {
         if (more1) more1 = one.Step();
         if (more2) more2 = two.Step();
     }
-    EXPECT_NE(alone1.levels.find("level 1 "), std::string::npos) << "the first fight was played out";
+    EXPECT_NE(alone1.levels.find("level 2 "), std::string::npos) << alone1.levels;
     EXPECT_EQ(one.hashes, alone1.hashes);
     EXPECT_EQ(two.hashes, alone2.hashes);
     EXPECT_EQ(one.Levels(), alone1.levels);

@@ -16,6 +16,7 @@
 #include "army/army_position.hpp"
 #include "content/arrow_template.hpp"
 #include "content/battle_scene.hpp"
+#include "content/camera_rig.hpp"
 #include "content/grid_templates.hpp"
 #include "content/persistent.hpp"
 #include "content/unit_templates.hpp"
@@ -41,10 +42,7 @@ protected:
 
     BattleTest() : engine(Config()) {
         engine.Instantiate(PersistentTemplate());
-        GameObject& camera = engine.CreateObject("Main Camera");
-        camera.AddComponent<Camera>().fieldOfView = 50.f;
-        camera.transform().SetPosition({0.f, 2.6f, kArmyStartZ - 3.5f});
-        camera.transform().SetRotation(Euler(38.f, 0.f, 0.f));
+        BuildCameraRig(engine);
 
         GameObject& tables = engine.CreateObject("Templates");
         auto& table = tables.AddComponent<TemplatesReference>();
@@ -56,7 +54,11 @@ protected:
         BuildBattlePieces(engine);
         BuildGridPieces(engine);
         world = &engine.CreateObject("World");
+        // The castle closes the track, as the boss ground puts it; the views and the line-up after a win
+        // look for it.
+        engine.CreateObject("Castle", &world->transform()).transform().SetPosition({0.f, 0.f, kCastleZ});
     }
+    static constexpr float kCastleZ = 30.f;
 
     void TearDown() override {
         for (const auto& line : log.lines())
