@@ -3,10 +3,11 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
-CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Our own builds treat warnings as errors; a plain `cmake` build does not.
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMF_WERROR=ON
 SMOKE_DIR  := $(BUILD)/smoke
 
-.PHONY: all setup configure build play test unit asan asan-build checks bench format clean
+.PHONY: all setup configure build play test unit asan asan-build checks bench format format-check deb clean
 
 all: build
 
@@ -23,17 +24,19 @@ play: build
 	./$(BUILD)/mergefront
 
 # Unit and smoke tests, the same suites under ASan + UBSan, then the game's own checks.
-test: unit asan checks
+test: format-check unit asan checks
 
 unit: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# The window's tests too: the renderer on software GL off screen, sound into a dummy card.
 asan-build: setup
-	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DMF_SANITIZE=ON -DMF_WITH_SDL=OFF >/dev/null
-	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target mergefront_tests mergefront
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DMF_SANITIZE=ON -DMF_WITH_SDL=ON -DMF_WERROR=ON >/dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 asan: asan-build
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 checks: build asan-build
@@ -65,8 +68,17 @@ checks: build asan-build
 bench: build
 	./$(BUILD)/mergefront_bench --benchmark_min_time=0.05
 
+FORMAT_SOURCES = find src tests bench tools cmake -name '*.cpp' -o -name '*.hpp'
+
 format:
-	@find src tests bench -name '*.cpp' -o -name '*.hpp' | xargs clang-format -i
+	@$(FORMAT_SOURCES) | xargs clang-format -i
+
+format-check: setup
+	@$(FORMAT_SOURCES) | xargs clang-format --dry-run -Werror
+
+# A Debian package of the game, from the build above.
+deb: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

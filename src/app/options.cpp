@@ -112,7 +112,7 @@ void PrintUsage(std::ostream& out) {
            "  --levels N              stop after N levels have been won; one line per level attempt\n"
            "  --attempts M            stop after M level attempts; exit 3 if the campaign was not finished\n"
            "  --seed S                seeds the random numbers; the same seed and inputs replay the game\n"
-           "  --data DIR              data root (default: the data/ folder of the source tree)\n"
+           "  --data DIR              data root (default: the installed data, else the source tree's)\n"
            "  --prefs FILE            preferences file (default $XDG_DATA_HOME/mergefront/prefs.json)\n"
            "  --dev                   authoring mode: level reports are not sent\n"
            "  --validate              check every level and chunk file; prints FILE: key: problem; exit 1 on "

@@ -6,8 +6,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "platform/instance.hpp"
 #include "platform/engine.hpp"
+#include "platform/instance.hpp"
 
 namespace mf {
 

@@ -4,8 +4,8 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/instance.hpp"
 #include "platform/engine.hpp"
+#include "platform/instance.hpp"
 
 namespace mf {
 

@@ -5,8 +5,8 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/instance.hpp"
 #include "platform/engine.hpp"
+#include "platform/instance.hpp"
 #include "platform/ui.hpp"
 
 namespace mf {

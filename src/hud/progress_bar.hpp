@@ -4,8 +4,8 @@
 // sliding over one bar width, a light one over the filled part and a dark one over the rest, each
 // moving its content the other way so the pictures stay still on screen.
 
-#include "platform/instance.hpp"
 #include "platform/engine.hpp"
+#include "platform/instance.hpp"
 #include "platform/math.hpp"
 #include "platform/ui.hpp"
 

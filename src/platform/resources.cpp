@@ -32,9 +32,38 @@ std::optional<std::string> Resources::GetText(const std::string& path) const {
     return text.str();
 }
 
+namespace {
+
+std::filesystem::path ExecutableDir() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : exe.parent_path();
+}
+
+bool IsWithin(const std::filesystem::path& inner, const std::filesystem::path& outer) {
+    std::error_code ec;
+    const std::filesystem::path a = std::filesystem::weakly_canonical(inner, ec);
+    if (ec || outer.empty()) return false;
+    const std::filesystem::path relative = a.lexically_relative(std::filesystem::weakly_canonical(outer, ec));
+    return !ec && !relative.empty() && *relative.begin() != "..";
+}
+
+}  // namespace
+
+std::filesystem::path Resources::DataRootFor(const std::filesystem::path& executableDir,
+                                             const std::filesystem::path& buildTree,
+                                             const std::filesystem::path& sourceData) {
+    std::error_code ec;
+    const std::filesystem::path installed = executableDir / ".." / "share" / "mergefront" / "data";
+    if (!executableDir.empty() && std::filesystem::is_directory(installed, ec))
+        return installed.lexically_normal();
+    if (!executableDir.empty() && IsWithin(executableDir, buildTree)) return sourceData;
+    return installed.lexically_normal();
+}
+
 std::filesystem::path Resources::DefaultRoot() {
     if (const char* env = std::getenv("MF_DATA_DIR"); env && *env) return env;
-    return MF_SOURCE_DATA_DIR;
+    return DataRootFor(ExecutableDir(), MF_BUILD_TREE, MF_SOURCE_DATA_DIR);
 }
 
 }  // namespace mf

@@ -22,8 +22,14 @@ public:
 
     const std::filesystem::path& root() const { return _root; }
 
-    // The shipped data folder: $MF_DATA_DIR, else data/ of the source tree.
+    // The shipped data folder: $MF_DATA_DIR, else DataRootFor(the running executable's folder).
     static std::filesystem::path DefaultRoot();
+    // An installed game's data, "../share/mergefront/data" from `executableDir`, when it exists; else,
+    // for an executable inside `buildTree`, `sourceData`; else the installed path, so that the folder
+    // reported missing is the one an install would have made.
+    static std::filesystem::path DataRootFor(const std::filesystem::path& executableDir,
+                                             const std::filesystem::path& buildTree,
+                                             const std::filesystem::path& sourceData);
 
 private:
     std::filesystem::path _root;

@@ -94,7 +94,7 @@ TEST_F(EngineTest, DestroyIsVisibleAtOnceAndReleasedAtTheEndOfTheFrame) {
     EXPECT_FALSE(refChild) << "children die with their parent";
     EXPECT_TRUE(killer.stillInHierarchy) << "the tree stays intact until the end of the frame";
     EXPECT_EQ(engine.objects().size(), before - 2);
-    EXPECT_THROW(refParent->name, DeadReferenceError);
+    EXPECT_THROW(static_cast<void>(refParent->name), DeadReferenceError);
 }
 
 TEST_F(EngineTest, AThrowingHookIsLoggedWithObjectAndHookAndTheLoopGoesOn) {

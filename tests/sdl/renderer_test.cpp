@@ -78,12 +78,13 @@ TEST_F(RendererTest, HiddenRenderersDrawNothing) {
         MeshRenderer& r =
             AddMesh(PrimitiveMesh::Sphere, {0.f, 0.f, 3.f}, glm::vec3(1.f), Color(1.f, 1.f, 0.f, 1.f));
         r.emissive = true;
+        const Ref<GameObject> object(r.gameObject());  // the destroyed case frees `r` at the frame's end
         c.hide(*engine, r);
         Frame();
         rgba.clear();
         const Rgb centre = Pixel(270, 480);
         EXPECT_EQ(centre.r > 200 && centre.g > 200 && centre.b < 50, c.shown);
-        if (r.alive()) engine->Destroy(r.gameObject());
+        if (object) engine->Destroy(*object);
         Frame();
     }
 }

@@ -187,8 +187,7 @@ void UiPass::AddLabel(const GameObject& object, const UIElement* element, const 
     const glm::vec2 scale = glm::abs(glm::vec2(t.lossyScale()));
     const glm::quat rotation = t.rotation();
     const glm::vec2 size = glm::vec2(fill->size) * scale;
-    glm::vec2 center;
-    center.y = (rect.min.y + rect.max.y) * 0.5f;
+    glm::vec2 center = (rect.min + rect.max) * 0.5f;
     switch (label.alignment) {
         case TextLabel::Align::Left:
             center.x = rect.min.x + size.x * 0.5f;
@@ -197,7 +196,6 @@ void UiPass::AddLabel(const GameObject& object, const UIElement* element, const 
             center.x = rect.max.x - size.x * 0.5f;
             break;
         case TextLabel::Align::Center:
-            center.x = (rect.min.x + rect.max.x) * 0.5f;
             break;
     }
     // Unscaled, unrotated text lands on whole pixels so its texels stay sharp.

@@ -1,0 +1,31 @@
+# Makes the Debian package of the build and checks that it installs the game, its data, the menu entry
+# and the icon under /usr, and that it depends on the libraries the game loads.
+# -DBUILD_DIR=<build tree> -DCPACK=<cpack>
+set(temp $ENV{TMPDIR})
+if(NOT temp)
+  set(temp /tmp)
+endif()
+string(RANDOM LENGTH 8 suffix)
+set(WORK_DIR ${temp}/mergefront-package-check-${suffix})
+execute_process(COMMAND ${CPACK} -G DEB -B ${WORK_DIR} --config ${BUILD_DIR}/CPackConfig.cmake
+                RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE out)
+file(GLOB packages ${WORK_DIR}/*.deb)
+if(NOT code EQUAL 0 OR NOT packages)
+  message(FATAL_ERROR "cpack made no package:\n${out}")
+endif()
+execute_process(COMMAND dpkg-deb --contents ${packages} OUTPUT_VARIABLE contents RESULT_VARIABLE code)
+execute_process(COMMAND dpkg-deb --field ${packages} Depends OUTPUT_VARIABLE depends)
+file(REMOVE_RECURSE ${WORK_DIR})
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "dpkg-deb cannot read the package")
+endif()
+foreach(file usr/bin/mergefront usr/share/mergefront/data/Json/Levels/Real/Prototype/1-1.json
+             usr/share/applications/mergefront.desktop usr/share/icons/hicolor/256x256/apps/mergefront.png)
+  if(NOT contents MATCHES " \\./${file}\n")
+    message(FATAL_ERROR "the package lacks /${file}:\n${contents}")
+  endif()
+endforeach()
+if(NOT depends MATCHES "libc6" OR NOT depends MATCHES "fonts-dejavu-core")
+  message(FATAL_ERROR "the package's dependencies are incomplete: ${depends}")
+endif()
+message(STATUS "ok   package with the game, its data, menu entry and icon; depends on ${depends}")
