@@ -44,6 +44,9 @@ checks: build asan-build
 	./$(BUILD)/mergefront --headless --frames 600 --prefs $(SMOKE_DIR)/fresh.json
 	@printf 'not json {{{' > $(SMOKE_DIR)/garbage.json
 	./$(BUILD)/mergefront --headless --frames 600 --prefs $(SMOKE_DIR)/garbage.json
+	@ls $(SMOKE_DIR)/garbage.json.bad-* >/dev/null 2>&1 || { echo "prefs: the corrupt file was not kept aside"; exit 1; }
+	@./$(BUILD)/mergefront --headless --frames 1 --data $(SMOKE_DIR)/nowhere 2>/dev/null; \
+	  test $$? -eq 2 || { echo "a data root without the levels must be a usage error"; exit 1; }
 	./$(BUILD)/mergefront --validate
 	./$(BUILD)/mergefront --headless --autoplay --levels 1 --seed 1 --prefs $(SMOKE_DIR)/autoplay.json
 	@grep -q '"level": 1' $(SMOKE_DIR)/autoplay.json || { echo "autoplay: the win was not stored"; exit 1; }

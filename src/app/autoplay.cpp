@@ -119,6 +119,8 @@ private:
     static constexpr float kMargin = 0.012f;
     static constexpr int kPatienceFrames = 60 * 8;
     static constexpr float kArmySpeed = 0.75f;
+    // 30 s of game time ahead is as far as any plan needs to see.
+    static constexpr int kMaxLookAheadSteps = 1500;
 
     // A blade as the bot sees it: where it is, where it heads and how big its cutting box is.
     struct Blade {
@@ -264,7 +266,13 @@ private:
         for (const Blade& b : blades)
             longest = std::max(longest, 2.f * std::fabs(b.x2 - b.x1) / std::max(b.speed, 1e-3f));
         const float horizon = walk ? (kLookAhead + 1.5f) / kArmySpeed : longest + 0.1f;
-        for (float t = 0.f; t <= horizon; t += dt) {
+        // Counted in whole steps: a float clock stops advancing once it is large enough, and a slow
+        // blade on a long path must not make one look-ahead take minutes.
+        const int steps = std::isfinite(horizon)
+                              ? static_cast<int>(std::min(horizon / dt, float(kMaxLookAheadSteps)))
+                              : kMaxLookAheadSteps;
+        for (int step = 0; step <= steps; ++step) {
+            const float t = static_cast<float>(step) * dt;
             const float dz = walk ? kArmySpeed * t : 0.f;
             bool allPassed = true;
             for (const Blade& b : blades) {

@@ -13,6 +13,7 @@
 #include "content/sound_recipes.hpp"
 #include "content/sprites.hpp"
 #include "content/template_table.hpp"
+#include "level/data_root_check.hpp"
 #include "level/level_validator.hpp"
 #include "platform/headless/headless_backend.hpp"
 #include "platform/log.hpp"
@@ -117,10 +118,15 @@ int main(int argc, char** argv) {
         std::cout << "mergefront " << MF_VERSION << "\n";
         return 0;
     }
+    const std::filesystem::path dataRoot =
+        options.dataDir.empty() ? mf::Resources::DefaultRoot() : std::filesystem::path(options.dataDir);
+    if (const std::string problem = mf::DataRootProblem(dataRoot); !problem.empty()) {
+        std::cerr << "mergefront: " << problem << "\n";
+        return 2;
+    }
     try {
         if (options.validate) {
-            const mf::Resources resources(options.dataDir.empty() ? mf::Resources::DefaultRoot()
-                                                                  : std::filesystem::path(options.dataDir));
+            const mf::Resources resources(dataRoot);
             return mf::RunValidate(resources, mf::GameTemplateKeys(), std::cout);
         }
         if (options.dumpLevel) {

@@ -73,10 +73,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 return r;
             }
             o.seedGiven = true;
-        } else if (a == "--data") {
-            if (!value(o.dataDir)) return r;
-        } else if (a == "--prefs") {
-            if (!value(o.prefsFile)) return r;
+        } else if (a == "--data" || a == "--prefs") {
+            std::string& out = a == "--data" ? o.dataDir : o.prefsFile;
+            if (!value(out)) return r;
+            // An empty value would quietly fall back to the default and use the player's own files.
+            if (out.empty()) {
+                r.error = a + " needs a non-empty path";
+                return r;
+            }
         } else if (a == "--dev")
             o.dev = true;
         else if (a == "--validate")

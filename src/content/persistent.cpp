@@ -2,6 +2,7 @@
 
 #include "flow/anti_kill.hpp"
 #include "flow/black_screen_overlay.hpp"
+#include "flow/canvas_fitter.hpp"
 #include "platform/engine.hpp"
 #include "platform/ui.hpp"
 #include "state/game_static.hpp"
@@ -16,6 +17,7 @@ TemplatePtr PersistentTemplate() {
         root.AddComponent<AntiKill>();
         root.AddComponent<GameStatic>();
         root.AddComponent<TimeManager>();
+        root.AddComponent<CanvasFitter>();
 
         GameObject& canvas = e.CreateObject("OverlayCanvas", &root.transform());
         canvas.AddComponent<Canvas>().sortOrder = 1000;

@@ -93,6 +93,22 @@ void ItemSlot::CustomInit(float itemSlotSize, Slot& newParent, Entity* enemyDead
     UpdateAnchorLimit();
 }
 
+void ItemSlot::Resize(float itemSlotSize) {
+    if (!_rt || !(itemSlotSize > 0.f)) return;
+    // The health window keeps the share of the card it covered.
+    const float ratio = _slotSize > 0.f ? itemSlotSize / _slotSize : 1.f;
+    _slotSize = itemSlotSize;
+    const glm::vec2 size(itemSlotSize, itemSlotSize);
+    _rt->SetSize(size);
+    _maskRt->SetSize(size);
+    _iconRt->SetSize(size);
+    transform().GetChild(0).gameObject().GetComponent<UIElement>()->SetSize(size);
+    _currentDecayMask *= ratio;
+    _targetDecayMask *= ratio;
+    _maskRt->SetAnchoredPosition({_maskRt->anchoredPosition().x, -_currentDecayMask});
+    _iconRt->SetAnchoredPosition({_iconRt->anchoredPosition().x, _currentDecayMask});
+}
+
 void ItemSlot::SetItem(WarClassEnum warClass, int mergeLevel, Entity* enemyDead) {
     const auto index = static_cast<size_t>(warClass);
     if (_iconImg) _iconImg->sprite = _iconArray.at(index);

@@ -32,6 +32,8 @@ public:
     void OnPointerDown() override;
 
     void CustomInit(float itemSlotSize, Slot& newParent, Entity* enemyDead);
+    // A new screen size gave the grid a new pitch: the card and its health window take the new side.
+    void Resize(float itemSlotSize);
     void SetItem(WarClassEnum warClass, int mergeLevel, Entity* enemyDead);
     void SetLevel(int level);
     void SetParentSlotBack(Slot& newParent);

@@ -13,6 +13,7 @@
 #include "platform/log.hpp"
 #include "platform/ui.hpp"
 #include "state/game_static.hpp"
+#include "state/saturating.hpp"
 #include "units/entity.hpp"
 #include "units/game_hooks.hpp"
 
@@ -68,18 +69,9 @@ void MergeGridManager::InitGrid(int width, int height, const nlohmann::json& gri
     else
         Log::Warning("MergeGridManager: no formation; slots get no ally anchors");
 
-    const float pitch = std::min(ComputeSlotSize(5.f, 3.f),
-                                 width > 0 && height > 0
-                                     ? ComputeSlotSize(static_cast<float>(width), static_cast<float>(height))
-                                     : std::numeric_limits<float>::infinity());
+    const float pitch = GridPitch();
     GameHooks::TutoMoveCustomInit(_paddingY + pitch * static_cast<float>(height));
-
-    // In double, so that positions come out as the nearest floats to the exact layout.
-    const glm::ivec2 screen = engine().screenSize();
-    const double p = pitch;
-    const double sw = screen.x;
-    const double hw = screen.x / 2;
-    const double hh = screen.y / 2;
+    _laidOutScreen = engine().screenSize();
 
     LevelFile level;
     level.gridWidth = width;
@@ -97,9 +89,7 @@ void MergeGridManager::InitGrid(int width, int height, const nlohmann::json& gri
             Slot* slot = object.GetComponent<Slot>();
             if (!slot) throw DataError("MergeGridManager", "_slotTemplate", "the slot template has no Slot");
             slot->CustomInit(pitch * kSlotToPitch, x, y);
-            slot->rt->SetAnchoredPosition(
-                {static_cast<float>((sw - p * width) * 0.5 + p * 0.5 + p * x - hw),
-                 static_cast<float>(p * 0.5 + p * y - hh + static_cast<double>(_paddingY))});
+            slot->rt->SetAnchoredPosition(SlotPosition(x, y, pitch));
             slotArray[static_cast<size_t>(index)] = slot;
             if (_armyPosition) _armyPosition->AddAllyAnchor(x, y, *slot);
             StartSequence(SlotTransitionCoroutine(static_cast<float>(index) * _delayBetweenSlotsTransition,
@@ -109,6 +99,41 @@ void MergeGridManager::InitGrid(int width, int height, const nlohmann::json& gri
             const std::optional<GridCard> card = ReadGridCell(level, height - 1 - y, x, resource);
             if (card) slot->SetItem(static_cast<WarClassEnum>(card->warClass), card->mergeLevel, nullptr);
         }
+    }
+}
+
+float MergeGridManager::GridPitch() const {
+    return std::min(ComputeSlotSize(5.f, 3.f),
+                    _width > 0 && _height > 0
+                        ? ComputeSlotSize(static_cast<float>(_width), static_cast<float>(_height))
+                        : std::numeric_limits<float>::infinity());
+}
+
+glm::vec2 MergeGridManager::SlotPosition(int x, int y, float pitch) const {
+    // In double, so that positions come out as the nearest floats to the exact layout.
+    const glm::ivec2 screen = engine().screenSize();
+    const double p = pitch;
+    const double sw = screen.x;
+    const double hw = screen.x / 2;
+    const double hh = screen.y / 2;
+    return {static_cast<float>((sw - p * _width) * 0.5 + p * 0.5 + p * x - hw),
+            static_cast<float>(p * 0.5 + p * y - hh + static_cast<double>(_paddingY))};
+}
+
+void MergeGridManager::Update() {
+    if (_width > 0 && _height > 0 && engine().screenSize() != _laidOutScreen) Relayout();
+}
+
+void MergeGridManager::Relayout() {
+    _laidOutScreen = engine().screenSize();
+    if (UIElement* own = gameObject().GetComponent<UIElement>()) own->SetSize(glm::vec2(_laidOutScreen));
+    const float pitch = GridPitch();
+    GameHooks::TutoMoveCustomInit(_paddingY + pitch * static_cast<float>(_height));
+    for (const Ref<Slot>& ref : slotArray) {
+        Slot* slot = ref.get();
+        if (!slot || !slot->rt) continue;
+        slot->Resize(pitch * kSlotToPitch);
+        slot->rt->SetAnchoredPosition(SlotPosition(slot->x, slot->y, pitch));
     }
 }
 
@@ -147,7 +172,8 @@ bool MergeGridManager::AddAllyQueue(WarClassEnum warClassEnum, int mergeLevel, E
         return false;
     }
     if (GameStatic::instance) {
-        GameStatic::instance->SetCoins(GameStatic::instance->coins + mergeLevel * kCoinsPerMergeLevel);
+        GameStatic::instance->SetCoins(
+            SaturatingAdd(GameStatic::instance->coins, SaturatingMul(mergeLevel, kCoinsPerMergeLevel)));
         GameHooks::CoinsSetTarget(GameStatic::instance->coins);
     } else {
         Log::Warning("MergeGridManager: no game state; the coins of a defeated enemy are lost");

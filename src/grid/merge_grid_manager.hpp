@@ -31,6 +31,8 @@ public:
     static constexpr float _paddingY = 50.f;
 
     void Awake() override;
+    // A screen that changed size during play gets the grid laid out as a level started on it would.
+    void Update() override;
 
     void InitGrid(int width, int height, const nlohmann::json& grid);
     float ComputeSlotSize(float width, float height) const;
@@ -44,8 +46,13 @@ public:
     int gridHeight() const { return _height; }
 
 private:
+    float GridPitch() const;
+    glm::vec2 SlotPosition(int x, int y, float pitch) const;
+    void Relayout();
+
     int _width = 0;
     int _height = 0;
+    glm::ivec2 _laidOutScreen{0};
 };
 
 }  // namespace mf

@@ -17,6 +17,13 @@ void Slot::CustomInit(float slotSize, int _x, int _y) {
     _slotSize = slotSize;
 }
 
+void Slot::Resize(float slotSize) {
+    if (!rt) return;
+    rt->SetSize({slotSize, slotSize});
+    _slotSize = slotSize;
+    if (childSlot) childSlot->Resize(slotSize);
+}
+
 void Slot::Update() {
     if (!rt) return;
     _currentScale = SmoothDamp(_currentScale, _targetScale, _sizeVec, _sizeTime, engine().time().deltaTime());

@@ -21,6 +21,8 @@ public:
 
     void Update() override;
     void CustomInit(float slotSize, int _x, int _y);
+    // A new pitch after a screen resize; the slot's card follows.
+    void Resize(float slotSize);
     void SetItem(WarClassEnum warClass, int mergeLevel, Entity* enemyDead);
     void EnterScene() { _targetScale = 1.f; }
     void ExitScene() { _targetScale = 0.f; }

@@ -7,11 +7,9 @@
 namespace mf {
 
 void GroundSawBlade::CustomInit(const nlohmann::json& param) {
+    // Refuses a trap of no size, a negative speed (it would move away from its target for ever) and
+    // paths and sizes beyond what the track can hold.
     const SawbladeRecord record = ReadSawbladeRecord(param);
-    // A trap of no size or turned inside out has a collider that touches nothing; a negative speed
-    // would carry it away from its target forever.
-    if (!(record.scale > 0.f)) throw DataError("", "scale", "must be greater than 0");
-    if (record.speed < 0.f) throw DataError("", "speed", "must not be negative");
 
     // The template is checked first too, so a faulty trap is left as it was placed.
     Transform& t = transform();

@@ -7,16 +7,13 @@
 #include <stdexcept>
 
 #include "platform/data_error.hpp"
+#include "platform/limited_json.hpp"
 
 namespace mf {
 
 using nlohmann::json;
 
 namespace {
-
-// A track this long would need millions of ground tiles; far beyond any real level, and below the
-// point where the tile count stops fitting an int.
-constexpr float kMaxTrackSum = 1.0e7f;
 
 std::string Describe(const json& value) {
     if (value.is_number()) return "number " + value.dump();
@@ -36,44 +33,9 @@ int RequireInt(const json& value, const std::string& resource, const std::string
     return ToInt(value);
 }
 
-float RequireFloat(const json& value, const std::string& resource, const std::string& keyPath) {
-    if (auto problem = NumberProblem(value)) throw DataError(resource, keyPath, *problem);
-    return ToFloat(value);
-}
-
 const std::string& RequireString(const json& value, const std::string& resource, const std::string& keyPath) {
     if (auto problem = StringProblem(value)) throw DataError(resource, keyPath, *problem);
     return value.get_ref<const std::string&>();
-}
-
-bool RequireBool(const json& value, const std::string& resource, const std::string& keyPath) {
-    if (auto problem = BooleanProblem(value)) throw DataError(resource, keyPath, *problem);
-    return value.get<bool>();
-}
-
-int RequireClass(const json& value, const std::string& resource, const std::string& keyPath) {
-    const int index = WarClassIndex(RequireString(value, resource, keyPath));
-    if (index < 0) {
-        throw DataError(resource, keyPath,
-                        "unknown class " + QuoteValue(value.get<std::string>()) +
-                            " (expected \"warrior\", \"tank\" or \"archer\")");
-    }
-    return index;
-}
-
-int RequireMergeLevel(const json& value, const std::string& resource, const std::string& keyPath) {
-    const int level = RequireInt(value, resource, keyPath);
-    if (level < 1) throw DataError(resource, keyPath, "merge level must be at least 1");
-    return level;
-}
-
-// Optional key: nullptr when absent; present and null is an error, not an absent key.
-const json* Optional(const json& object, const std::string& key, const std::string& resource,
-                     const std::string& keyPath) {
-    const auto it = object.find(key);
-    if (it == object.end()) return nullptr;
-    if (it->is_null()) throw DataError(resource, keyPath, "null value");
-    return &*it;
 }
 
 // Rows of `array` must be `rows` arrays of `cols` entries.
@@ -102,16 +64,6 @@ void CheckCellIndex(const json& array, int row, int col) {
     }
 }
 
-// `byte` counts from 1 and points one past the end when the text stops early.
-std::string TextPosition(const std::string& text, size_t byte) {
-    const size_t offset = byte == 0 ? 0 : byte - 1;
-    if (offset >= text.size()) return "(unexpected end of text)";
-    const size_t lineStart = offset == 0 ? std::string::npos : text.rfind('\n', offset - 1);
-    const size_t line = 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + offset, '\n'));
-    const size_t column = lineStart == std::string::npos ? offset + 1 : offset - lineStart;
-    return "(line " + std::to_string(line) + ", column " + std::to_string(column) + ")";
-}
-
 }  // namespace
 
 std::string LevelResourcePath(const std::string& levelName) {
@@ -128,15 +80,7 @@ json ParseJsonObject(const Resources& resources, const std::string& resourcePath
 }
 
 json ParseJsonObjectText(const std::string& text, const std::string& resourcePath) {
-    json root;
-    try {
-        root = json::parse(text);
-    } catch (const json::parse_error& e) {
-        // The reader's own message quotes raw input bytes; a line and column are enough to find the fault.
-        throw DataError(resourcePath, "", "not valid JSON " + TextPosition(text, e.byte));
-    } catch (const json::exception&) {
-        throw DataError(resourcePath, "", "not valid JSON (a number is out of range)");
-    }
+    json root = ParseLimitedJson(text, resourcePath);
     if (!root.is_object()) throw DataError(resourcePath, "", "expected a JSON object, got " + Describe(root));
     return root;
 }
@@ -221,6 +165,64 @@ bool IsRecordCell(const json& cell) {
     return cell.is_object();
 }
 
+namespace {
+
+// An optional key: nothing when absent, "null value" when present and null, else the check's verdict.
+template <typename Check>
+void CheckOptional(const json& record, const char* name, const std::string& keyPath,
+                   std::vector<KeyProblem>& out, Check check) {
+    const auto it = record.find(name);
+    if (it == record.end()) return;
+    const std::string key = ChildKey(keyPath, name);
+    if (it->is_null()) {
+        out.push_back({key, "null value"});
+    } else if (std::optional<std::string> problem = check(*it)) {
+        out.push_back({key, *problem});
+    }
+}
+
+std::optional<std::string> ClassProblem(const json& v) {
+    if (auto problem = StringProblem(v)) return problem;
+    if (WarClassIndex(v.get<std::string>()) < 0)
+        return "unknown class " + QuoteValue(v.get<std::string>()) +
+               " (expected \"warrior\", \"tank\" or \"archer\")";
+    return std::nullopt;
+}
+
+std::optional<std::string> MergeLevelProblem(const json& v) {
+    if (auto problem = IntegerProblem(v)) return problem;
+    if (ToInt(v) < 1) return "merge level must be at least 1";
+    return std::nullopt;
+}
+
+std::string Number(float v) {
+    std::string text = std::to_string(v);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    return text;
+}
+
+// A number in [lo, hi]; `open` makes lo itself a fault.
+auto NumberIn(float lo, float hi, bool open = false) {
+    return [=](const json& v) -> std::optional<std::string> {
+        if (auto problem = NumberProblem(v)) return problem;
+        const double x = v.get<double>();
+        if (open ? !(x > lo) : !(x >= lo)) {
+            if (open && lo == 0.f) return std::string("must be greater than 0");
+            if (lo == 0.f) return std::string("must not be negative");
+            return "must be at least " + Number(lo);
+        }
+        if (!(x <= hi)) return "must be at most " + Number(hi);
+        return std::nullopt;
+    };
+}
+
+void ThrowFirst(const std::vector<KeyProblem>& problems, const std::string& resourcePath) {
+    if (!problems.empty()) throw DataError(resourcePath, problems.front().key, problems.front().problem);
+}
+
+}  // namespace
+
 std::optional<GridCard> ReadGridCell(const LevelFile& level, int row, int col,
                                      const std::string& resourcePath) {
     CheckCellIndex(level.grid, row, col);
@@ -231,12 +233,10 @@ std::optional<GridCard> ReadGridCell(const LevelFile& level, int row, int col,
         throw DataError(resourcePath, key,
                         "expected an integer (empty slot) or a card object, got " + Describe(cell));
     }
+    ThrowFirst(GridCardProblems(cell, key), resourcePath);
     GridCard card;
-    const std::string classKey = ChildKey(key, "warClass");
-    card.warClass = RequireClass(Require(cell, "warClass", resourcePath, classKey), resourcePath, classKey);
-    const std::string levelKey = ChildKey(key, "mergeLevel");
-    card.mergeLevel =
-        RequireMergeLevel(Require(cell, "mergeLevel", resourcePath, levelKey), resourcePath, levelKey);
+    card.warClass = WarClassIndex(cell["warClass"].get<std::string>());
+    card.mergeLevel = ToInt(cell["mergeLevel"]);
     return card;
 }
 
@@ -257,29 +257,64 @@ std::string ReadRecordType(const json& record, const std::string& resourcePath, 
     return RequireString(Require(record, "type", resourcePath, key), resourcePath, key);
 }
 
+std::vector<KeyProblem> GridCardProblems(const json& card, const std::string& keyPath) {
+    std::vector<KeyProblem> problems;
+    if (!card.is_object()) return {{keyPath, "expected a card object"}};
+    for (const char* name : {"warClass", "mergeLevel"})
+        if (!card.contains(name)) problems.push_back({ChildKey(keyPath, name), "missing key"});
+    CheckOptional(card, "warClass", keyPath, problems, ClassProblem);
+    CheckOptional(card, "mergeLevel", keyPath, problems, MergeLevelProblem);
+    return problems;
+}
+
+std::vector<KeyProblem> SoldierRecordProblems(const json& record, const std::string& keyPath) {
+    std::vector<KeyProblem> problems;
+    if (!record.is_object()) return {{keyPath, "expected a record object"}};
+    CheckOptional(record, "warClass", keyPath, problems, ClassProblem);
+    CheckOptional(record, "mergeLevel", keyPath, problems, MergeLevelProblem);
+    CheckOptional(record, "isBoss", keyPath, problems, BooleanProblem);
+    return problems;
+}
+
+std::vector<KeyProblem> SawbladeRecordProblems(const json& record, const std::string& keyPath) {
+    std::vector<KeyProblem> problems;
+    if (!record.is_object()) return {{keyPath, "expected a record object"}};
+    // The trap's numbers are floats: a path or size that fits a float but not the range is refused,
+    // not found out later as a non-finite position or a trap that never arrives.
+    CheckOptional(record, "scale", keyPath, problems, NumberIn(0.f, kMaxSawScale, true));
+    CheckOptional(record, "pos1", keyPath, problems, NumberIn(-kMaxSawPathX, kMaxSawPathX));
+    CheckOptional(record, "pos2", keyPath, problems, NumberIn(-kMaxSawPathX, kMaxSawPathX));
+    CheckOptional(record, "speed", keyPath, problems, NumberIn(0.f, kMaxSawSpeed));
+    CheckOptional(record, "rotateSpeed", keyPath, problems,
+                  NumberIn(-kMaxSawRotateSpeed, kMaxSawRotateSpeed));
+    CheckOptional(record, "startPos", keyPath, problems, IntegerProblem);
+    return problems;
+}
+
+float ChunkDepth(int width, int height) {
+    return static_cast<float>(height) / static_cast<float>(width);
+}
+
+std::optional<std::string> TrackLengthProblem(float trackSum) {
+    if (trackSum <= kMaxTrackLength) return std::nullopt;
+    return "the track chunks are " + (std::isfinite(trackSum) ? Number(trackSum) : std::string("too many")) +
+           " units long; a track may be at most " + Number(kMaxTrackLength) + " units";
+}
+
 SoldierRecord ReadSoldierRecord(const json& record, const std::string& resourcePath,
                                 const std::string& keyPath) {
-    if (!record.is_object()) throw DataError(resourcePath, keyPath, "expected a record object");
+    ThrowFirst(SoldierRecordProblems(record, keyPath), resourcePath);
     SoldierRecord soldier;
-    const std::string classKey = ChildKey(keyPath, "warClass");
-    if (const json* v = Optional(record, "warClass", resourcePath, classKey)) {
-        RequireClass(*v, resourcePath, classKey);
-        soldier.warClass = v->get<std::string>();
-    }
-    const std::string levelKey = ChildKey(keyPath, "mergeLevel");
-    if (const json* v = Optional(record, "mergeLevel", resourcePath, levelKey)) {
-        soldier.mergeLevel = RequireMergeLevel(*v, resourcePath, levelKey);
-    }
-    const std::string bossKey = ChildKey(keyPath, "isBoss");
-    if (const json* v = Optional(record, "isBoss", resourcePath, bossKey)) {
-        soldier.isBoss = RequireBool(*v, resourcePath, bossKey);
-    }
+    if (const auto it = record.find("warClass"); it != record.end())
+        soldier.warClass = it->get<std::string>();
+    if (const auto it = record.find("mergeLevel"); it != record.end()) soldier.mergeLevel = ToInt(*it);
+    if (const auto it = record.find("isBoss"); it != record.end()) soldier.isBoss = it->get<bool>();
     return soldier;
 }
 
 SawbladeRecord ReadSawbladeRecord(const json& record, const std::string& resourcePath,
                                   const std::string& keyPath) {
-    if (!record.is_object()) throw DataError(resourcePath, keyPath, "expected a record object");
+    ThrowFirst(SawbladeRecordProblems(record, keyPath), resourcePath);
     SawbladeRecord saw;
     const std::pair<const char*, float*> numbers[] = {
         {"scale", &saw.scale},
@@ -288,15 +323,9 @@ SawbladeRecord ReadSawbladeRecord(const json& record, const std::string& resourc
         {"speed", &saw.speed},
         {"rotateSpeed", &saw.rotateSpeed},
     };
-    for (const auto& [name, field] : numbers) {
-        const std::string key = ChildKey(keyPath, name);
-        if (const json* v = Optional(record, name, resourcePath, key))
-            *field = RequireFloat(*v, resourcePath, key);
-    }
-    const std::string startKey = ChildKey(keyPath, "startPos");
-    if (const json* v = Optional(record, "startPos", resourcePath, startKey)) {
-        saw.startPos = RequireInt(*v, resourcePath, startKey);
-    }
+    for (const auto& [name, field] : numbers)
+        if (const auto it = record.find(name); it != record.end()) *field = ToFloat(*it);
+    if (const auto it = record.find("startPos"); it != record.end()) saw.startPos = ToInt(*it);
     return saw;
 }
 
@@ -380,12 +409,13 @@ TrackLayout LayoutTrack(const std::vector<ChunkFile>& trackChunks, const std::st
         if (chunk.width < 1 || chunk.height < 0) {
             throw DataError(levelResource, "chunks[" + std::to_string(i) + "]", "chunk has an invalid size");
         }
-        const float depth = static_cast<float>(chunk.height) / static_cast<float>(chunk.width);
+        const float depth = ChunkDepth(chunk.width, chunk.height);
         layout.chunkStartZ.push_back(startZ);
         startZ += depth;
         layout.trackSum += depth;
     }
-    if (!(layout.trackSum < kMaxTrackSum)) throw DataError(levelResource, "chunks", "track too long");
+    if (auto problem = TrackLengthProblem(layout.trackSum))
+        throw DataError(levelResource, "chunks", *problem);
     layout.groundTiles = static_cast<int>(std::ceil(layout.trackSum)) + 6;
     return layout;
 }

@@ -96,6 +96,27 @@ SoldierRecord ReadSoldierRecord(const nlohmann::json& record, const std::string&
 SawbladeRecord ReadSawbladeRecord(const nlohmann::json& record, const std::string& resourcePath = "",
                                   const std::string& keyPath = "");
 
+// What the game can build, checked alike by the loader and the validator: beyond these a trap's path
+// or size stops being a number the simulation can step (and the bot can plan against), and a track
+// needs more ground and decor than a level can hold.
+constexpr float kMaxSawPathX = 10.f;  // |pos1|, |pos2|; the track itself is 1 unit wide
+constexpr float kMaxSawScale = 10.f;
+constexpr float kMaxSawSpeed = 100.f;
+constexpr float kMaxSawRotateSpeed = 100000.f;  // degrees per second
+constexpr float kMaxTrackLength = 200.f;        // units; the shipped levels are about 10
+
+struct KeyProblem {
+    std::string key;  // full key path, e.g. "map[3][1].pos1"
+    std::string problem;
+};
+// Every fault of a record's optional keys, in key order; empty for a record the game takes as it is.
+std::vector<KeyProblem> GridCardProblems(const nlohmann::json& card, const std::string& keyPath);
+std::vector<KeyProblem> SoldierRecordProblems(const nlohmann::json& record, const std::string& keyPath);
+std::vector<KeyProblem> SawbladeRecordProblems(const nlohmann::json& record, const std::string& keyPath);
+// Depth of a chunk along the track, and the fault of a track of that summed length, if any.
+float ChunkDepth(int width, int height);
+std::optional<std::string> TrackLengthProblem(float trackSum);
+
 // Value checks shared with the validator: the problem text, or nothing when the value fits.
 std::optional<std::string> IntegerProblem(const nlohmann::json& value);
 std::optional<std::string> NumberProblem(const nlohmann::json& value);

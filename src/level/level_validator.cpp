@@ -1,6 +1,5 @@
 #include "level/level_validator.hpp"
 
-#include <limits>
 #include <map>
 #include <optional>
 
@@ -59,8 +58,10 @@ public:
             IntField(*root, "gridHeight", file, "gridHeight", 1, "must be at least 1");
         if (const json* grid = Field(*root, "grid", file, "grid")) CheckGrid(*grid, width, height, file);
 
+        float trackSum = 0.f;  // summed in chunk order, as the loader lays the track out
         for (const auto& [i, name] : chunkNames) {
             const ChunkInfo& info = CheckChunk(name);
+            if (i + 1 < chunkCount && info.depth) trackSum += *info.depth;
             const std::string key = "chunks" + Index(i);
             if (!info.exists) {
                 Add(file, key, "no chunk file " + QuoteValue(ChunkResourcePath(name)));
@@ -69,6 +70,7 @@ public:
                     "boss chunk " + QuoteValue(name) + " holds no \"human\" record: the level cannot be won");
             }
         }
+        if (auto problem = TrackLengthProblem(trackSum)) Add(file, "chunks", *problem);
     }
 
     ValidationReport Finish(size_t levelCount) {
@@ -84,15 +86,32 @@ private:
         bool exists = false;
         bool readable = false;  // a JSON object, so its records could be looked at
         bool hasHuman = false;
+        std::optional<float> depth;  // along the track, when the size could be read
     };
 
     void Add(const std::string& file, const std::string& key, const std::string& problem) {
         _problems.push_back({file, key, problem});
     }
 
+    // The text of a resource; a file too large or unreadable is reported here and gives nothing.
+    std::optional<std::string> Text(const std::string& file, bool& exists) {
+        exists = false;
+        try {
+            std::optional<std::string> text = _resources.GetText(file);
+            exists = text.has_value();
+            return text;
+        } catch (const DataError& e) {
+            exists = true;
+            Add(e.resource(), e.key(), e.problem());
+            return std::nullopt;
+        }
+    }
+
     std::optional<json> Load(const std::string& file) {
-        const std::optional<std::string> text = _resources.GetText(file);
+        bool exists = false;
+        const std::optional<std::string> text = Text(file, exists);
         if (!text) {
+            if (exists) return std::nullopt;
             Add(file, "", "missing resource");
             return std::nullopt;
         }
@@ -140,30 +159,6 @@ private:
         return v;
     }
 
-    // `valid` is the range the trap accepts at run time; outside it the record would be refused there.
-    void NumberField(const json& object, const std::string& name, const std::string& file,
-                     const std::string& key, bool (*valid)(double) = nullptr, const char* rangeProblem = "") {
-        if (const json* value = Field(object, name, file, key, false)) {
-            if (auto problem = NumberProblem(*value)) {
-                Add(file, key, *problem);
-            } else if (valid && !valid(value->get<double>())) {
-                Add(file, key, rangeProblem);
-            }
-        }
-    }
-
-    void ClassField(const json& object, const std::string& file, const std::string& key, bool required) {
-        const json* value = Field(object, "warClass", file, key, required);
-        if (!value) return;
-        if (auto problem = StringProblem(*value)) {
-            Add(file, key, *problem);
-        } else if (WarClassIndex(value->get<std::string>()) < 0) {
-            Add(file, key,
-                "unknown class " + QuoteValue(value->get<std::string>()) +
-                    " (expected \"warrior\", \"tank\" or \"archer\")");
-        }
-    }
-
     // Rows of `array`: a count of `rows` when known, each an array of `cols` when known. Calls `cell`
     // for every cell that exists, whatever the shape, so a mis-sized row still has its cells checked.
     template <typename CellCheck>
@@ -203,9 +198,8 @@ private:
                 return;
             }
             ++cards;
-            ClassField(cell, file, ChildKey(key, "warClass"), true);
-            IntField(cell, "mergeLevel", file, ChildKey(key, "mergeLevel"), 1,
-                     "merge level must be at least 1");
+            for (const KeyProblem& p : GridCardProblems(cell, key))
+                Add(file, p.key, p.problem);
         });
         if (grid.is_array() && cards == 0) Add(file, "grid", "no starting card: the army would be empty");
     }
@@ -214,9 +208,8 @@ private:
         if (const auto it = _chunks.find(name); it != _chunks.end()) return it->second;
         ChunkInfo& info = _chunks[name];
         const std::string file = ChunkResourcePath(name);
-        const std::optional<std::string> text = _resources.GetText(file);
+        const std::optional<std::string> text = Text(file, info.exists);
         if (!text) return info;
-        info.exists = true;
         const std::optional<json> root = Parse(*text, file);
         if (!root) return info;
         info.readable = true;
@@ -224,6 +217,7 @@ private:
         const std::optional<int> width = IntField(*root, "width", file, "width", 1, "must be at least 1");
         const std::optional<int> height =
             IntField(*root, "height", file, "height", 0, "must not be negative");
+        if (width && height) info.depth = ChunkDepth(*width, *height);
         if (const json* map = Field(*root, "map", file, "map")) {
             CheckRows(*map, height, width, file, "map", [&](const json& cell, const std::string& key) {
                 if (IsEmptyCell(cell)) return;
@@ -251,29 +245,14 @@ private:
         if (_templateKeys.count(name) == 0) {
             Add(file, typeKey, "unknown type " + QuoteValue(name) + " (not a template key)");
         }
-        if (name == "human") {
-            ClassField(record, file, ChildKey(key, "warClass"), false);
-            IntField(record, "mergeLevel", file, ChildKey(key, "mergeLevel"), 1,
-                     "merge level must be at least 1", false);
-            if (const json* boss = Field(record, "isBoss", file, ChildKey(key, "isBoss"), false)) {
-                if (auto problem = BooleanProblem(*boss)) Add(file, ChildKey(key, "isBoss"), *problem);
-            }
-            return true;
-        }
-        if (name == "groundSawblade") {
-            for (const char* number : {"pos1", "pos2", "rotateSpeed"}) {
-                NumberField(record, number, file, ChildKey(key, number));
-            }
-            NumberField(
-                record, "scale", file, ChildKey(key, "scale"), [](double v) { return v > 0.0; },
-                "must be greater than 0");
-            NumberField(
-                record, "speed", file, ChildKey(key, "speed"), [](double v) { return v >= 0.0; },
-                "must not be negative");
-            IntField(record, "startPos", file, ChildKey(key, "startPos"), std::numeric_limits<int>::min(), "",
-                     false);
-        }
-        return false;
+        const bool soldier = name == "human";
+        const std::vector<KeyProblem> problems = soldier ? SoldierRecordProblems(record, key)
+                                                 : name == "groundSawblade"
+                                                     ? SawbladeRecordProblems(record, key)
+                                                     : std::vector<KeyProblem>{};
+        for (const KeyProblem& p : problems)
+            Add(file, p.key, p.problem);
+        return soldier;
     }
 
     const Resources& _resources;

@@ -1,8 +1,10 @@
 #include "platform/resources.hpp"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+
+#include "platform/bounded_file.hpp"
+#include "platform/data_error.hpp"
+#include "platform/limited_json.hpp"
 
 namespace mf {
 
@@ -23,13 +25,18 @@ bool Resources::IsSafePath(const std::string& path) {
 std::optional<std::string> Resources::GetText(const std::string& path) const {
     if (!IsSafePath(path)) return std::nullopt;
     const std::filesystem::path file = _root / (path + ".json");
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    BoundedRead read = ReadBoundedFile(file, kMaxJsonBytes);
+    switch (read.status) {
+        case BoundedRead::Status::Ok:
+            return std::move(read.text);
+        case BoundedRead::Status::Missing:
+            return std::nullopt;
+        case BoundedRead::Status::NotRegular:
+        case BoundedRead::Status::Unreadable:
+        case BoundedRead::Status::TooLarge:
+            break;
+    }
+    throw DataError(path, "", read.problem);
 }
 
 namespace {

@@ -1,7 +1,8 @@
 #pragma once
 // Text resources packaged with the game, looked up by path below the data root.
 // Backend contract: GetText(path) returns the text of "<root>/<path>.json", or nothing when the
-// resource does not exist or the path would leave the data root.
+// resource does not exist or the path would leave the data root. Something there that is no regular
+// file, cannot be read or is larger than any data file may be raises a DataError naming it.
 
 #include <filesystem>
 #include <optional>

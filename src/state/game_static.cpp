@@ -40,6 +40,12 @@ void GameStatic::SetCoins(int newCoins) {
     engine().prefs().SetInt("coins", newCoins);
 }
 
+void GameStatic::SetLevelAndCoins(int newLevel, int newCoins) {
+    level = newLevel;
+    coins = newCoins;
+    engine().prefs().SetInts({{"level", newLevel}, {"coins", newCoins}});
+}
+
 void GameStatic::SetMute(bool newMute) {
     mute = newMute;
     engine().prefs().SetInt("mute", Common::BoolToInt(newMute));

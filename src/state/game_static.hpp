@@ -31,6 +31,8 @@ public:
 
     void SetLevel(int newLevel);
     void SetCoins(int newCoins);
+    // A win's reward: both values in one save, so a quit can never keep the level without its coins.
+    void SetLevelAndCoins(int newLevel, int newCoins);
     void SetMute(bool newMute);
     void SetVibrate(bool newVibrate);
     // Reloads the level scene while levels remain, else goes to the end screen (0.01 s later).

@@ -1,16 +1,13 @@
 #include "state/jlib.hpp"
 
 #include "platform/data_error.hpp"
+#include "platform/limited_json.hpp"
 #include "state/common.hpp"
 
 namespace mf {
 
 nlohmann::json JLib::Parse(const std::string& resource, const std::string& text) {
-    try {
-        return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        throw DataError(resource, "", std::string("not JSON: ") + e.what());
-    }
+    return ParseLimitedJson(text, resource);
 }
 
 nlohmann::json JLib::LoadJObject(const std::string& path) {

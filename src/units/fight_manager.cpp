@@ -10,6 +10,7 @@
 #include "hud/progress_bar.hpp"
 #include "platform/log.hpp"
 #include "state/game_static.hpp"
+#include "state/saturating.hpp"
 #include "state/time_manager.hpp"
 #include "units/animation_controller.hpp"
 #include "units/entity.hpp"
@@ -98,8 +99,7 @@ void FightManager::OnGameWin(Entity& lastBoss) {
     GameHooks::LevelComplete(CurrentLevel());
     if (GameStatic::instance) {
         GameStatic& state = *GameStatic::instance;
-        state.SetLevel(state.level + 1);
-        state.SetCoins(state.coins + 150);
+        state.SetLevelAndCoins(SaturatingAdd(state.level, 1), SaturatingAdd(state.coins, 150));
     }
     const std::vector<Ref<Entity>> allies = allyList;
     for (const Ref<Entity>& ally : allies)

@@ -125,6 +125,24 @@ TEST_F(AutoplayLevel, AFullArmyTimesItsWayPastAFullWidthBlade) {
     EXPECT_EQ(run.allies, 15) << run.out;
 }
 
+TEST_F(AutoplayLevel, BladesAtTheEdgesOfTheDataLimitsStillLetTheBotFinishItsAttempt) {
+    // A blade that stands still or crawls over the widest path gives a round trip of hours: the bot's
+    // look-ahead must stay bounded however far it would have to look.
+    const std::string blades[] = {
+        R"({"type": "groundSawblade", "pos1": -10, "pos2": 10, "speed": 0})",
+        R"({"type": "groundSawblade", "pos1": -10, "pos2": 10, "speed": 0.0001, "scale": 10})",
+    };
+    for (const std::string& blade : blades) {
+        SCOPED_TRACE(blade);
+        const std::string row = Row(w, "0", w, "0", w);
+        Write({"gate", "lone_boss"}, "[" + row + "," + row + "," + row + "]", blade);
+        test::TempData runPrefs;
+        const BotRun run = Autoplay(runPrefs, data.root().string(), Options::Autoplay::NoMerge, 1);
+        EXPECT_TRUE(run.code == 0 || run.code == 3) << run.out;
+        EXPECT_EQ(run.out.rfind("level 1 (Real/Prototype/1-1): ", 0), 0u) << run.out;
+    }
+}
+
 TEST_F(AutoplayLevel, RunningOutOfAttemptsExitsWithThree) {
     const std::string none = Row("0", "0", "0", "0", "0");
     const std::string a = R"({"warClass": "archer", "mergeLevel": 1})";

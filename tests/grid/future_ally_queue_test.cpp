@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "grid/grid_fixture.hpp"
 
 namespace mf::testing {
@@ -137,6 +139,21 @@ TEST_F(FutureAllies, ASlotFreedByAMergeTakesTheNextDefeatedEnemy) {
     ASSERT_NE(CardAt(0), nullptr);
     EXPECT_EQ(CardAt(0)->entity.get(), &enemy);
     EXPECT_EQ(Grid().allyNbr, 15);
+}
+
+TEST_F(FutureAllies, AFullGridsPayoutSaturatesInsteadOfWrapping) {
+    BuildFullGridExcept({});
+    constexpr int kMax = std::numeric_limits<int>::max();
+    // A huge merge level from a chunk file and a near-full purse: neither the payout nor the sum wraps.
+    const struct { int coins, mergeLevel; } cases[] = {{kMax - 2, 1}, {0, kMax}, {kMax, kMax}};
+    for (const auto& c : cases) {
+        GameStatic::instance->SetCoins(c.coins);
+        Entity& enemy = SpawnEnemy("warrior", c.mergeLevel, {0.f, 0.f, 6.f});
+        enemy.Die();
+        Frames(1);
+        EXPECT_EQ(GameStatic::instance->coins, kMax) << c.coins << " + 5 x " << c.mergeLevel;
+        EXPECT_EQ(engine.prefs().GetInt("coins"), kMax);
+    }
 }
 
 }  // namespace

@@ -45,6 +45,23 @@ TEST_F(LevelEnd, TheFirstOfTwoBossesDoesNotWinTheSecondDoesAndTheRewardIsStoredA
     EXPECT_EQ(GameStatic::instance->level, level + 1) << "a win is counted once";
 }
 
+TEST_F(LevelEnd, AWinStoresLevelAndCoinsInOneSaveAndARichPlayerStaysRich) {
+    StartLevel({{2, 0, "warrior"}});
+    SettleFormation();
+    const glm::vec3 a = AllyAt(2, 0).transform().position();
+    Entity& boss = Enemy(a.x, a.z + 0.6f, Record("warrior", 1, true));
+    GameStatic::instance->SetCoins(std::numeric_limits<int>::max() - 100);
+    Frames(1);
+    const int saves = engine.prefs().saves();
+    const int level = GameStatic::instance->level;
+    Kill(boss);
+    ASSERT_TRUE(fight().isWon());
+    EXPECT_EQ(engine.prefs().saves(), saves + 1) << "a quit between two saves would split the reward";
+    EXPECT_EQ(engine.prefs().GetInt("level"), level + 1);
+    EXPECT_EQ(engine.prefs().GetInt("coins"), std::numeric_limits<int>::max());
+    EXPECT_EQ(GameStatic::instance->coins, std::numeric_limits<int>::max());
+}
+
 TEST_F(LevelEnd, ALevelWithoutBossesIsNotWonByKillingEveryone) {
     StartLevel({{2, 0, "warrior", 3}});
     SettleFormation();
