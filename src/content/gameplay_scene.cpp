@@ -6,6 +6,7 @@
 #include "content/persistent.hpp"
 #include "content/praise_word.hpp"
 #include "content/progress_bar_template.hpp"
+#include "content/reward_templates.hpp"
 #include "content/template_table.hpp"
 #include "content/unit_templates.hpp"
 #include "content/world_templates.hpp"
@@ -33,6 +34,7 @@ void BuildGamePlayScene(Engine& engine) {
     BuildPresentationTables(engine);
     BuildBattlePieces(engine);
     BuildGridPieces(engine);
+    BuildRewardHud(engine);
     engine.Instantiate(ProgressBarTemplate());
     // A praise word greets every level; being the first of the scene, it uncovers the screen.
     GameObject& greeting =
