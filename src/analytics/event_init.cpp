@@ -26,15 +26,9 @@ int StoredPositive(const Prefs& prefs, const char* key) {
 
 }  // namespace
 
-void EventInit::ResetRunFlags() {
-    gameLaunched = false;
-    brindleInitialized = false;
-    analyticsInitialized = false;
-}
-
 void EventInit::Awake() {
     instance = this;
-    engine().SubscribeFocusChanged(liveness(), [this](bool hasFocus) { OnApplicationFocus(hasFocus); });
+    engine().SubscribeFocusChanged(*this, [this](bool hasFocus) { OnApplicationFocus(hasFocus); });
 }
 
 void EventInit::Start() {

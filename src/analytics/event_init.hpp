@@ -7,19 +7,19 @@
 #include <string>
 
 #include "platform/engine.hpp"
+#include "platform/instance.hpp"
 
 namespace mf {
 
 class EventInit : public Behaviour {
 public:
-    static inline Ref<EventInit> instance;
+    static inline Instance<EventInit> instance;
 
-    // Whole-run flags, kept across scene loads.
-    static inline bool gameLaunched = false;
-    static inline bool brindleInitialized = false;
-    static inline bool analyticsInitialized = false;
-    // A new run of the game in the same process (tests launch it several times).
-    static void ResetRunFlags();
+    // Whole-run flags: the instance lives on the object kept across scene loads, so they last the run,
+    // and a second game in the same process starts with its own.
+    bool gameLaunched = false;
+    bool brindleInitialized = false;
+    bool analyticsInitialized = false;
 
     void Awake() override;
     void Start() override;

@@ -47,6 +47,7 @@ private:
 
 int Run(const mf::Options& options) {
     mf::Engine engine(mf::MakeEngineConfig(options));
+    mf::Engine::Scope scope(engine);  // the game's one engine, for the backend and the bot between frames
     mf::UseDesktopAnalytics(engine, options);
     const mf::SessionCloser closer(engine);
     if (options.showFps) mf::ShowFpsReadout(engine);

@@ -48,8 +48,10 @@ void SplashLogo::FixedUpdate() {
         case 4:
             if (loadingHided && _logoHided) {
                 _step = 5;
-                EventInit::gameLaunched = true;
-                if (EventInit::instance) EventInit::instance->OnInitializedDefault();
+                if (EventInit::instance) {
+                    EventInit::instance->gameLaunched = true;
+                    EventInit::instance->OnInitializedDefault();
+                }
                 StartSequence(Common::LoadSceneCoroutine("GamePlay"));
             }
             break;

@@ -14,7 +14,6 @@
 #include "analytics/proto_events.hpp"
 #include "content/flow_scenes.hpp"
 #include "content/persistent.hpp"
-#include "flow/anti_kill.hpp"
 #include "flow/splash_logo.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
@@ -30,8 +29,6 @@ constexpr int kFirstLaunch = 1798000000;
 class Launch {
 public:
     Launch(const fs::path& prefs, const int& clock) {
-        EventInit::ResetRunFlags();
-        AntiKill::_instance.Reset();
         EngineConfig config;
         config.prefsPath = prefs;
         engine = std::make_unique<Engine>(config);
@@ -62,8 +59,6 @@ protected:
         prefs = dir / "prefs.json";
     }
     ~Sessions() override {
-        EventInit::ResetRunFlags();
-        AntiKill::_instance.Reset();
         ProtoEvents::inAuthoringTool = false;
         std::error_code ec;
         fs::remove_all(dir, ec);
@@ -162,6 +157,7 @@ TEST_F(Sessions, StoredCountersTheGameNeverWritesCountAsAbsent) {
 
 TEST_F(Sessions, LevelReportsCarryTheLevelNumberAsTextAndNoneInTheAuthoringMode) {
     Engine engine;
+    Engine::Scope scope(engine);
     auto recording = std::make_unique<RecordingAnalytics>();
     RecordingAnalytics& reports = *recording;
     engine.SetAnalytics(std::move(recording));

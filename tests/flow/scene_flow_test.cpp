@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "analytics/event_init.hpp"
 #include "content/flow_scenes.hpp"
 #include "content/persistent.hpp"
 #include "flow/anti_kill.hpp"
@@ -55,10 +54,7 @@ protected:
         engine.RegisterScene("EndScreen", BuildEndScreenScene);
         engine.RegisterScene("Splash", BuildSplashScene);
     }
-    ~SceneFlowTest() override {
-        AntiKill::_instance.Reset();
-        EventInit::ResetRunFlags();
-    }
+    ~SceneFlowTest() override { AntiKill::_instance.Reset(); }
 
     void Frames(int n) { engine.RunFrames(n, kFrame); }
     bool RunUntil(const std::function<bool()>& done, int maxFrames) {
@@ -71,6 +67,7 @@ protected:
     BlackScreenOverlay& overlay() { return *BlackScreenOverlay::instance; }
 
     Engine engine;
+    Engine::Scope scope{engine};
     int gamePlayLoads = 0;
     LogCapture log;
 };
@@ -130,6 +127,7 @@ TEST_F(SceneFlowTest, TheSplashFadesOutWhenTheAnalyticsReportInOrFiveSecondsLate
     };
     for (const Case& c : {Case{"at once", 0.f, 1.5f}, Case{"late", 4.f, {}}, Case{"never", {}, 6.5f}}) {
         Engine e;
+        Engine::Scope scope(e);
         auto analytics = std::make_unique<LateAnalytics>(c.reportAfter && *c.reportAfter == 0.f);
         LateAnalytics& late = *analytics;
         e.SetAnalytics(std::move(analytics));
@@ -164,7 +162,6 @@ TEST_F(SceneFlowTest, TheSplashFadesOutWhenTheAnalyticsReportInOrFiveSecondsLate
         EXPECT_LT(*loaded - *fading, 1.5) << c.name;
         EXPECT_EQ(loads, 1) << c.name;
         AntiKill::_instance.Reset();
-        EventInit::ResetRunFlags();
     }
     EXPECT_TRUE(log.Contains("Logo Hided"));
 }

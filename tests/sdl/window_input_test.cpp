@@ -146,7 +146,7 @@ TEST_F(WindowInputTest, SpaceIsPressedOnceAndClosingQuits) {
 TEST_F(WindowInputTest, TheWindowLosingAndGainingFocusIsHeardOncePerChange) {
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     std::vector<bool> heard;
-    engine->SubscribeFocusChanged(recorder->liveness(), [&heard](bool focused) { heard.push_back(focused); });
+    engine->SubscribeFocusChanged(*recorder, [&heard](bool focused) { heard.push_back(focused); });
     for (Uint8 change :
          {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}) {
         SDL_Event e{};
