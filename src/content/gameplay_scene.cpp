@@ -7,6 +7,7 @@
 #include "content/praise_word.hpp"
 #include "content/progress_bar_template.hpp"
 #include "content/template_table.hpp"
+#include "content/tutorial_templates.hpp"
 #include "content/unit_templates.hpp"
 #include "content/world_templates.hpp"
 #include "level/map_loader.hpp"
@@ -33,6 +34,7 @@ void BuildGamePlayScene(Engine& engine) {
     BuildPresentationTables(engine);
     BuildBattlePieces(engine);
     BuildGridPieces(engine);
+    BuildTutorialPieces(engine);
     engine.Instantiate(ProgressBarTemplate());
     // A praise word greets every level; being the first of the scene, it uncovers the screen.
     GameObject& greeting =

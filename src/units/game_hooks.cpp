@@ -41,8 +41,6 @@ void GameHooks::ShowChestBackdrop(float) {}
 void GameHooks::CoinsSetTarget(int) {}
 void GameHooks::CoinsCanvasToFront() {}
 
-void GameHooks::TutoMoveCustomInit(float) {}
-
 void GameHooks::DestroyWalls() {
     if (!MapLoader::instance) return;
     for (const Ref<GameObject>& wall : MapLoader::instance->wallList)

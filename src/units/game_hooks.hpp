@@ -1,6 +1,6 @@
 #pragma once
 // The calls the game makes into parts that live behind one function each (sound manager, vibration
-// setting, castle, chest, coin counter, tutorials, analytics and its set-up), so the part
+// setting, castle, chest, coin counter, analytics and its set-up), so the part
 // that fills one only changes its body.
 
 #include <functional>
@@ -35,9 +35,6 @@ struct GameHooks {
     // HUD.
     static void CoinsSetTarget(int amount);
     static void CoinsCanvasToFront();
-
-    // Tutorials.
-    static void TutoMoveCustomInit(float gridTopY);
 
     // Analytics. The set-up runs `onReady` once the SDKs have reported in; GameLaunched marks the
     // splash screen's hand-over to the game.
