@@ -3,8 +3,10 @@
 
 #include <cmath>
 
+#include "app/game_app.hpp"
 #include "army/battle_fixture.hpp"
 #include "content/tutorial_templates.hpp"
+#include "flow/anti_kill.hpp"
 #include "state/time_manager.hpp"
 #include "tutorial/black_screen_tuto.hpp"
 #include "tutorial/tuto_merge.hpp"
@@ -255,6 +257,43 @@ TEST_F(TutorialTest, TheHandSlidesAtTwoHundredPixelsPerRealSecondThenStartsOver)
     EXPECT_NEAR(frames * kFrame, distance / 200.f, 2.f * kFrame);
     // Then it fades out at the end and starts again from the first archer.
     ASSERT_TRUE(RunUntil([&] { return MergeHand().anchoredPosition() == merge().source(); }, 120));
+}
+
+// The real first level, played through the pointer: the hint stands above the grid before the first
+// touch, and the first fight brings the merge tutorial, which the next press ends.
+TEST(TutorialsInTheFirstLevel, TheHintWaitsForTheFirstTouchAndTheFirstFightTeachesTheMerge) {
+    Engine engine;
+    LogCapture quiet;
+    StartGame(engine, "GamePlay");
+    ASSERT_EQ(GameStatic::instance->level, 0);
+    ASSERT_TRUE(TutoMove::instance && TutoMerge::instance && BlackScreenTuto::instance);
+    const glm::vec2 screen(engine.screenSize());
+    EXPECT_FLOAT_EQ(TutoMove::instance->posX2(), screen.x / 4.f) << "the grid laid the hint out";
+
+    engine.RunFrames(150);
+    EXPECT_TRUE(TutoMove::instance->isShown()) << "shown before the very first touch";
+
+    const glm::vec2 track(screen.x * 0.5f, screen.y * 0.75f);
+    engine.input().PressPointer(track);
+    bool fought = false;
+    for (int i = 0; i < 60 * 60 && !fought; ++i) {
+        engine.Tick(1.f / 60.f);
+        fought = FightManager::instance->isFighting;
+    }
+    ASSERT_TRUE(fought) << "the held finger brought the army to its first fight";
+    engine.Tick(1.f / 60.f);
+    EXPECT_TRUE(TutoMerge::instance->show);
+    EXPECT_FALSE(TutoMove::instance->isShown());
+    EXPECT_FLOAT_EQ(engine.time().timeScale(), 0.2f);
+
+    engine.input().ReleasePointer();
+    engine.RunFrames(30);
+    EXPECT_TRUE(TutoMerge::instance->show) << "lifting the finger is not a new press";
+    engine.input().PressPointer(track);
+    engine.Tick(1.f / 60.f);
+    EXPECT_FALSE(TutoMerge::instance->show);
+    EXPECT_FLOAT_EQ(engine.time().timeScale(), 1.f);
+    AntiKill::_instance.Reset();
 }
 
 }  // namespace
