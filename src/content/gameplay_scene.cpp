@@ -6,6 +6,7 @@
 #include "content/persistent.hpp"
 #include "content/praise_word.hpp"
 #include "content/progress_bar_template.hpp"
+#include "content/reward_templates.hpp"
 #include "content/template_table.hpp"
 #include "content/tutorial_templates.hpp"
 #include "content/unit_templates.hpp"
@@ -35,6 +36,7 @@ void BuildGamePlayScene(Engine& engine) {
     BuildBattlePieces(engine);
     BuildGridPieces(engine);
     BuildTutorialPieces(engine);
+    BuildRewardHud(engine);
     engine.Instantiate(ProgressBarTemplate());
     // A praise word greets every level; being the first of the scene, it uncovers the screen.
     GameObject& greeting =

@@ -6,8 +6,6 @@
 #include "platform/render.hpp"
 #include "state/game_static.hpp"
 
-#include "level/map_loader.hpp"
-
 namespace mf {
 
 void GameHooks::PlaySound(const std::string& pack, const std::string& name, glm::vec3 position) {
@@ -23,28 +21,6 @@ void GameHooks::PlayRandomSound(const std::string& pack, glm::vec3 position) {
 void GameHooks::Vibrate(int milliseconds) {
     if (GameStatic::instance && !GameStatic::instance->vibrate) return;
     Engine::Current().haptics().Vibrate(milliseconds);
-}
-
-void GameHooks::CastleCelebrate() {}
-
-std::optional<glm::vec3> GameHooks::CastlePosition() {
-    if (!Engine::HasCurrent()) return std::nullopt;
-    if (GameObject* castle = Engine::Current().FindObject("Castle")) return castle->transform().position();
-    return std::nullopt;
-}
-
-bool GameHooks::ChestExists() {
-    return false;
-}
-void GameHooks::ShowChestBackdrop(float) {}
-
-void GameHooks::CoinsSetTarget(int) {}
-void GameHooks::CoinsCanvasToFront() {}
-
-void GameHooks::DestroyWalls() {
-    if (!MapLoader::instance) return;
-    for (const Ref<GameObject>& wall : MapLoader::instance->wallList)
-        if (wall) Engine::Current().Destroy(*wall);
 }
 
 void GameHooks::InitAnalytics(Engine& engine, std::function<void()> onReady) {

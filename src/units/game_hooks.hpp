@@ -1,10 +1,8 @@
 #pragma once
 // The calls the game makes into parts that live behind one function each (sound manager, vibration
-// setting, castle, chest, coin counter, analytics and its set-up), so the part
-// that fills one only changes its body.
+// setting, analytics and its set-up), so the part that fills one only changes its body.
 
 #include <functional>
-#include <optional>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -23,18 +21,6 @@ struct GameHooks {
     static void PlayRandomSound(const std::string& pack, glm::vec3 position);
     // Vibration request: one pulse, honouring the vibration setting.
     static void Vibrate(int milliseconds);
-
-    // Castle and chest.
-    static void CastleCelebrate();
-    // The walls in front of the castle go at the castle sequence.
-    static void DestroyWalls();
-    static std::optional<glm::vec3> CastlePosition();
-    static bool ChestExists();
-    static void ShowChestBackdrop(float opacity);
-
-    // HUD.
-    static void CoinsSetTarget(int amount);
-    static void CoinsCanvasToFront();
 
     // Analytics. The set-up runs `onReady` once the SDKs have reported in; GameLaunched marks the
     // splash screen's hand-over to the game.
