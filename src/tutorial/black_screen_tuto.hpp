@@ -3,13 +3,14 @@
 // real time so that it keeps its pace during slow motion.
 
 #include "platform/engine.hpp"
+#include "platform/instance.hpp"
 #include "platform/ui.hpp"
 
 namespace mf {
 
 class BlackScreenTuto : public Behaviour {
 public:
-    static inline Ref<BlackScreenTuto> instance;
+    static inline Instance<BlackScreenTuto> instance;
 
     void Awake() override;
     void Start() override;

@@ -3,13 +3,14 @@
 // screen dims and a hand slides again and again from one archer card to another. The next press ends it.
 
 #include "platform/engine.hpp"
+#include "platform/instance.hpp"
 #include "platform/ui.hpp"
 
 namespace mf {
 
 class TutoMerge : public Behaviour {
 public:
-    static inline Ref<TutoMerge> instance;
+    static inline Instance<TutoMerge> instance;
 
     // Read by the movement hint, which stays hidden meanwhile.
     bool show = false;

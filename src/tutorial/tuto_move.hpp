@@ -4,13 +4,14 @@
 // screen alone for a while outside a fight, and out again at the next touch.
 
 #include "platform/engine.hpp"
+#include "platform/instance.hpp"
 #include "platform/ui.hpp"
 
 namespace mf {
 
 class TutoMove : public Behaviour {
 public:
-    static inline Ref<TutoMove> instance;
+    static inline Instance<TutoMove> instance;
 
     void Awake() override;
     void Start() override;

@@ -6,7 +6,6 @@
 #include "app/game_app.hpp"
 #include "army/battle_fixture.hpp"
 #include "content/tutorial_templates.hpp"
-#include "flow/anti_kill.hpp"
 #include "state/time_manager.hpp"
 #include "tutorial/black_screen_tuto.hpp"
 #include "tutorial/tuto_merge.hpp"
@@ -263,6 +262,7 @@ TEST_F(TutorialTest, TheHandSlidesAtTwoHundredPixelsPerRealSecondThenStartsOver)
 // touch, and the first fight brings the merge tutorial, which the next press ends.
 TEST(TutorialsInTheFirstLevel, TheHintWaitsForTheFirstTouchAndTheFirstFightTeachesTheMerge) {
     Engine engine;
+    Engine::Scope scope{engine};
     LogCapture quiet;
     StartGame(engine, "GamePlay");
     ASSERT_EQ(GameStatic::instance->level, 0);
@@ -293,7 +293,6 @@ TEST(TutorialsInTheFirstLevel, TheHintWaitsForTheFirstTouchAndTheFirstFightTeach
     engine.Tick(1.f / 60.f);
     EXPECT_FALSE(TutoMerge::instance->show);
     EXPECT_FLOAT_EQ(engine.time().timeScale(), 1.f);
-    AntiKill::_instance.Reset();
 }
 
 }  // namespace
