@@ -8,6 +8,7 @@
 #include "content/progress_bar_template.hpp"
 #include "content/reward_templates.hpp"
 #include "content/template_table.hpp"
+#include "content/tutorial_templates.hpp"
 #include "content/unit_templates.hpp"
 #include "content/world_templates.hpp"
 #include "level/map_loader.hpp"
@@ -34,6 +35,7 @@ void BuildGamePlayScene(Engine& engine) {
     BuildPresentationTables(engine);
     BuildBattlePieces(engine);
     BuildGridPieces(engine);
+    BuildTutorialPieces(engine);
     BuildRewardHud(engine);
     engine.Instantiate(ProgressBarTemplate());
     // A praise word greets every level; being the first of the scene, it uncovers the screen.

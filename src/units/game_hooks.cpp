@@ -23,6 +23,4 @@ void GameHooks::Vibrate(int milliseconds) {
     Engine::Current().haptics().Vibrate(milliseconds);
 }
 
-void GameHooks::TutoMoveCustomInit(float) {}
-
 }  // namespace mf

@@ -1,6 +1,6 @@
 #pragma once
 // The calls the game makes into parts that live behind one function each (sound manager, vibration
-// setting, tutorials), so the part that fills one only changes its body.
+// setting), so the part that fills one only changes its body.
 
 #include <functional>
 #include <string>
@@ -21,9 +21,6 @@ struct GameHooks {
     static void PlayRandomSound(const std::string& pack, glm::vec3 position);
     // Vibration request: one pulse, honouring the vibration setting.
     static void Vibrate(int milliseconds);
-
-    // Tutorials.
-    static void TutoMoveCustomInit(float gridTopY);
 };
 
 }  // namespace mf
