@@ -155,6 +155,17 @@ protected:
             900));
     }
     static void Kill(Entity& e) { e.warClass->TakeDamage(e.warClass->health); }
+    // Starts a level with one card at column 2, row 0, and wins it by killing the boss placed in front
+    // of that card's soldier, finger lifted.
+    void WinAgainstOneBoss(const std::string& warClass = "warrior", int mergeLevel = 1) {
+        StartLevel({{2, 0, warClass, mergeLevel}});
+        SettleFormation();
+        const glm::vec3 a = AllyAt(2, 0).transform().position();
+        Entity& boss = Enemy(a.x, a.z + 0.5f, Record("warrior", 1, true));
+        Frames(1);
+        Kill(boss);
+        ASSERT_TRUE(fight().isWon());
+    }
     static bool Has(const std::vector<Ref<Entity>>& list, const Entity& e) {
         for (const Ref<Entity>& r : list)
             if (r.get() == &e) return true;

@@ -17,15 +17,7 @@ protected:
     GameObject& chestCamera() { return engine.mainCamera()->transform().GetChild(0).gameObject(); }
 
     // Wins the level by killing its only boss, finger lifted.
-    void WinLevel() {
-        StartLevel({{2, 0, "warrior", 3}});
-        SettleFormation();
-        const glm::vec3 a = AllyAt(2, 0).transform().position();
-        Entity& boss = Enemy(a.x, a.z + 0.5f, Record("warrior", 1, true));
-        Frames(1);
-        Kill(boss);
-        ASSERT_TRUE(fight().isWon());
-    }
+    void WinLevel() { WinAgainstOneBoss("warrior", 3); }
     static bool SameColor(Color a, Color b, float tolerance = 1e-4f) {
         return glm::length(a - b) < tolerance;
     }

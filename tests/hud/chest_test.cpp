@@ -20,15 +20,7 @@ class ChestTest : public BattleTest {
 protected:
     ChestAnimation& chest() { return *CastleManager::instance->_chest; }
 
-    void WinLevel() {
-        StartLevel({{2, 0, "warrior", 3}});
-        SettleFormation();
-        const glm::vec3 a = AllyAt(2, 0).transform().position();
-        Entity& boss = Enemy(a.x, a.z + 0.5f, Record("warrior", 1, true));
-        Frames(1);
-        Kill(boss);
-        ASSERT_TRUE(fight().isWon());
-    }
+    void WinLevel() { WinAgainstOneBoss("warrior", 3); }
     void WaitForPresentedChest() {
         ASSERT_TRUE(RunUntil([&] { return CastleManager::instance->handOffCount() > 0; }, 60 * 20));
         ASSERT_TRUE(RunUntil([&] { return chest().isWaitingForTouch(); }, 60 * 10));

@@ -91,13 +91,7 @@ TEST_F(LevelEnd, TheLastAllyFallingWhileAnEnemyWaitsToJoinDoesNotLose) {
 }
 
 TEST_F(LevelEnd, AfterAWinTheLastAllyFallingDoesNotTurnItIntoALoss) {
-    StartLevel({{2, 0, "warrior"}});
-    SettleFormation();
-    const glm::vec3 a = AllyAt(2, 0).transform().position();
-    Entity& boss = Enemy(a.x, a.z + 0.5f, Record("warrior", 1, true));
-    Frames(1);
-    Kill(boss);
-    ASSERT_TRUE(fight().isWon());
+    WinAgainstOneBoss();
     Kill(AllyAt(2, 0));
     EXPECT_TRUE(fight().isWon());
     Seconds(3.f);
