@@ -1,5 +1,7 @@
 #include "content/persistent.hpp"
 
+#include "audio/sound_manager.hpp"
+#include "content/sound_packs.hpp"
 #include "flow/anti_kill.hpp"
 #include "flow/black_screen_overlay.hpp"
 #include "flow/canvas_fitter.hpp"
@@ -17,6 +19,7 @@ TemplatePtr PersistentTemplate() {
         root.AddComponent<AntiKill>();
         root.AddComponent<GameStatic>();
         root.AddComponent<TimeManager>();
+        root.AddComponent<SoundManager>().soundsPacks = GameSoundPacks();
         root.AddComponent<CanvasFitter>();
 
         GameObject& canvas = e.CreateObject("OverlayCanvas", &root.transform());

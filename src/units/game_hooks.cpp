@@ -10,21 +10,6 @@
 
 namespace mf {
 
-void GameHooks::PlaySound(const std::string& pack, const std::string& name, glm::vec3 position) {
-    if (GameStatic::instance && GameStatic::instance->mute) return;
-    Engine::Current().audio().PlayOneShot(pack + "/" + name, position);
-}
-
-void GameHooks::PlayRandomSound(const std::string& pack, glm::vec3 position) {
-    if (GameStatic::instance && GameStatic::instance->mute) return;
-    Engine::Current().audio().PlayOneShot(pack, position);
-}
-
-void GameHooks::Vibrate(int milliseconds) {
-    if (GameStatic::instance && !GameStatic::instance->vibrate) return;
-    Engine::Current().haptics().Vibrate(milliseconds);
-}
-
 void GameHooks::CastleCelebrate() {}
 
 std::optional<glm::vec3> GameHooks::CastlePosition() {

@@ -1,7 +1,6 @@
 #pragma once
-// The calls the game makes into parts that live behind one function each (sound manager, vibration
-// setting, castle, chest, coin counter, tutorials, analytics and its set-up), so the part
-// that fills one only changes its body.
+// The calls the game makes into parts that live behind one function each (castle, chest, coin counter,
+// tutorials, analytics and its set-up), so the part that fills one only changes its body.
 
 #include <functional>
 #include <optional>
@@ -18,12 +17,6 @@ class Entity;
 class GameObject;
 
 struct GameHooks {
-    // Sound manager.
-    static void PlaySound(const std::string& pack, const std::string& name, glm::vec3 position);
-    static void PlayRandomSound(const std::string& pack, glm::vec3 position);
-    // Vibration request: one pulse, honouring the vibration setting.
-    static void Vibrate(int milliseconds);
-
     // Castle and chest.
     static void CastleCelebrate();
     // The walls in front of the castle go at the castle sequence.
