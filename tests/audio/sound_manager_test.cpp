@@ -50,7 +50,8 @@ protected:
 };
 
 TEST_F(SoundManagerTest, ZeroVolumeTakesThePackDefaultAndOtherVolumesStay) {
-    SoundManager& sm = Manager({{"pack", 0.6f, {Sound("quiet", "pack/a", 0.f), Sound("set", "pack/b", 0.3f)}}});
+    SoundManager& sm =
+        Manager({{"pack", 0.6f, {Sound("quiet", "pack/a", 0.f), Sound("set", "pack/b", 0.3f)}}});
     sm.PlaySound("pack", "quiet");
     sm.PlaySound("pack", "set", {1.f, 0.f, 2.f});
     ASSERT_EQ(audio().played.size(), 2u);
@@ -114,10 +115,10 @@ TEST_F(SoundManagerTest, ASecondManagerStaysIdle) {
 }
 
 TEST_F(SoundManagerTest, RandomPicksCoverThePackAndMissingNamesFail) {
-    SoundManager& sm = Manager({{"one", 1.f, {Sound("only", "one/only", 1.f)}},
-                                {"three", 1.f, {Sound("0", "three/0", 1.f), Sound("1", "three/1", 1.f),
-                                                Sound("2", "three/2", 1.f)}},
-                                {"empty", 1.f, {}}});
+    SoundManager& sm = Manager(
+        {{"one", 1.f, {Sound("only", "one/only", 1.f)}},
+         {"three", 1.f, {Sound("0", "three/0", 1.f), Sound("1", "three/1", 1.f), Sound("2", "three/2", 1.f)}},
+         {"empty", 1.f, {}}});
     for (int i = 0; i < 20; ++i)
         sm.PlayRandomSound("one", glm::vec3(0.f));
     const std::vector<std::string> single = Clips();
@@ -148,7 +149,7 @@ TEST_F(SoundManagerTest, EverySoundTheGameAsksForIsFiledOverASynthesisedClip) {
         audio().played.clear();
     }
     const std::vector<std::pair<const char*, const char*>> named = {
-        {"Entity", "Merge"}, {"Explosions", "0"}, {"Explosions", "1"}, {"Explosions", "2"},
+        {"Entity", "Merge"}, {"Explosions", "0"},  {"Explosions", "1"}, {"Explosions", "2"},
         {"Explosions", "3"}, {"Chest", "Opening"}, {"Chest", "Open"}};
     for (const auto& [pack, name] : named) {
         const AudioSource& source = sm.GetSound(pack, name);
