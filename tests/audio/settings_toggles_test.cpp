@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <vector>
+
+#include <unistd.h>
 
 #include "audio/bool_setting.hpp"
 #include "audio/vibration.hpp"
@@ -126,6 +130,41 @@ TEST_F(SettingsToggles, VibrationFollowsTheSetting) {
     Tap("VibrateToggle");
     Vibration::Pulse(30);
     EXPECT_EQ(haptics().pulses, std::vector<int>{30});
+}
+
+// Each run is an engine of its own over one preferences file, as two launches of the game are.
+TEST(SettingsAcrossRuns, ATappedSettingIsShownAgainOnTheNextRun) {
+    namespace fs = std::filesystem;
+    LogCapture quiet;
+    const fs::path dir = fs::temp_directory_path() / ("mf_settings_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path prefs = dir / "prefs.json";
+    fs::remove(prefs);
+    const auto Run = [&](bool tapSound) {
+        EngineConfig config;
+        config.prefsPath = prefs;
+        auto engine = std::make_unique<Engine>(config);
+        GameStatic& state = engine->CreateObject("State").AddComponent<GameStatic>();
+        engine->Instantiate(SettingsTogglesTemplate());
+        for (int i = 0; i < 120; ++i)
+            engine->Tick(kFrame);
+        if (tapSound) {
+            const UIElement::Rect r =
+                engine->FindObject("SoundToggle")->GetComponent<UIElement>()->CanvasRect();
+            const glm::ivec2 s = engine->screenSize();
+            engine->input().PressPointer((r.min + r.max) * 0.5f +
+                                         glm::vec2(static_cast<float>(s.x / 2), static_cast<float>(s.y / 2)));
+            engine->Tick(kFrame);
+            engine->input().ReleasePointer();
+            engine->Tick(kFrame);
+        }
+        return std::make_pair(state.mute, engine->FindObject("SoundToggle")->GetComponent<Image>()->sprite);
+    };
+    EXPECT_EQ(Run(true), std::make_pair(true, std::string("sound_off")));
+    EXPECT_EQ(Run(false), std::make_pair(true, std::string("sound_off")));
+    EXPECT_EQ(Run(true), std::make_pair(false, std::string("sound_on")));
+    EXPECT_EQ(Run(false), std::make_pair(false, std::string("sound_on")));
+    fs::remove_all(dir);
 }
 
 }  // namespace
