@@ -4,11 +4,11 @@
 #include <limits>
 
 #include "army/army_mover.hpp"
+#include "army/castle_manager.hpp"
 #include "grid/item_slot.hpp"
 #include "grid/slot.hpp"
 #include "units/entity.hpp"
 #include "units/fight_manager.hpp"
-#include "units/game_hooks.hpp"
 
 namespace mf {
 
@@ -85,8 +85,8 @@ void ArmyPosition::UpdateAnchorLimit() {
 
 void ArmyPosition::PlaceInFrontOfCastle() {
     glm::vec3 castle(0.f);
-    if (const std::optional<glm::vec3> found = GameHooks::CastlePosition())
-        castle = *found;
+    if (CastleManager::instance)
+        castle = CastleManager::instance->transform().position();
     else if (ArmyMover::instance)
         castle = ArmyMover::instance->bossGroundPos();
     transform().SetPosition(glm::vec3(castle.x, 0.f, castle.z + 0.2f - 0.5f * _height * _zDistance));

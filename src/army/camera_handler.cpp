@@ -2,11 +2,11 @@
 
 #include <limits>
 
+#include "army/castle_manager.hpp"
 #include "platform/log.hpp"
 #include "state/time_manager.hpp"
 #include "units/entity.hpp"
 #include "units/fight_manager.hpp"
-#include "units/game_hooks.hpp"
 
 namespace mf {
 
@@ -123,16 +123,16 @@ void CameraHandler::SeeBoss(Entity& boss) {
 }
 
 void CameraHandler::SeeCastle() {
-    const std::optional<glm::vec3> castle = GameHooks::CastlePosition();
-    if (!castle) {
+    if (!CastleManager::instance) {
         Log::Error("CameraHandler.SeeCastle: the level has no castle; the camera stays where it is");
         return;
     }
+    const glm::vec3 castle = CastleManager::instance->transform().position();
     _mode = kCastle;
     _rotateSpeed = 5.f;
-    _lookAtPosition = *castle + glm::vec3(0.f, 0.8f, 0.f);
+    _lookAtPosition = castle + glm::vec3(0.f, 0.8f, 0.f);
     // The track's centre line, whatever the castle's own x.
-    _targetPosition = glm::vec3(0.f, castle->y + 0.2f, castle->z - 5.f);
+    _targetPosition = glm::vec3(0.f, castle.y + 0.2f, castle.z - 5.f);
 }
 
 void CameraHandler::SeeFight() {

@@ -3,6 +3,7 @@
 #include "army/camera_handler.hpp"
 #include "army/camera_shake.hpp"
 #include "content/battle_scene.hpp"
+#include "content/reward_templates.hpp"
 #include "platform/engine.hpp"
 #include "platform/render.hpp"
 
@@ -33,6 +34,7 @@ void BuildCameraRig(Engine& engine) {
     Camera& chestView = chestCamera.AddComponent<Camera>();
     chestView.fieldOfView = kFieldOfView;
     chestView.depth = -1;  // never takes the main camera's place
+    chestView.overlayLayer = kChestLayer;
     chestCamera.SetActive(false);
 }
 

@@ -6,6 +6,7 @@
 #include "content/persistent.hpp"
 #include "content/praise_word.hpp"
 #include "content/progress_bar_template.hpp"
+#include "content/reward_templates.hpp"
 #include "content/settings_toggles.hpp"
 #include "content/template_table.hpp"
 #include "content/unit_templates.hpp"
@@ -34,6 +35,7 @@ void BuildGamePlayScene(Engine& engine) {
     BuildPresentationTables(engine);
     BuildBattlePieces(engine);
     BuildGridPieces(engine);
+    BuildRewardHud(engine);
     engine.Instantiate(ProgressBarTemplate());
     engine.Instantiate(SettingsTogglesTemplate());
     // A praise word greets every level; being the first of the scene, it uncovers the screen.

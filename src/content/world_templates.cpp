@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/reward_templates.hpp"
 #include "hud/scale.hpp"
 #include "level/ground_saw_blade.hpp"
 #include "level/plane_salt.hpp"
@@ -138,6 +139,11 @@ TemplatePtr BossGroundTemplate() {
         castle.name = "Castle";
         castle.transform().SetLocalPosition({0.f, 0.f, 1.f});
         castle.transform().SetLocalScale(glm::vec3(1.25f));
+        AddCastleRewards(e, castle);
+        // The square's floor: the chest's gold lands on it.
+        auto& floor = root.AddComponent<Collider>();
+        floor.center = {0.f, -0.05f, 0.f};
+        floor.size = {3.f, 0.1f, 3.f};
 
         auto& ground = root.AddComponent<RandomGround>();
         ground._groundTemplate = TrackTileTemplate();

@@ -7,6 +7,7 @@
 
 #include "army/army_position.hpp"
 #include "grid/item_slot.hpp"
+#include "hud/coins.hpp"
 #include "level/level_file.hpp"
 #include "level/map_loader.hpp"
 #include "platform/data_error.hpp"
@@ -174,7 +175,7 @@ bool MergeGridManager::AddAllyQueue(WarClassEnum warClassEnum, int mergeLevel, E
     if (GameStatic::instance) {
         GameStatic::instance->SetCoins(
             SaturatingAdd(GameStatic::instance->coins, SaturatingMul(mergeLevel, kCoinsPerMergeLevel)));
-        GameHooks::CoinsSetTarget(GameStatic::instance->coins);
+        if (Coins::instance) Coins::instance->SetTarget(static_cast<float>(GameStatic::instance->coins));
     } else {
         Log::Warning("MergeGridManager: no game state; the coins of a defeated enemy are lost");
     }

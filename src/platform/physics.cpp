@@ -31,6 +31,40 @@ Collider::Bounds Collider::WorldBounds() const {
     return {c - extent, c + extent};
 }
 
+void Rigidbody::AddForce(glm::vec3 force, ForceMode mode) {
+    if (isKinematic) return;
+    const float inverseMass = mass > 0.f ? 1.f / mass : 0.f;
+    switch (mode) {
+        case ForceMode::Force:
+            _force += force;
+            break;
+        case ForceMode::Impulse:
+            velocity += force * inverseMass;
+            break;
+        case ForceMode::VelocityChange:
+            velocity += force;
+            break;
+    }
+}
+
+void Rigidbody::Integrate(glm::vec3 gravityAcceleration, float dt) {
+    const glm::vec3 force = _force;
+    _force = glm::vec3(0.f);
+    if (isKinematic) return;
+    const float inverseMass = mass > 0.f ? 1.f / mass : 0.f;
+    velocity += force * inverseMass * dt;
+    if (useGravity) velocity += gravityAcceleration * dt;
+    if (drag > 0.f) velocity *= 1.f / (1.f + drag * dt);
+    if (angularDrag > 0.f) angularVelocity *= 1.f / (1.f + angularDrag * dt);
+    Transform& t = transform();
+    t.SetPosition(t.position() + velocity * dt);
+    const float speed = glm::length(angularVelocity);
+    if (speed > 0.f) {
+        const glm::quat turn = glm::angleAxis(speed * dt, angularVelocity / speed);
+        t.SetRotation(glm::normalize(turn * t.rotation()));
+    }
+}
+
 void Physics::IgnoreCollision(const Collider& a, const Collider& b, bool ignore) {
     if (ignore) {
         _ignored.insert(Key(a, b));
@@ -68,13 +102,12 @@ bool Physics::Overlap(const Collider& a, const Collider& b) {
 }
 
 void Physics::Step(Engine& engine, float dt) {
-    // Rigid bodies: gravity and velocity, nothing more (no collision response is ever needed).
+    std::vector<Rigidbody*> moving;
     engine.ForEachActive<Rigidbody>([&](Rigidbody& body) {
-        if (body.isKinematic) return;
-        if (body.useGravity) body.velocity += gravity * dt;
-        if (body.drag > 0.f) body.velocity *= 1.f / (1.f + body.drag * dt);
-        body.transform().SetPosition(body.transform().position() + body.velocity * dt);
+        body.Integrate(gravity, dt);
+        if (!body.isKinematic) moving.push_back(&body);
     });
+    if (!moving.empty()) ResolveSolidContacts(engine, moving);
 
     // Active colliders in creation order, swept along x.
     struct Entry {
@@ -131,6 +164,64 @@ void Physics::Step(Engine& engine, float dt) {
         };
         notify(*a, *b);
         notify(*b, *a);
+    }
+}
+
+namespace {
+bool IsDynamic(const GameObject& object) {
+    const Rigidbody* body = object.GetComponent<Rigidbody>();
+    return body && body->enabled() && !body->isKinematic;
+}
+}  // namespace
+
+void Physics::ResolveSolidContacts(Engine& engine, const std::vector<Rigidbody*>& moving) {
+    struct Body {
+        Rigidbody* body;
+        const Collider* collider;
+    };
+    std::vector<Body> bodies;
+    for (Rigidbody* body : moving)
+        for (const Collider* own : body->gameObject().GetComponents<Collider>())
+            if (!own->isTrigger && own->enabled()) bodies.push_back({body, own});
+    if (bodies.empty()) return;
+    // Solid (non-trigger) colliders on objects that nothing moves: the floors that coins land on.
+    std::vector<const Collider*> solids;
+    for (const Collider* c : engine.colliders())
+        if (c->alive() && !c->isTrigger && c->isActiveAndEnabled() && !IsDynamic(c->gameObject()))
+            solids.push_back(c);
+    constexpr float kBounce = 0.2f;    // share of the speed into the surface given back
+    constexpr float kFriction = 0.2f;  // share of the sliding speed lost per step of contact
+    for (const auto& [rb, own] : bodies) {
+        Rigidbody& body = *rb;
+        for (const Collider* solid : solids) {
+            if (IsIgnored(*own, *solid)) continue;
+            const Collider::Bounds a = own->WorldBounds();
+            const Collider::Bounds b = solid->WorldBounds();
+            // The shallowest way out of the solid's box.
+            int axis = -1;
+            float push = 0.f;
+            for (int k = 0; k < 3; ++k) {
+                const float up = b.max[k] - a.min[k];
+                const float down = a.max[k] - b.min[k];
+                if (up <= 0.f || down <= 0.f) {
+                    axis = -1;
+                    break;
+                }
+                const float way = up < down ? up : -down;
+                if (axis < 0 || std::fabs(way) < std::fabs(push)) {
+                    axis = k;
+                    push = way;
+                }
+            }
+            if (axis < 0) continue;
+            glm::vec3 offset(0.f);
+            offset[axis] = push;
+            body.transform().SetPosition(body.transform().position() + offset);
+            if (body.velocity[axis] * push < 0.f) body.velocity[axis] *= -kBounce;
+            for (int k = 0; k < 3; ++k)
+                if (k != axis) body.velocity[k] *= 1.f - kFriction;
+            body.angularVelocity *= 1.f - kFriction;
+        }
     }
 }
 

@@ -1,7 +1,10 @@
 #pragma once
-// Physics: colliders as trigger volumes, simple rigid bodies, and pairs of colliders that ignore each
-// other. Contacts are found once per fixed step, after every FixedUpdate; OnTriggerEnter is sent to the
-// behaviours of both objects when a pair starts to overlap and at least one of the two is a trigger.
+// Physics: colliders as trigger volumes, rigid bodies (gravity, forces, velocities, kinematic bodies),
+// and pairs of colliders that ignore each other. The only collision response is a moving body's solid
+// collider being pushed out of solid colliders that nothing moves (coins landing on the floor), box
+// against box, along the shallowest axis. Contacts are found once per fixed step, after every FixedUpdate;
+// OnTriggerEnter is sent to the behaviours of both objects when a pair starts to overlap and at least one of
+// the two is a trigger.
 
 #include <cstdint>
 #include <set>
@@ -32,13 +35,31 @@ public:
     float WorldRadius() const;
 };
 
+enum class ForceMode {
+    Force,           // continuous: mass-weighted, spread over the next fixed step
+    Impulse,         // mass-weighted, at once
+    VelocityChange,  // at once, whatever the mass
+};
+
 class Rigidbody : public Component {
 public:
     glm::vec3 velocity{0.f};
+    glm::vec3 angularVelocity{0.f};  // world axes, radians per second
+    float mass = 1.f;
     bool useGravity = true;
+    // Moved only by whoever sets its transform: forces, gravity and velocities leave it alone.
     bool isKinematic = false;
     float drag = 0.f;
-    void AddForce(glm::vec3 impulse) { velocity += impulse; }
+    float angularDrag = 0.05f;
+
+    void AddForce(glm::vec3 force, ForceMode mode = ForceMode::Force);
+    // Forces added since the last fixed step, applied by the next one.
+    glm::vec3 pendingForce() const { return _force; }
+
+private:
+    friend class Physics;
+    void Integrate(glm::vec3 gravity, float dt);
+    glm::vec3 _force{0.f};
 };
 
 class Engine;
@@ -59,6 +80,7 @@ private:
     using Pair = std::pair<const Collider*, const Collider*>;
     static Pair Key(const Collider& a, const Collider& b) { return &a < &b ? Pair{&a, &b} : Pair{&b, &a}; }
     void Forget(const std::vector<const Collider*>& dead);
+    void ResolveSolidContacts(Engine& engine, const std::vector<Rigidbody*>& moving);
 
     std::set<Pair> _ignored;
     std::set<Pair> _contacts;

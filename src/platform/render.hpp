@@ -54,6 +54,10 @@ public:
     float farClip = 200.f;
     Color backgroundColor{0.53f, 0.75f, 0.9f, 1.f};
     int depth = 0;  // the main camera is the enabled one of highest depth
+    // -1: an ordinary camera. Otherwise, while enabled, it draws the objects of this layer (and their
+    // children) on their own, after the UI canvases of sort order 0 and below and before the others, with
+    // the main camera's view: the presented chest over its dimming layer, under the coin counter.
+    int overlayLayer = -1;
 
     struct Ray {
         glm::vec3 origin;

@@ -5,9 +5,13 @@
 #include "army/army_mover.hpp"
 #include "army/army_position.hpp"
 #include "army/camera_handler.hpp"
+#include "army/castle_manager.hpp"
 #include "flow/black_screen_overlay.hpp"
 #include "grid/merge_grid_manager.hpp"
+#include "hud/black_screen_chest.hpp"
+#include "hud/coins.hpp"
 #include "hud/progress_bar.hpp"
+#include "level/map_loader.hpp"
 #include "platform/log.hpp"
 #include "state/game_static.hpp"
 #include "state/saturating.hpp"
@@ -115,12 +119,20 @@ void FightManager::OnGameWin(Entity& lastBoss) {
 Sequence FightManager::CastleCelebrations() {
     co_await Wait(bossDeathDelay);
     if (CameraHandler::instance) CameraHandler::instance->SeeCastle();
-    GameHooks::DestroyWalls();
+    if (MapLoader::instance)
+        for (const Ref<GameObject>& wall : MapLoader::instance->wallList)
+            if (wall) engine().Destroy(*wall);
     if (ProgressBar::instance) ProgressBar::instance->Win();
-    GameHooks::CastleCelebrate();
+    if (CastleManager::instance)
+        CastleManager::instance->Celebrate();
+    else
+        Log::Error("FightManager: the level has no castle to celebrate at");
     if (ArmyPosition::instance) ArmyPosition::instance->PlaceInFrontOfCastle();
     // The chest normally takes the player on to the next level; without one the scene moves on alone.
-    if (!GameHooks::ChestExists()) StartSequence(ChestlessSceneChange());
+    if (!CastleManager::instance || !CastleManager::instance->_chest) {
+        if (CastleManager::instance) Log::Error("FightManager: the castle has no reward chest");
+        StartSequence(ChestlessSceneChange());
+    }
 }
 
 Sequence FightManager::ChestlessSceneChange() {
@@ -149,8 +161,10 @@ Sequence FightManager::AfterLoose() {
 }
 
 void FightManager::AfterEndAnimation() {
-    GameHooks::CoinsCanvasToFront();
-    GameHooks::ShowChestBackdrop(0.8f);
+    if (Coins::instance)
+        if (auto* canvas = Coins::instance->gameObject().GetComponentInParent<Canvas>())
+            canvas->sortOrder = 1;
+    if (BlackScreenChest::instance) BlackScreenChest::instance->Show(0.8f);
 }
 
 }  // namespace mf

@@ -6,33 +6,9 @@
 #include "platform/render.hpp"
 #include "state/game_static.hpp"
 
-#include "level/map_loader.hpp"
-
 namespace mf {
 
-void GameHooks::CastleCelebrate() {}
-
-std::optional<glm::vec3> GameHooks::CastlePosition() {
-    if (!Engine::HasCurrent()) return std::nullopt;
-    if (GameObject* castle = Engine::Current().FindObject("Castle")) return castle->transform().position();
-    return std::nullopt;
-}
-
-bool GameHooks::ChestExists() {
-    return false;
-}
-void GameHooks::ShowChestBackdrop(float) {}
-
-void GameHooks::CoinsSetTarget(int) {}
-void GameHooks::CoinsCanvasToFront() {}
-
 void GameHooks::TutoMoveCustomInit(float) {}
-
-void GameHooks::DestroyWalls() {
-    if (!MapLoader::instance) return;
-    for (const Ref<GameObject>& wall : MapLoader::instance->wallList)
-        if (wall) Engine::Current().Destroy(*wall);
-}
 
 void GameHooks::InitAnalytics(Engine& engine, std::function<void()> onReady) {
     engine.analytics().Initialize(std::move(onReady));

@@ -1,9 +1,8 @@
 #pragma once
-// The calls the game makes into parts that live behind one function each (castle, chest, coin counter,
-// tutorials, analytics and its set-up), so the part that fills one only changes its body.
+// The calls the game makes into parts that live behind one function each (tutorials, analytics and its
+// set-up), so the part that fills one only changes its body.
 
 #include <functional>
-#include <optional>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -17,18 +16,6 @@ class Entity;
 class GameObject;
 
 struct GameHooks {
-    // Castle and chest.
-    static void CastleCelebrate();
-    // The walls in front of the castle go at the castle sequence.
-    static void DestroyWalls();
-    static std::optional<glm::vec3> CastlePosition();
-    static bool ChestExists();
-    static void ShowChestBackdrop(float opacity);
-
-    // HUD.
-    static void CoinsSetTarget(int amount);
-    static void CoinsCanvasToFront();
-
     // Tutorials.
     static void TutoMoveCustomInit(float gridTopY);
 

@@ -19,7 +19,9 @@
 #include "content/camera_rig.hpp"
 #include "content/grid_templates.hpp"
 #include "content/persistent.hpp"
+#include "content/reward_templates.hpp"
 #include "content/unit_templates.hpp"
+#include "content/world_templates.hpp"
 #include "grid/item_slot.hpp"
 #include "grid/merge_grid_manager.hpp"
 #include "grid/slot.hpp"
@@ -53,10 +55,13 @@ protected:
         BuildPresentationTables(engine);
         BuildBattlePieces(engine);
         BuildGridPieces(engine);
+        BuildRewardHud(engine);
         world = &engine.CreateObject("World");
-        // The castle closes the track, as the boss ground puts it; the views and the line-up after a win
-        // look for it.
-        engine.CreateObject("Castle", &world->transform()).transform().SetPosition({0.f, 0.f, kCastleZ});
+        // The boss area with its castle and chest; the castle closes the track at kCastleZ, where the
+        // views and the line-up after a win look for it.
+        engine.Instantiate(BossGroundTemplate(), &world->transform())
+            .transform()
+            .SetPosition({0.f, 0.f, kCastleZ - 1.f});
     }
     static constexpr float kCastleZ = 30.f;
 

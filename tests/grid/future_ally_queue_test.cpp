@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "grid/grid_fixture.hpp"
+#include "hud/coins.hpp"
 
 namespace mf::testing {
 namespace {
@@ -93,6 +94,10 @@ TEST_F(FutureAllies, AFullGridPaysFiveCoinsPerLevelAndRemovesTheBody) {
     EXPECT_TRUE(Grid().futureAllyLst.empty());
     EXPECT_EQ(Grid().allyNbr, 15);
     EXPECT_FALSE(body);
+    // The counter is told the new total and counts up to it.
+    EXPECT_EQ(Coins::instance->targetCoin(), 115.f);
+    Frames(120);
+    EXPECT_EQ(Coins::instance->currentCoin(), 115.f);
 }
 
 TEST_F(FutureAllies, AnswerTellsWhetherTheBodyMayBeRemoved) {

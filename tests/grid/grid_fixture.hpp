@@ -14,6 +14,7 @@
 #include "content/arrow_template.hpp"
 #include "content/battle_scene.hpp"
 #include "content/grid_templates.hpp"
+#include "content/reward_templates.hpp"
 #include "content/sound_packs.hpp"
 #include "content/unit_templates.hpp"
 #include "grid/item_slot.hpp"
@@ -63,6 +64,7 @@ protected:
         table.BuildReferences();
         BuildBattlePieces(engine);
         BuildGridPieces(engine);
+        BuildRewardHud(engine);
         engine.Tick(kFrame);  // the tables build their dictionaries before their
                               // first update
     }

@@ -211,6 +211,50 @@ TEST_F(RendererTest, UiImagesLandWhereTheCanvasPutsThemInSortOrderAndMasked) {
     EXPECT_FALSE(corner.r > 250 && corner.g > 250 && corner.b > 250);
 }
 
+TEST_F(RendererTest, AnOverlayCameraDrawsItsLayerBetweenTheLowAndTheHighCanvases) {
+    constexpr int kLayer = 8;
+    AddCamera(kSky);
+    GameObject& overlayCamera = engine->CreateObject("OverlayCamera");
+    Camera& overlay = overlayCamera.AddComponent<Camera>();
+    overlay.depth = -1;
+    overlay.overlayLayer = kLayer;
+    overlayCamera.SetActive(false);
+    // A red cube of the layer, with a green cube of the world in front of it, under a dark full-screen
+    // image at sort order 0; a white box on a canvas of sort order 1 covers part of the red cube.
+    MeshRenderer& red =
+        AddMesh(PrimitiveMesh::Cube, {0.f, 0.f, 4.f}, glm::vec3(1.f), Color(1.f, 0.f, 0.f, 1.f));
+    red.emissive = true;
+    red.gameObject().layer = kLayer;
+    AddMesh(PrimitiveMesh::Cube, {0.3f, 0.f, 2.f}, glm::vec3(0.3f), Color(0.f, 1.f, 0.f, 1.f)).emissive =
+        true;
+    auto canvas = [&](int order, glm::vec2 size, glm::vec2 at, Color color) {
+        GameObject& c = engine->CreateObject("Canvas");
+        c.AddComponent<Canvas>().sortOrder = order;
+        c.AddComponent<UIElement>().SetSize({540.f, 960.f});
+        GameObject& o = engine->CreateObject("Image", &c.transform());
+        o.AddComponent<UIElement>().SetSize(size);
+        o.GetComponent<UIElement>()->SetAnchoredPosition(at);
+        o.AddComponent<Image>().color = color;
+    };
+    canvas(0, {540.f, 960.f}, {0.f, 0.f}, Color(0.f, 0.f, 0.f, 1.f));
+    canvas(1, {40.f, 40.f}, {-60.f, 0.f}, Color(1.f, 1.f, 1.f, 1.f));
+
+    Frame();
+    {
+        SCOPED_TRACE("without the overlay camera the layer is world, dimmed with it");
+        ExpectNear(Pixel(270, 480), {0, 0, 0}, 1);
+    }
+    overlayCamera.SetActive(true);
+    rgba.clear();
+    Frame();
+    ExpectNear(Pixel(270, 480), {255, 0, 0}, 2);           // over the dimming
+    ExpectNear(Pixel(270 - 60, 480), {255, 255, 255}, 1);  // under the higher canvas
+    // The green cube stands in front of the red one's right edge: there the layer still wins, and past
+    // that edge the green stays dimmed with the rest of the world.
+    ExpectNear(Pixel(270 + 90, 480), {255, 0, 0}, 2);
+    ExpectNear(Pixel(270 + 160, 480), {0, 0, 0}, 1);
+}
+
 TEST_F(RendererTest, UiQuadsBatchByKindYetKeepPainterOrderWhereTheyOverlap) {
     GameObject& canvas = engine->CreateObject("Canvas");
     canvas.AddComponent<Canvas>();

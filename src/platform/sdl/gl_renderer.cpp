@@ -76,6 +76,8 @@ GlRenderer::GlRenderer(GlRendererOptions options) : _options(std::move(options))
     _meshes = std::make_unique<MeshPass>();
     _effects = std::make_unique<EffectsPass>(*_sprites, *_text);
     _ui = std::make_unique<UiPass>(*_sprites, *_text);
+    _overlayMeshes = std::make_unique<MeshPass>();
+    _overlayEffects = std::make_unique<EffectsPass>(*_sprites, *_text);
 }
 
 GlRenderer::~GlRenderer() = default;
@@ -186,8 +188,11 @@ void GlRenderer::DrawSky(const FrameContext& frame, const glm::vec3& top, const 
 }
 
 void GlRenderer::Gather(const GameObject& object, const glm::mat4& parentWorld, const FrameContext& frame,
-                        bool underCanvas) {
+                        bool underCanvas, bool overlay) {
     if (!object.alive() || !object.activeSelf()) return;
+    overlay = overlay || (_overlayLayer >= 0 && object.layer == _overlayLayer);
+    MeshPass& meshes = overlay ? *_overlayMeshes : *_meshes;
+    EffectsPass& effects = overlay ? *_overlayEffects : *_effects;
     const glm::mat4 world = parentWorld * object.transform().localMatrix();
     bool hasCanvas = false;
     for (const auto& c : object.components()) {
@@ -201,26 +206,26 @@ void GlRenderer::Gather(const GameObject& object, const glm::mat4& parentWorld, 
         if (!frame.hasCamera || !c->enabled()) continue;
         switch (kind) {
             case ComponentKind::Mesh:
-                _meshes->Add(static_cast<const MeshRenderer&>(*c), world, frame);
+                meshes.Add(static_cast<const MeshRenderer&>(*c), world, frame);
                 break;
             case ComponentKind::Sprite:
-                _effects->AddSprite(static_cast<const SpriteRenderer&>(*c), world, frame);
+                effects.AddSprite(static_cast<const SpriteRenderer&>(*c), world, frame);
                 break;
             case ComponentKind::Particles:
-                _effects->AddParticles(static_cast<const ParticleSystem&>(*c), frame);
+                effects.AddParticles(static_cast<const ParticleSystem&>(*c), frame);
                 break;
             case ComponentKind::Trail:
-                _effects->AddTrail(static_cast<const TrailRenderer&>(*c), frame);
+                effects.AddTrail(static_cast<const TrailRenderer&>(*c), frame);
                 break;
             case ComponentKind::Text3D:
-                _effects->AddText(static_cast<const TextMesh&>(*c), world);
+                effects.AddText(static_cast<const TextMesh&>(*c), world);
                 break;
             default:
                 break;
         }
     }
     for (const Transform* child : object.transform().children())
-        Gather(child->gameObject(), world, frame, underCanvas || hasCanvas);
+        Gather(child->gameObject(), world, frame, underCanvas || hasCanvas, overlay);
 }
 
 void GlRenderer::Render(Engine& engine, glm::ivec2 drawableSize) {
@@ -264,9 +269,15 @@ void GlRenderer::Render(Engine& engine, glm::ivec2 drawableSize) {
 
     _meshes->Clear();
     _effects->Clear();
+    _overlayMeshes->Clear();
+    _overlayEffects->Clear();
     _rootCanvases.clear();
+    _overlayLayer = -1;
+    engine.ForEachActive<Camera>([&](Camera& c) {
+        if (c.overlayLayer >= 0) _overlayLayer = c.overlayLayer;
+    });
     for (const auto& object : engine.objects())
-        if (!object->transform().parent()) Gather(*object, glm::mat4(1.f), frame, false);
+        if (!object->transform().parent()) Gather(*object, glm::mat4(1.f), frame, false, false);
     if (frame.hasCamera) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -292,7 +303,19 @@ void GlRenderer::Render(Engine& engine, glm::ivec2 drawableSize) {
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    _ui->Draw(_rootCanvases, engine.screenSize(), frame);
+    if (_overlayLayer >= 0 && frame.hasCamera) {
+        std::vector<const Canvas*> lower, upper;
+        for (const Canvas* c : _rootCanvases)
+            (c->sortOrder <= 0 ? lower : upper).push_back(c);
+        _ui->Draw(lower, engine.screenSize(), frame);
+        DrawOverlayLayer(frame);
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        _ui->Draw(upper, engine.screenSize(), frame);
+    } else {
+        _ui->Draw(_rootCanvases, engine.screenSize(), frame);
+    }
     glDisable(GL_BLEND);
 
     if (_samples > 0) {
@@ -306,10 +329,27 @@ void GlRenderer::Render(Engine& engine, glm::ivec2 drawableSize) {
     _hasFrame = true;
 
     _stats.drawCalls = counter.drawCalls;
-    _stats.meshInstances = _meshes->instanceCount();
-    _stats.triangles = _meshes->triangleCount();
-    _stats.particles = _effects->particleCount();
+    _stats.meshInstances = _meshes->instanceCount() + _overlayMeshes->instanceCount();
+    _stats.triangles = _meshes->triangleCount() + _overlayMeshes->triangleCount();
+    _stats.particles = _effects->particleCount() + _overlayEffects->particleCount();
     _stats.uiQuads = _ui->quadCount();
+}
+
+void GlRenderer::DrawOverlayLayer(const FrameContext& frame) {
+    // Its own depth: the chest stands in front of everything the world pass drew.
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    _overlayMeshes->DrawOpaque(frame);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    _overlayMeshes->DrawTransparent(frame);
+    _overlayEffects->DrawOverlays(frame);
+    glDepthMask(GL_TRUE);
 }
 
 void GlRenderer::Present() {

@@ -83,7 +83,8 @@ private:
     // One walk down the scene tree: each object's world matrix from its parent's, its drawables handed
     // to their passes, and the root canvases noted for the UI.
     void Gather(const GameObject& object, const glm::mat4& parentWorld, const struct FrameContext& frame,
-                bool underCanvas);
+                bool underCanvas, bool overlay);
+    void DrawOverlayLayer(const struct FrameContext& frame);
 
     GlRendererOptions _options;
     int _samples = 0;
@@ -107,6 +108,10 @@ private:
     std::unique_ptr<MeshPass> _meshes;
     std::unique_ptr<EffectsPass> _effects;
     std::unique_ptr<UiPass> _ui;
+    // The layer an enabled overlay camera draws over the lower canvases, and its own passes.
+    int _overlayLayer = -1;
+    std::unique_ptr<MeshPass> _overlayMeshes;
+    std::unique_ptr<EffectsPass> _overlayEffects;
     std::vector<const Canvas*> _rootCanvases;
     RenderStats _stats;
 };
