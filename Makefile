@@ -7,7 +7,7 @@ JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMF_WERROR=ON
 SMOKE_DIR  := $(BUILD)/smoke
 
-.PHONY: all setup configure build play test unit asan checks bench format format-check deb clean
+.PHONY: all setup configure build play test unit asan asan-build checks bench format format-check deb clean
 
 all: build
 
@@ -30,14 +30,16 @@ unit: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # The window's tests too: the renderer on software GL off screen, sound into a dummy card.
-asan: setup
+asan-build: setup
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DMF_SANITIZE=ON -DMF_WITH_SDL=ON -DMF_WERROR=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+asan: asan-build
 	SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
-checks: build
+checks: build asan-build
 	@rm -rf $(SMOKE_DIR) && mkdir -p $(SMOKE_DIR)
 	./$(BUILD)/mergefront --headless --frames 600 --prefs $(SMOKE_DIR)/fresh.json
 	@printf 'not json {{{' > $(SMOKE_DIR)/garbage.json
@@ -49,6 +51,14 @@ checks: build
 	./$(BUILD)/mergefront --headless --autoplay --levels 1 --seed 1 --prefs $(SMOKE_DIR)/autoplay.json
 	@grep -q '"level": 1' $(SMOKE_DIR)/autoplay.json || { echo "autoplay: the win was not stored"; exit 1; }
 	bash scripts/campaign_check ./$(BUILD)/mergefront $(SMOKE_DIR)
+	# The optimised build and the debug + sanitizer build play the same game: world fingerprints agree.
+	./$(BUILD)/mergefront --headless --autoplay --levels 2 --seed 1 --hash-every 60 \
+	  --prefs $(SMOKE_DIR)/hash-release.json | grep -v '^campaign' > $(SMOKE_DIR)/hash-release.txt
+	./$(ASAN_BUILD)/mergefront --headless --autoplay --levels 2 --seed 1 --hash-every 60 \
+	  --prefs $(SMOKE_DIR)/hash-debug.json | grep -v '^campaign' > $(SMOKE_DIR)/hash-debug.txt
+	@grep -q '^hash ' $(SMOKE_DIR)/hash-release.txt || { echo "determinism: no fingerprints printed"; exit 1; }
+	@diff -u $(SMOKE_DIR)/hash-release.txt $(SMOKE_DIR)/hash-debug.txt || \
+	  { echo "determinism: the release and debug builds play differently"; exit 1; }
 	@for i in 0 1 2 3 4 5 6 7; do ./$(BUILD)/mergefront --headless --dump-level $$i > $(SMOKE_DIR)/level$$i.json || exit 1; done
 	# The real renderer on software GL, no display needed, its pictures judged: level 1 played by the bot
 	# for 300 frames, and the busiest fight.

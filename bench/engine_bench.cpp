@@ -1,8 +1,11 @@
 // Costs of the engine core's hot paths: a frame with many behaviours, trigger contacts among many
-// colliders, world transforms of deep hierarchies (soldier bones), and the visibility reports of
-// many ground splashes seen by two cameras.
+// colliders, world transforms of deep hierarchies (soldier bones), the visibility reports of many
+// ground splashes seen by two cameras, and the churn of objects made and destroyed (arrows, merge
+// balls) with the Refs that follow them.
 
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 #include "platform/engine.hpp"
 #include "platform/physics.hpp"
@@ -68,6 +71,39 @@ void BM_DeepWorldPosition(benchmark::State& state) {
         benchmark::DoNotOptimize(t->position());
 }
 BENCHMARK(BM_DeepWorldPosition);
+
+// Destroys, in its Update, what the benchmark made.
+class Reaper : public Behaviour {
+public:
+    std::vector<Ref<GameObject>>* doomed = nullptr;
+    void Update() override {
+        for (const Ref<GameObject>& r : *doomed)
+            if (r) engine().Destroy(*r);
+    }
+};
+
+// A burst of objects with a few components each, every one followed by a Ref, destroyed in the next
+// frame.
+void BM_ObjectChurn(benchmark::State& state) {
+    Engine engine;
+    const int n = static_cast<int>(state.range(0));
+    std::vector<Ref<GameObject>> refs;
+    refs.reserve(static_cast<size_t>(n));
+    engine.CreateObject("reaper").AddComponent<Reaper>().doomed = &refs;
+    for (auto _ : state) {
+        for (int i = 0; i < n; ++i) {
+            GameObject& o = engine.CreateObject("arrow");
+            o.transform().SetPosition({static_cast<float>(i) * 2.f, 0.f, 0.f});  // apart: no contacts
+            o.AddComponent<Walker>();
+            o.AddComponent<Collider>().isTrigger = true;
+            refs.emplace_back(o);
+        }
+        engine.Tick(1.f / 60.f);
+        refs.clear();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_ObjectChurn)->Arg(64)->Arg(512);
 
 class SeenFlag : public Behaviour, public VisibilityHandler {
 public:

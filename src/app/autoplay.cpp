@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/game_app.hpp"
+#include "app/world_hash.hpp"
 #include "army/army_position.hpp"
 #include "grid/item_slot.hpp"
 #include "grid/merge_grid_manager.hpp"
@@ -498,101 +499,155 @@ struct Attempt {
 
 }  // namespace
 
-int RunAutoplay(Engine& engine, const Options& options, std::ostream& out, Backend* backend,
-                const AttemptEnded& attemptEnded) {
-    const auto wallStart = std::chrono::steady_clock::now();
-    StartGame(engine);
-    Bot bot(engine, options.autoplay != Options::Autoplay::NoMerge);
+struct AutoplayRun::State {
+    State(Engine& e, const Options& o, std::ostream& stream, Backend* b, AttemptEnded ended)
+        : engine(e),
+          options(o),
+          out(stream),
+          backend(b),
+          attemptEnded(std::move(ended)),
+          bot(e, o.autoplay != Options::Autoplay::NoMerge) {}
+    Engine& engine;
+    const Options& options;
+    std::ostream& out;
+    Backend* backend;
+    AttemptEnded attemptEnded;
+    std::chrono::steady_clock::time_point wallStart = std::chrono::steady_clock::now();
+    Bot bot;
     Attempt attempt;
     int won = 0, lost = 0, frames = 0;
-    bool stalled = false, campaignOver = false, lastLevelWon = false;
+    bool stalled = false, campaignOver = false, lastLevelWon = false, over = false;
     const int levelCount = static_cast<int>(Levels::levels.size());
-    std::string scene = engine.activeSceneName();
+    std::string scene;
     // Game time of the last step forward (a new scene, a new attempt, an attempt's end): between
     // attempts nothing may hold the game up for long, the chest and the end screen included.
-    double lastProgress = engine.time().time();
+    double lastProgress = 0.0;
 
     // A finished attempt counts once its scene has been left: the chest has been opened and its reward
     // shown, or the loss has faded out.
-    auto settled = [&] { return !attempt.reported || !attempt.fight; };
-    auto goalReached = [&] {
-        if (!settled()) return false;
+    bool Settled() const { return !attempt.reported || !attempt.fight; }
+    bool GoalReached() const {
+        if (!Settled()) return false;
         if (options.levels && won >= *options.levels) return true;
         if (options.attempts && won + lost >= *options.attempts) return true;
         return campaignOver;
-    };
+    }
+};
 
-    while (!goalReached()) {
-        if (options.frames && frames >= *options.frames) break;
-        if (backend && !backend->PollEvents(engine)) break;
-        FightManager* fight = FightManager::instance.get();
-        if (fight && fight != attempt.fight.get() && engine.activeSceneName() == GameStatic::kGamePlayScene &&
-            GameStatic::instance && GameStatic::instance->level < levelCount) {
-            attempt = {Ref<FightManager>(fight), GameStatic::instance->level, engine.time().time(), false,
-                       false};
-            lastProgress = engine.time().time();
-        }
-        bot.Drive();
-        engine.Tick(kFrameSeconds);
-        if (backend) backend->Render(engine);
-        ++frames;
+AutoplayRun::AutoplayRun(Engine& engine, const Options& options, std::ostream& out, Backend* backend,
+                         AttemptEnded attemptEnded)
+    : _s(std::make_unique<State>(engine, options, out, backend, std::move(attemptEnded))) {
+    Engine::Scope scope(engine);
+    StartGame(engine);
+    _s->scene = engine.activeSceneName();
+    _s->lastProgress = engine.time().time();
+}
 
-        if (engine.activeSceneName() != scene) {
-            const std::string left = scene;
-            scene = engine.activeSceneName();
-            lastProgress = engine.time().time();
-            if (scene == GameStatic::kEndScreenScene) {
-                out << "end screen reached, coins "
-                    << (GameStatic::instance ? GameStatic::instance->coins : 0) << "\n";
-                // Reached by winning the last level in this run: the campaign is over. Reached at start
-                // (every level won before), the bot touches it and plays on from the first level.
-                if (lastLevelWon) campaignOver = true;
-            } else if (left == GameStatic::kEndScreenScene) {
-                out << "end screen passed, starting over at level 1\n";
-            }
-            out.flush();
-        }
+AutoplayRun::~AutoplayRun() = default;
 
-        fight = attempt.fight.get();
-        if (!fight || attempt.reported) {
-            if (engine.time().time() - lastProgress > kBetweenAttemptsStallSeconds) {
-                stalled = true;
-                break;
-            }
-            continue;
-        }
-        const double elapsed = engine.time().time() - attempt.startTime;
-        if (fight->isFinished) {
-            attempt.reported = true;
-            attempt.won = fight->isWon();
-            lastProgress = engine.time().time();
-            (attempt.won ? won : lost) += 1;
-            const size_t index = static_cast<size_t>(attempt.level) % Levels::levels.size();
-            out << "level " << attempt.level + 1 << " (" << Levels::levels[index]
-                << "): " << (attempt.won ? "won in " : "lost after ") << Fixed1(elapsed) << " s game time, "
-                << fight->defeatedEnemyCount() << " enemies defeated, coins "
-                << (GameStatic::instance ? GameStatic::instance->coins : 0) << "\n";
-            out.flush();
-            lastLevelWon = attempt.won && attempt.level + 1 >= levelCount;
-            if (attemptEnded) attemptEnded(*fight);
-        } else if (elapsed > kStallSeconds) {
-            stalled = true;
-            break;
-        }
+int AutoplayRun::frames() const {
+    return _s->frames;
+}
+
+bool AutoplayRun::Step() {
+    State& s = *_s;
+    Engine& engine = s.engine;
+    const Options& options = s.options;
+    if (s.over || s.GoalReached() || (options.frames && s.frames >= *options.frames) ||
+        (s.backend && !s.backend->PollEvents(engine))) {
+        s.over = true;
+        return false;
+    }
+    Engine::Scope scope(engine);  // the bot reads the scene's managers between frames
+    Attempt& attempt = s.attempt;
+    FightManager* fight = FightManager::instance.get();
+    if (fight && fight != attempt.fight.get() && engine.activeSceneName() == GameStatic::kGamePlayScene &&
+        GameStatic::instance && GameStatic::instance->level < s.levelCount) {
+        attempt = {Ref<FightManager>(fight), GameStatic::instance->level, engine.time().time(), false, false};
+        s.lastProgress = engine.time().time();
+    }
+    s.bot.Drive();
+    engine.Tick(kFrameSeconds);
+    if (s.backend) s.backend->Render(engine);
+    ++s.frames;
+    if (options.hashEvery && s.frames % *options.hashEvery == 0) {
+        char line[64];
+        std::snprintf(line, sizeof line, "hash %d %016llx\n", s.frames,
+                      static_cast<unsigned long long>(WorldHash(engine)));
+        s.out << line;
     }
 
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    if (engine.activeSceneName() != s.scene) {
+        const std::string left = s.scene;
+        s.scene = engine.activeSceneName();
+        s.lastProgress = engine.time().time();
+        if (s.scene == GameStatic::kEndScreenScene) {
+            s.out << "end screen reached, coins " << (GameStatic::instance ? GameStatic::instance->coins : 0)
+                  << "\n";
+            // Reached by winning the last level in this run: the campaign is over. Reached at start
+            // (every level won before), the bot touches it and plays on from the first level.
+            if (s.lastLevelWon) s.campaignOver = true;
+        } else if (left == GameStatic::kEndScreenScene) {
+            s.out << "end screen passed, starting over at level 1\n";
+        }
+        s.out.flush();
+    }
+
+    fight = attempt.fight.get();
+    if (!fight || attempt.reported) {
+        if (engine.time().time() - s.lastProgress > kBetweenAttemptsStallSeconds) {
+            s.stalled = true;
+            s.over = true;
+            return false;
+        }
+        return true;
+    }
+    const double elapsed = engine.time().time() - attempt.startTime;
+    if (fight->isFinished) {
+        attempt.reported = true;
+        attempt.won = fight->isWon();
+        s.lastProgress = engine.time().time();
+        (attempt.won ? s.won : s.lost) += 1;
+        const size_t index = static_cast<size_t>(attempt.level) % Levels::levels.size();
+        s.out << "level " << attempt.level + 1 << " (" << Levels::levels[index]
+              << "): " << (attempt.won ? "won in " : "lost after ") << Fixed1(elapsed) << " s game time, "
+              << fight->defeatedEnemyCount() << " enemies defeated, coins "
+              << (GameStatic::instance ? GameStatic::instance->coins : 0) << "\n";
+        s.out.flush();
+        s.lastLevelWon = attempt.won && attempt.level + 1 >= s.levelCount;
+        if (s.attemptEnded) s.attemptEnded(*fight);
+    } else if (elapsed > kStallSeconds) {
+        s.stalled = true;
+        s.over = true;
+        return false;
+    }
+    return true;
+}
+
+int AutoplayRun::Finish() {
+    State& s = *_s;
+    const Options& options = s.options;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - s.wallStart).count();
     // The whole run's game clock, scene changes and an attempt cut short by --frames included: the ratio
     // is how much faster than real time the game was simulated.
-    const double gameSeconds = engine.time().time();
-    out << "campaign: " << won << " won, " << lost << " lost, " << Fixed1(gameSeconds) << " s game time, "
-        << Fixed1(wall) << " s wall, ratio " << Fixed1(wall > 0.0 ? gameSeconds / wall : 0.0) << "x\n";
-    out.flush();
-    if (stalled) return 3;
-    const bool goal = (options.levels && won >= *options.levels) || campaignOver;
+    const double gameSeconds = s.engine.time().time();
+    s.out << "campaign: " << s.won << " won, " << s.lost << " lost, " << Fixed1(gameSeconds)
+          << " s game time, " << Fixed1(wall) << " s wall, ratio "
+          << Fixed1(wall > 0.0 ? gameSeconds / wall : 0.0) << "x\n";
+    s.out.flush();
+    if (s.stalled) return 3;
+    const bool goal = (options.levels && s.won >= *options.levels) || s.campaignOver;
     if (goal) return 0;
-    if (options.attempts && won + lost >= *options.attempts) return 3;
+    if (options.attempts && s.won + s.lost >= *options.attempts) return 3;
     return 0;
+}
+
+int RunAutoplay(Engine& engine, const Options& options, std::ostream& out, Backend* backend,
+                const AttemptEnded& attemptEnded) {
+    AutoplayRun run(engine, options, out, backend, attemptEnded);
+    while (run.Step()) {
+    }
+    return run.Finish();
 }
 
 }  // namespace mf

@@ -8,6 +8,7 @@
 // line per level attempt, then a summary line.
 
 #include <functional>
+#include <memory>
 #include <ostream>
 
 #include "app/options.hpp"
@@ -28,5 +29,26 @@ class FightManager;
 using AttemptEnded = std::function<void(const FightManager&)>;
 int RunAutoplay(Engine& engine, const Options& options, std::ostream& out, Backend* backend = nullptr,
                 const AttemptEnded& attemptEnded = {});
+
+// The same run a frame at a time, so several games can be interleaved in one process.
+class AutoplayRun {
+public:
+    // Registers the scenes and opens the first one.
+    AutoplayRun(Engine& engine, const Options& options, std::ostream& out, Backend* backend = nullptr,
+                AttemptEnded attemptEnded = {});
+    ~AutoplayRun();
+    AutoplayRun(const AutoplayRun&) = delete;
+    AutoplayRun& operator=(const AutoplayRun&) = delete;
+
+    // Drives and plays one frame; false (and no frame played) once the run is over.
+    bool Step();
+    // The summary line; returns RunAutoplay's exit code.
+    int Finish();
+    int frames() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> _s;
+};
 
 }  // namespace mf

@@ -29,6 +29,7 @@ void StartGame(Engine& engine, const std::string& scene) {
 LoopResult RunLoop(Engine& engine, Backend& backend, const Options& options,
                    const std::function<void(Engine&)>& beforeFrame, const std::function<bool()>& keepGoing) {
     LoopResult result;
+    Engine::Scope scope(engine);  // the backend and `beforeFrame` work between frames
     const auto start = std::chrono::steady_clock::now();
     while (!options.frames || result.frames < *options.frames) {
         if (keepGoing && !keepGoing()) break;

@@ -62,6 +62,7 @@ nlohmann::ordered_json DumpLevel(const Options& options, int levelIndex) {
     config.prefsPath.clear();  // a tool run never touches the player's preferences
     config.screenSize = {540, 960};
     Engine engine(config);
+    Engine::Scope scope(engine);
     engine.prefs().SetInt("level", levelIndex);
     // The build reports its faults through the log; a dump of a level that did not build is a failure.
     std::vector<std::string> errors;

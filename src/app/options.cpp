@@ -93,7 +93,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.reportFps = true;
         else if (a == "--show-fps")
             o.showFps = true;
-        else {
+        else if (a == "--hash-every") {
+            if (!intValue(o.hashEvery, 1)) return r;
+        } else {
             r.error = "unknown option " + a;
             return r;
         }
@@ -123,6 +125,7 @@ void PrintUsage(std::ostream& out) {
            "  --screenshot FILE       with --frames N: render N frames and write the last one as a PNG\n"
            "  --report-fps            no frame pacing; at exit print <N> frames in <T> s: <F> fps\n"
            "  --show-fps              show the frame-rate label in the corner\n"
+           "  --hash-every N          with --autoplay: print the world's fingerprint every N frames\n"
            "  --help, --version\n";
 }
 

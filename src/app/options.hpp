@@ -31,6 +31,7 @@ struct Options {
     std::string screenshot;
     bool reportFps = false;
     bool showFps = false;
+    std::optional<int> hashEvery;  // autoplay: print the world's fingerprint every N frames
 };
 
 struct ParseResult {

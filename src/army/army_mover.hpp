@@ -5,12 +5,13 @@
 #include <glm/glm.hpp>
 
 #include "platform/engine.hpp"
+#include "platform/instance.hpp"
 
 namespace mf {
 
 class ArmyMover : public Behaviour {
 public:
-    static inline Ref<ArmyMover> instance;
+    static inline Instance<ArmyMover> instance;
 
     static constexpr float _speed = 0.75f;
 

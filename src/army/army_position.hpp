@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/engine.hpp"
+#include "platform/instance.hpp"
 
 namespace mf {
 
@@ -12,7 +13,7 @@ class Slot;
 
 class ArmyPosition : public Behaviour {
 public:
-    static inline Ref<ArmyPosition> instance;
+    static inline Instance<ArmyPosition> instance;
 
     TemplatePtr _allyAnchorTemplate;
     bool placedInFrontOfCastle = false;

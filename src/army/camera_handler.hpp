@@ -7,6 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/engine.hpp"
+#include "platform/instance.hpp"
 
 namespace mf {
 
@@ -14,7 +15,7 @@ class Entity;
 
 class CameraHandler : public Behaviour {
 public:
-    static inline Ref<CameraHandler> instance;
+    static inline Instance<CameraHandler> instance;
 
     // The view modes; 1 and 4 are held once entered, the others are chosen again every fixed step.
     static constexpr int kNone = 0, kFocus = 1, kBossFight = 2, kFollow = 3, kCastle = 4;

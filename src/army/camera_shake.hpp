@@ -5,12 +5,13 @@
 #include <glm/glm.hpp>
 
 #include "platform/engine.hpp"
+#include "platform/instance.hpp"
 
 namespace mf {
 
 class CameraShake : public Behaviour {
 public:
-    static inline Ref<CameraShake> instance;
+    static inline Instance<CameraShake> instance;
 
     float shakeDuration = 0.f;
     float shakeMagnitude = 0.3f;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine.hpp"
+#include "platform/instance.hpp"
 #include "platform/render.hpp"
 
 namespace mf {
@@ -14,7 +15,7 @@ class ChestAnimation;
 
 class CastleManager : public Behaviour {
 public:
-    static inline Ref<CastleManager> instance;
+    static inline Instance<CastleManager> instance;
 
     std::vector<Ref<MeshRenderer>> _rendererList;
     Ref<CelebrationLauncher> _celebLauncher;

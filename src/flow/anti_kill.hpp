@@ -3,12 +3,13 @@
 // the copy that comes with a reloaded scene removes itself before its other behaviours wake.
 
 #include "platform/engine.hpp"
+#include "platform/instance.hpp"
 
 namespace mf {
 
 class AntiKill : public Behaviour {
 public:
-    static inline Ref<AntiKill> _instance;
+    static inline Instance<AntiKill> _instance;
     void Awake() override;
 };
 

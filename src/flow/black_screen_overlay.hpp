@@ -3,13 +3,14 @@
 // real time; a requested scene change happens only once the screen is fully black.
 
 #include "platform/engine.hpp"
+#include "platform/instance.hpp"
 #include "platform/ui.hpp"
 
 namespace mf {
 
 class BlackScreenOverlay : public Behaviour {
 public:
-    static inline Ref<BlackScreenOverlay> instance;
+    static inline Instance<BlackScreenOverlay> instance;
 
     void Awake() override;
     void Update() override;

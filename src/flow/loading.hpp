@@ -5,13 +5,14 @@
 #include <glm/glm.hpp>
 
 #include "platform/engine.hpp"
+#include "platform/instance.hpp"
 #include "platform/ui.hpp"
 
 namespace mf {
 
 class Loading : public Behaviour {
 public:
-    static inline Ref<Loading> instance;
+    static inline Instance<Loading> instance;
 
     void Awake() override;
     void Start() override;

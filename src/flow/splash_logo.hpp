@@ -6,13 +6,14 @@
 #include <glm/glm.hpp>
 
 #include "platform/engine.hpp"
+#include "platform/instance.hpp"
 #include "platform/ui.hpp"
 
 namespace mf {
 
 class SplashLogo : public Behaviour {
 public:
-    static inline Ref<SplashLogo> instance;
+    static inline Instance<SplashLogo> instance;
 
     // Set by the analytics set-up when it reports in, or by the fallback of VanishLogo.
     bool canSwitchScene = false;

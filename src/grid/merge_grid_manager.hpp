@@ -10,6 +10,7 @@
 #include "grid/future_ally.hpp"
 #include "grid/slot.hpp"
 #include "platform/engine.hpp"
+#include "platform/instance.hpp"
 
 namespace mf {
 
@@ -18,7 +19,7 @@ class Entity;
 
 class MergeGridManager : public Behaviour {
 public:
-    static inline Ref<MergeGridManager> instance;
+    static inline Instance<MergeGridManager> instance;
 
     TemplatePtr _slotTemplate;
     Ref<ArmyPosition> _armyPosition;

@@ -3,13 +3,14 @@
 // in real time, so slow motion does not slow it.
 
 #include "platform/engine.hpp"
+#include "platform/instance.hpp"
 #include "platform/ui.hpp"
 
 namespace mf {
 
 class BlackScreenChest : public Behaviour {
 public:
-    static inline Ref<BlackScreenChest> instance;
+    static inline Instance<BlackScreenChest> instance;
 
     void Awake() override;
     void Start() override;

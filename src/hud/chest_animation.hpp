@@ -7,13 +7,14 @@
 
 #include "platform/animator.hpp"
 #include "platform/engine.hpp"
+#include "platform/instance.hpp"
 #include "platform/particles.hpp"
 
 namespace mf {
 
 class ChestAnimation : public Behaviour {
 public:
-    static inline Ref<ChestAnimation> instance;
+    static inline Instance<ChestAnimation> instance;
 
     Ref<ParticleSystem> _chestParticles;
     TemplatePtr _singleCoins;

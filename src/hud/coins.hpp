@@ -5,13 +5,14 @@
 #include <glm/glm.hpp>
 
 #include "platform/engine.hpp"
+#include "platform/instance.hpp"
 #include "platform/ui.hpp"
 
 namespace mf {
 
 class Coins : public Behaviour {
 public:
-    static inline Ref<Coins> instance;
+    static inline Instance<Coins> instance;
 
     Ref<TextLabel> _text;
 

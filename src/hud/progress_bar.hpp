@@ -5,6 +5,7 @@
 // moving its content the other way so the pictures stay still on screen.
 
 #include "platform/engine.hpp"
+#include "platform/instance.hpp"
 #include "platform/math.hpp"
 #include "platform/ui.hpp"
 
@@ -12,7 +13,7 @@ namespace mf {
 
 class ProgressBar : public Behaviour {
 public:
-    static inline Ref<ProgressBar> instance;
+    static inline Instance<ProgressBar> instance;
 
     // Set on the template.
     Ref<UIElement> _maskDarkRt;

@@ -10,12 +10,13 @@
 
 #include "level/level_file.hpp"
 #include "platform/engine.hpp"
+#include "platform/instance.hpp"
 
 namespace mf {
 
 class MapLoader : public Behaviour {
 public:
-    static inline Ref<MapLoader> instance;
+    static inline Instance<MapLoader> instance;
 
     // The three walls of the landscape; the fight manager removes them for the castle sequence.
     std::vector<Ref<GameObject>> wallList;

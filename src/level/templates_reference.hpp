@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine.hpp"
+#include "platform/instance.hpp"
 #include "platform/ordered_map.hpp"
 
 namespace mf {
@@ -17,7 +18,7 @@ struct TemplateReference {
 
 class TemplatesReference : public Behaviour {
 public:
-    static inline Ref<TemplatesReference> instance;
+    static inline Instance<TemplatesReference> instance;
 
     std::vector<TemplateReference> templatesReference;  // as the designer set it
     OrderedMap<TemplatePtr> templatesRefDict;           // for lookups, filled by BuildReferences

@@ -3,8 +3,10 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/animator.hpp"
 #include "platform/log.hpp"
@@ -15,7 +17,19 @@
 namespace mf {
 
 namespace {
-Engine* g_current = nullptr;
+thread_local Engine* t_current = nullptr;
+
+// Current() for the duration of a frame, a scene load, a construction or a hook.
+class CurrentScope {
+public:
+    explicit CurrentScope(Engine* engine) : _previous(std::exchange(t_current, engine)) {}
+    ~CurrentScope() { t_current = _previous; }
+    CurrentScope(const CurrentScope&) = delete;
+    CurrentScope& operator=(const CurrentScope&) = delete;
+
+private:
+    Engine* _previous;
+};
 
 std::string TypeName(const Component& c) {
     int status = 0;
@@ -33,14 +47,19 @@ public:
 };
 }  // namespace
 
-namespace sequence_clock {
-double GameTime() {
-    return Engine::Current().time().time();
+namespace instance_slots {
+size_t NextSlot() {
+    // Numbers types, not games: every engine has the same layout of slots.
+    static std::atomic<size_t> next{0};
+    return next++;
 }
-double RealTime() {
-    return Engine::Current().time().realtimeSinceStartup();
+Ref<Component>* CurrentSlot(size_t slot) {
+    return t_current ? &t_current->InstanceSlot(slot) : nullptr;
 }
-}  // namespace sequence_clock
+Ref<Component>& SlotOf(Engine& engine, size_t slot) {
+    return engine.InstanceSlot(slot);
+}
+}  // namespace instance_slots
 
 Engine::Engine(EngineConfig config)
     : _prefs(std::make_unique<Prefs>(config.prefsPath)),
@@ -50,29 +69,42 @@ Engine::Engine(EngineConfig config)
       _audio(std::make_unique<RecordingAudio>()),
       _haptics(std::make_unique<RecordingHaptics>()),
       _analytics(std::make_unique<RecordingAnalytics>()),
-      _screenSize(config.screenSize) {
-    g_current = this;
-}
+      _screenSize(config.screenSize) {}
 
 Engine::~Engine() {
+    CurrentScope current(this);
     for (RunningSequence& s : _sequences)
         if (s.handle) s.handle.destroy();
     _sequences.clear();
     for (auto& o : _objects) {
-        o->_life->alive = false;
+        o->_alive = false;
         for (auto& c : o->_components)
-            c->_life->alive = false;
+            c->_alive = false;
     }
+    _slots->KillAll();
+    _instances.clear();
     _objects.clear();
-    if (g_current == this) g_current = nullptr;
 }
 
 Engine& Engine::Current() {
-    if (!g_current) throw std::logic_error("no engine is running");
-    return *g_current;
+    if (!t_current) throw std::logic_error("no engine is at work on this thread");
+    return *t_current;
 }
 bool Engine::HasCurrent() {
-    return g_current != nullptr;
+    return t_current != nullptr;
+}
+Engine* Engine::CurrentOrNull() {
+    return t_current;
+}
+
+Engine::Scope::Scope(Engine& engine) : _previous(std::exchange(t_current, &engine)) {}
+Engine::Scope::~Scope() {
+    t_current = _previous;
+}
+
+Ref<Component>& Engine::InstanceSlot(size_t slot) {
+    if (slot >= _instances.size()) _instances.resize(slot + 1);
+    return _instances[slot];
 }
 
 void Engine::SetAudio(std::unique_ptr<Audio> audio) {
@@ -92,6 +124,7 @@ void Engine::SetScreenSize(glm::ivec2 size) {
 // ---------------------------------------------------------------- guarded hooks
 
 void Engine::Guard(const Component* component, const char* hook, const std::function<void()>& fn) {
+    CurrentScope current(this);
     try {
         fn();
     } catch (const std::exception& e) {
@@ -108,7 +141,8 @@ void Engine::Guard(const Component* component, const char* hook, const std::func
 // ---------------------------------------------------------------- objects
 
 GameObject& Engine::CreateObject(std::string name, Transform* parent) {
-    _objects.push_back(std::make_unique<GameObject>(*this, std::move(name), _nextSerial++));
+    _objects.push_back(
+        std::make_unique<GameObject>(*this, std::move(name), _nextSerial++, _slots->Allocate()));
     GameObject& object = *_objects.back();
     if (parent) object.transform().SetParent(parent, false);
     return object;
@@ -118,6 +152,7 @@ GameObject& Engine::Instantiate(const TemplatePtr& tpl, Transform* parent) {
     if (!tpl) throw std::invalid_argument("Instantiate of a missing template");
     if (parent && !parent->gameObject().alive())
         throw DeadReferenceError("Instantiate under a destroyed parent");
+    CurrentScope current(this);
     BeginConstruction();
     GameObject* made = nullptr;
     try {
@@ -134,6 +169,7 @@ GameObject& Engine::Instantiate(const TemplatePtr& tpl, Transform* parent) {
 GameObject& Engine::Instantiate(const TemplatePtr& tpl, glm::vec3 position, glm::quat rotation,
                                 Transform* parent) {
     if (!tpl) throw std::invalid_argument("Instantiate of a missing template");
+    CurrentScope current(this);
     BeginConstruction();
     GameObject* made = nullptr;
     try {
@@ -162,6 +198,7 @@ void Engine::EndConstruction() {
 }
 
 void Engine::OnComponentAttached(Component& component) {
+    component._id = _slots->Allocate();
     if (auto* b = dynamic_cast<Behaviour*>(&component)) {
         _behaviours.push_back(b);
         if (auto* v = dynamic_cast<VisibilityHandler*>(b)) _visibility.Watch(*b, *v);
@@ -176,6 +213,7 @@ void Engine::OnComponentAttached(Component& component) {
 
 void Engine::ActivateComponent(Component& component) {
     if (!component.alive() || !component.gameObject().activeInHierarchy()) return;
+    DeferDestroys defer(*this);
     auto* b = dynamic_cast<Behaviour*>(&component);
     if (!component._awoken) {
         component._awoken = true;
@@ -191,6 +229,7 @@ void Engine::ActivateComponent(Component& component) {
 void Engine::SetComponentEnabled(Component& component, bool enabled) {
     if (!component._awoken) return;  // Awake will see the flag
     auto* b = dynamic_cast<Behaviour*>(&component);
+    DeferDestroys defer(*this);
     if (enabled) {
         ActivateComponent(component);
     } else if (component._enableNotified) {
@@ -201,22 +240,29 @@ void Engine::SetComponentEnabled(Component& component, bool enabled) {
 
 void Engine::OnActiveChanged(GameObject& object, bool nowActive) {
     // Walk the subtree; children that are inactive themselves do not change.
+    DeferDestroys defer(*this);
     std::vector<GameObject*> stack{&object};
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
         if (!o->_active || !o->alive()) continue;
-        for (auto& c : o->_components) {
-            if (!c->alive()) continue;
+        // The hooks may add components or children: walk copies, and the Refs say who is still there.
+        std::vector<Ref<Component>> components;
+        components.reserve(o->_components.size());
+        for (const auto& c : o->_components)
+            components.emplace_back(c.get());
+        for (const Ref<Component>& ref : components) {
+            Component* c = ref.get();
+            if (!c) continue;
             if (nowActive) {
                 if (_constructionDepth > 0 && !c->_awoken) continue;  // Awake comes with the tree
                 ActivateComponent(*c);
             } else if (c->_enableNotified) {
                 c->_enableNotified = false;
-                if (auto* b = dynamic_cast<Behaviour*>(c.get()))
-                    Guard(b, "OnDisable", [b] { b->OnDisable(); });
+                if (auto* b = dynamic_cast<Behaviour*>(c)) Guard(b, "OnDisable", [b] { b->OnDisable(); });
             }
         }
+        if (!o->alive()) continue;
         for (Transform* child : o->transform().children())
             stack.push_back(&child->gameObject());
     }
@@ -225,9 +271,10 @@ void Engine::OnActiveChanged(GameObject& object, bool nowActive) {
 void Engine::MarkDestroyed(GameObject& object) {
     if (object._destroyPending) return;
     object._destroyPending = true;
-    object._life->alive = false;
+    object._alive = false;
+    _slots->Kill(object._id);
     for (auto& c : object._components)
-        c->_life->alive = false;
+        KillComponent(*c);
     for (Transform* child : object.transform().children())
         MarkDestroyed(child->gameObject());
 }
@@ -239,9 +286,14 @@ void Engine::Destroy(GameObject& object) {
     if (_deferDepth == 0) EndOfFrame();
 }
 
+void Engine::KillComponent(Component& component) {
+    component._alive = false;
+    _slots->Kill(component._id);
+}
+
 void Engine::Destroy(Component& component) {
     if (!component.alive()) return;
-    component._life->alive = false;
+    KillComponent(component);
     _destroysPending = true;
     if (_deferDepth == 0) EndOfFrame();
 }
@@ -293,11 +345,12 @@ void Engine::LoadScene(const std::string& name) {
 
 void Engine::LoadSceneNow(const std::string& name) {
     if (_inTick) throw std::logic_error("LoadSceneNow inside a frame; use LoadScene");
+    CurrentScope current(this);
     PerformSceneLoad(name);
 }
 
-void Engine::SubscribeSceneLoaded(const LivenessPtr& owner, SceneLoadedHandler handler) {
-    _sceneLoaded.push_back({owner, std::move(handler)});
+void Engine::SubscribeSceneLoaded(const Component& owner, SceneLoadedHandler handler) {
+    _sceneLoaded.push_back({Ref<Component>(const_cast<Component*>(&owner)), std::move(handler)});
 }
 
 void Engine::PerformSceneLoad(const std::string& name) {
@@ -311,6 +364,8 @@ void Engine::PerformSceneLoad(const std::string& name) {
         if (!o->_persistent && !o->transform().parent()) MarkDestroyed(*o);
     _destroysPending = true;
     EndOfFrame();
+    // Trigger contacts and ignored pairs of the old scene go with it.
+    _physics.ForgetDead(*_slots);
 
     ++_deferDepth;
     _activeScene = name;
@@ -322,9 +377,8 @@ void Engine::PerformSceneLoad(const std::string& name) {
     const SceneInfo info{name};
     const auto subscribers = _sceneLoaded;  // a handler may subscribe others
     for (const auto& s : subscribers)
-        if (s.owner && s.owner->alive)
-            Guard(nullptr, "OnSceneLoaded", [&] { s.handler(info, LoadSceneMode::Single); });
-    std::erase_if(_sceneLoaded, [](const SceneLoadedSubscription& s) { return !s.owner || !s.owner->alive; });
+        if (s.owner) Guard(nullptr, "OnSceneLoaded", [&] { s.handler(info, LoadSceneMode::Single); });
+    std::erase_if(_sceneLoaded, [](const SceneLoadedSubscription& s) { return !s.owner; });
     if (--_deferDepth == 0) EndOfFrame();
 }
 
@@ -334,7 +388,9 @@ void Engine::StartSequence(Behaviour& owner, Sequence sequence) {
     if (!owner.alive()) return;
     Sequence::Handle h = sequence.Release();
     if (!h) return;
+    h.promise().clock = &_time;
     // Runs at once up to its first wait.
+    CurrentScope current(this);
     h.resume();
     if (auto error = h.promise().error) {
         h.promise().error = nullptr;
@@ -344,7 +400,7 @@ void Engine::StartSequence(Behaviour& owner, Sequence sequence) {
         h.destroy();
         return;
     }
-    _sequences.push_back({h, &owner, owner.liveness(), _time.frameCount()});
+    _sequences.push_back({h, &owner, owner.id(), _time.frameCount()});
 }
 
 void Engine::StopSequences(const Behaviour& owner) {
@@ -361,7 +417,7 @@ void Engine::RunSequences() {
         RunningSequence& s = _sequences[i];
         if (!s.handle) continue;
         // A sequence ends with its object (or when its object is switched off).
-        if (!s.ownerLife->alive || !s.owner->gameObject().activeInHierarchy()) {
+        if (!_slots->Alive(s.ownerId) || !s.owner->gameObject().activeInHierarchy()) {
             s.handle.destroy();
             s.handle = {};
             continue;
@@ -461,6 +517,7 @@ void Engine::UpdatePresentation() {
 }
 
 void Engine::Tick(float realDeltaSeconds) {
+    CurrentScope current(this);
     if (!std::isfinite(realDeltaSeconds) || realDeltaSeconds < 0.f) realDeltaSeconds = 0.f;
     realDeltaSeconds = std::min(realDeltaSeconds, Time::kMaxDeltaTime);
     _inTick = true;
@@ -515,16 +572,19 @@ void Engine::RunFrames(int frames, float realDeltaSeconds) {
         Tick(realDeltaSeconds);
 }
 
-void Engine::DestroyNow(GameObject& object) {
-    for (auto& c : object._components)
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->_awoken)
-            Guard(b, "OnDestroy", [b] { b->OnDestroy(); });
+void Engine::EndOfFrame() {
+    // A hook of the flush under way that destroys something queues it for the next flush.
+    if (!_destroysPending || _flushing) return;
+    _flushing = true;
+    _destroysPending = false;
+    ++_deferDepth;
+    FlushDestroys();
+    --_deferDepth;
+    _flushing = false;
 }
 
-void Engine::EndOfFrame() {
-    if (!_destroysPending) return;
-    _destroysPending = false;
-    // A living object put under a dead one this frame dies with it.
+void Engine::FlushDestroys() {
+    // A living object put under a dead one dies with it.
     for (bool changed = true; changed;) {
         changed = false;
         for (auto& o : _objects) {
@@ -535,40 +595,69 @@ void Engine::EndOfFrame() {
             }
         }
     }
-    // Detach dead objects from their (living) parents and run their OnDestroy.
+    // This flush's share, fixed before any hook runs: what the hooks create or destroy is not in it.
+    std::vector<GameObject*> objects;
+    std::vector<Component*> components;  // dead components of living objects
     for (auto& o : _objects) {
-        if (o->alive()) continue;
-        DestroyNow(*o);
+        if (!o->alive()) {
+            o->_inFlush = true;
+            objects.push_back(o.get());
+            continue;
+        }
+        for (auto& c : o->_components)
+            if (!c->alive()) {
+                c->_inFlush = true;
+                components.push_back(c.get());
+            }
+    }
+    std::vector<Behaviour*> hooks;
+    for (GameObject* o : objects)
+        for (auto& c : o->_components)
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->_awoken) hooks.push_back(b);
+    for (Component* c : components)
+        if (auto* b = dynamic_cast<Behaviour*>(c); b && b->_awoken) hooks.push_back(b);
+    for (Behaviour* b : hooks)
+        Guard(b, "OnDestroy", [b] { b->OnDestroy(); });
+
+    // Unlink the share from the objects that stay (the hooks may have put new children under it).
+    for (GameObject* o : objects) {
         Transform& t = o->transform();
-        if (t._parent && t._parent->gameObject().alive()) {
+        if (t._parent && !t._parent->gameObject()._inFlush) {
             auto& siblings = t._parent->_children;
             siblings.erase(std::find(siblings.begin(), siblings.end(), &t));
             t._parent = nullptr;
         }
+        for (Transform* child : t._children)
+            if (!child->gameObject()._inFlush) {
+                MarkDestroyed(child->gameObject());
+                child->_parent = nullptr;
+                _destroysPending = true;
+            }
     }
-    // Dead components of living objects.
-    for (auto& o : _objects) {
-        if (!o->alive()) continue;
-        auto& comps = o->_components;
-        for (auto& c : comps)
-            if (!c->alive())
-                if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->_awoken)
-                    Guard(b, "OnDestroy", [b] { b->OnDestroy(); });
-    }
+    const size_t colliderCount = _colliders.size();
     std::erase_if(_behaviours, [](Behaviour* b) { return !b->alive(); });
     std::erase_if(_colliders, [](Collider* c) { return !c->alive(); });
     std::erase_if(_cameras, [](Camera* c) { return !c->alive(); });
     std::erase_if(_pendingActivation, [](Component* c) { return !c->alive(); });
     for (RunningSequence& s : _sequences)
-        if (s.handle && !s.ownerLife->alive) {
+        if (s.handle && !_slots->Alive(s.ownerId)) {
             s.handle.destroy();
             s.handle = {};
         }
     std::erase_if(_sequences, [](const RunningSequence& s) { return !s.handle; });
-    for (auto& o : _objects)
-        if (o->alive())
-            std::erase_if(o->_components, [](const std::unique_ptr<Component>& c) { return !c->alive(); });
-    std::erase_if(_objects, [](const std::unique_ptr<GameObject>& o) { return !o->alive(); });
+    if (_colliders.size() != colliderCount) _physics.ForgetDead(*_slots);
+
+    for (Component* c : components) {
+        auto& list = c->_gameObject->_components;
+        _slots->Release(c->_id);
+        list.erase(std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }));
+    }
+    for (GameObject* o : objects) {
+        _slots->Release(o->_id);
+        for (auto& c : o->_components)
+            _slots->Release(c->_id);
+    }
+    std::erase_if(_objects, [](const std::unique_ptr<GameObject>& o) { return o->_inFlush; });
 }
 
 }  // namespace mf

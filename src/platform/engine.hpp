@@ -8,8 +8,12 @@
 //   3. Start of new behaviours, every Update;
 //   4. sequences that are due, then tweens, animators, trails and particles, then renderer visibility
 //      changes to the behaviours that listen for them;
-//   5. end-of-frame destroys, then a pending scene load.
+//   5. end-of-frame destroys (what their OnDestroy hooks destroy waits for the next flush), then a
+//      pending scene load.
 // Behaviours run in creation order, so a seed and an input script replay a game exactly.
+//
+// Everything a game keeps lives on its engine or in its scene, so several engines may run in one
+// process; Current() names the one at work on this thread.
 
 #include <filesystem>
 #include <functional>
@@ -28,6 +32,7 @@
 #include "platform/render.hpp"
 #include "platform/resources.hpp"
 #include "platform/sequence.hpp"
+#include "platform/slot_table.hpp"
 #include "platform/template.hpp"
 #include "platform/time.hpp"
 #include "platform/tween.hpp"
@@ -54,9 +59,28 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The engine of this run. Static helpers of the game logic (resources, random picks) reach it here.
+    // The engine whose frame, scene load, construction or hook is running on this thread, or the one a
+    // Scope names. Static helpers of the game logic (random picks, single instances) reach it here.
     static Engine& Current();
     static bool HasCurrent();
+    static Engine* CurrentOrNull();
+    // Makes `engine` current on this thread for the Scope's lifetime (code that drives an engine from
+    // outside its frames: the autoplay bot, tests, tools); the previous one comes back afterwards.
+    class Scope {
+    public:
+        explicit Scope(Engine& engine);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        Engine* _previous;
+    };
+
+    // Ids of the objects and components; Refs share the table.
+    const std::shared_ptr<SlotTable>& slots() const { return _slots; }
+    // The per-engine slot of a single instance (see Instance).
+    Ref<Component>& InstanceSlot(size_t slot);
 
     // Services.
     Time& time() { return _time; }
@@ -106,8 +130,8 @@ public:
     void LoadSceneNow(const std::string& name);
     const std::string& activeSceneName() const { return _activeScene; }
     using SceneLoadedHandler = std::function<void(const SceneInfo&, LoadSceneMode)>;
-    // The handler lives as long as `owner` (a component or object liveness token).
-    void SubscribeSceneLoaded(const LivenessPtr& owner, SceneLoadedHandler handler);
+    // The handler lives as long as `owner`.
+    void SubscribeSceneLoaded(const Component& owner, SceneLoadedHandler handler);
 
     // One frame of `realDeltaSeconds` real time.
     void Tick(float realDeltaSeconds);
@@ -148,8 +172,22 @@ private:
     void RunSequences();
     void UpdatePresentation();
     void EndOfFrame();
-    void DestroyNow(GameObject& object);
+    void FlushDestroys();
     void MarkDestroyed(GameObject& object);
+    void KillComponent(Component& component);
+    // Destroys asked for while one lives wait until it ends, so the caller's objects stay in memory.
+    class DeferDestroys {
+    public:
+        explicit DeferDestroys(Engine& engine) : _engine(engine) { ++_engine._deferDepth; }
+        ~DeferDestroys() {
+            if (--_engine._deferDepth == 0) _engine.EndOfFrame();
+        }
+        DeferDestroys(const DeferDestroys&) = delete;
+        DeferDestroys& operator=(const DeferDestroys&) = delete;
+
+    private:
+        Engine& _engine;
+    };
     void BeginConstruction() {
         ++_constructionDepth;
         ++_deferDepth;
@@ -160,10 +198,11 @@ private:
     struct RunningSequence {
         Sequence::Handle handle;
         Behaviour* owner;
-        LivenessPtr ownerLife;
+        ObjectId ownerId;
         uint64_t lastResumedFrame;
     };
 
+    std::shared_ptr<SlotTable> _slots = std::make_shared<SlotTable>();
     Time _time;
     Input _input;
     std::unique_ptr<Prefs> _prefs;
@@ -188,7 +227,9 @@ private:
     int _deferDepth = 0;  // >0: destroys wait for the end of the frame
     uint64_t _nextSerial = 1;
     bool _destroysPending = false;
+    bool _flushing = false;  // hooks run by a flush queue their destroys for the next one
     bool _inTick = false;
+    std::vector<Ref<Component>> _instances;  // the single instances of this game, by Instance slot
 
     std::vector<RunningSequence> _sequences;
 
@@ -197,7 +238,7 @@ private:
     std::string _pendingScene;
     bool _sceneLoadPending = false;
     struct SceneLoadedSubscription {
-        LivenessPtr owner;
+        Ref<Component> owner;
         SceneLoadedHandler handler;
     };
     std::vector<SceneLoadedSubscription> _sceneLoaded;

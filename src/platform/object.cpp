@@ -202,8 +202,12 @@ void Transform::LookAt(glm::vec3 worldPoint, glm::vec3 worldUp) {
 
 // ---------------------------------------------------------------- GameObject
 
-GameObject::GameObject(Engine& engine, std::string objectName, uint64_t serial)
-    : name(std::move(objectName)), _engine(&engine), _serial(serial), _transform(*this) {}
+GameObject::GameObject(Engine& engine, std::string objectName, uint64_t serial, ObjectId id)
+    : name(std::move(objectName)), _engine(&engine), _id(id), _serial(serial), _transform(*this) {}
+
+const std::shared_ptr<SlotTable>& GameObject::slots() const {
+    return _engine->slots();
+}
 
 GameObject::~GameObject() = default;
 

@@ -2,7 +2,7 @@
 // Scene objects: a GameObject has a name, a tag, an active flag, a Transform (parent, ordered children,
 // local and world position, rotation and scale) and owned components. Behaviours are the components
 // with hooks. Objects are owned by the Engine; destroying one is deferred to the end of the frame but
-// visible through Ref at once.
+// visible through Ref at once. Each object and component has an id in its engine's slot table.
 
 #include <cstdint>
 #include <memory>
@@ -60,8 +60,9 @@ public:
     // Enabled and on an object that is active in the hierarchy.
     bool isActiveAndEnabled() const;
 
-    const LivenessPtr& liveness() const { return _life; }
-    bool alive() const { return _life->alive; }
+    ObjectId id() const { return _id; }
+    const std::shared_ptr<SlotTable>& slots() const;
+    bool alive() const { return _alive; }
     ComponentKind kind() const { return _kind; }
 
 protected:
@@ -72,11 +73,13 @@ private:
     friend class GameObject;
     friend class Engine;
     GameObject* _gameObject = nullptr;
-    LivenessPtr _life = std::make_shared<Liveness>();
+    ObjectId _id;  // given when attached
+    bool _alive = true;
     bool _enabled = true;
     bool _awoken = false;
     bool _started = false;
     bool _enableNotified = false;  // OnEnable sent and OnDisable not since
+    bool _inFlush = false;         // its OnDestroy ran in the flush under way: freed when that flush ends
     ComponentKind _kind = ComponentKind::None;
 };
 
@@ -112,7 +115,9 @@ public:
     Transform& operator=(const Transform&) = delete;
 
     GameObject& gameObject() const { return *_owner; }
-    const LivenessPtr& liveness() const;
+    // A transform lives and dies with its object.
+    ObjectId id() const;
+    const std::shared_ptr<SlotTable>& slots() const;
 
     // Hierarchy. Child order is kept: several parts of the game find children by index.
     Transform* parent() const { return _parent; }
@@ -177,7 +182,7 @@ private:
 
 class GameObject {
 public:
-    GameObject(Engine& engine, std::string name, uint64_t serial);
+    GameObject(Engine& engine, std::string name, uint64_t serial, ObjectId id);
     ~GameObject();
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
@@ -189,8 +194,9 @@ public:
     Transform& transform() { return _transform; }
     const Transform& transform() const { return _transform; }
     Engine& engine() const { return *_engine; }
-    const LivenessPtr& liveness() const { return _life; }
-    bool alive() const { return _life->alive; }
+    ObjectId id() const { return _id; }
+    const std::shared_ptr<SlotTable>& slots() const;
+    bool alive() const { return _alive; }
     uint64_t serial() const { return _serial; }  // creation order, for determinism
 
     bool activeSelf() const { return _active; }
@@ -261,10 +267,12 @@ private:
     void Attach(std::unique_ptr<Component> component);
 
     Engine* _engine;
-    LivenessPtr _life = std::make_shared<Liveness>();
+    ObjectId _id;
     uint64_t _serial;
+    bool _alive = true;
     bool _active = true;
     bool _destroyPending = false;
+    bool _inFlush = false;     // its OnDestroy ran in the flush under way: freed when that flush ends
     bool _persistent = false;  // kept across scene loads
     Transform _transform;
     std::vector<std::unique_ptr<Component>> _components;
@@ -276,8 +284,14 @@ inline Transform& Component::transform() const {
 inline Engine& Component::engine() const {
     return _gameObject->engine();
 }
-inline const LivenessPtr& Transform::liveness() const {
-    return _owner->liveness();
+inline ObjectId Transform::id() const {
+    return _owner->id();
+}
+inline const std::shared_ptr<SlotTable>& Transform::slots() const {
+    return _owner->slots();
+}
+inline const std::shared_ptr<SlotTable>& Component::slots() const {
+    return _gameObject->slots();
 }
 
 }  // namespace mf

@@ -115,15 +115,8 @@ void Physics::Step(Engine& engine, float dt) {
         Collider::Bounds bounds;
     };
     std::vector<Entry> active;
-    std::vector<const Collider*> dead;
-    for (Collider* c : engine.colliders()) {
-        if (!c->alive()) {
-            dead.push_back(c);
-            continue;
-        }
+    for (Collider* c : engine.colliders())
         if (c->isActiveAndEnabled()) active.push_back({c, c->WorldBounds()});
-    }
-    if (!dead.empty()) Forget(dead);
     std::vector<size_t> order(active.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
@@ -225,13 +218,20 @@ void Physics::ResolveSolidContacts(Engine& engine, const std::vector<Rigidbody*>
     }
 }
 
-void Physics::Forget(const std::vector<const Collider*>& dead) {
-    auto touches = [&](const Pair& p) {
-        return std::find(dead.begin(), dead.end(), p.first) != dead.end() ||
-               std::find(dead.begin(), dead.end(), p.second) != dead.end();
+Physics::Pair Physics::Key(const Collider& a, const Collider& b) {
+    const uint64_t x = a.id().packed(), y = b.id().packed();
+    return x < y ? Pair{x, y} : Pair{y, x};
+}
+
+void Physics::ForgetDead(const SlotTable& slots) {
+    auto gone = [&](const Pair& p) {
+        const auto unpack = [](uint64_t packed) {
+            return ObjectId{static_cast<uint32_t>(packed), static_cast<uint32_t>(packed >> 32)};
+        };
+        return !slots.Alive(unpack(p.first)) || !slots.Alive(unpack(p.second));
     };
-    std::erase_if(_ignored, touches);
-    std::erase_if(_contacts, touches);
+    std::erase_if(_ignored, gone);
+    std::erase_if(_contacts, gone);
 }
 
 }  // namespace mf

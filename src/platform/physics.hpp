@@ -75,11 +75,14 @@ public:
     // One fixed step: integrate rigid bodies, then send trigger enters (called by the engine).
     void Step(Engine& engine, float dt);
     size_t contactCount() const { return _contacts.size(); }
+    // Drops the pairs of colliders that are gone (the engine calls it when colliders die and on scene
+    // loads).
+    void ForgetDead(const SlotTable& slots);
 
 private:
-    using Pair = std::pair<const Collider*, const Collider*>;
-    static Pair Key(const Collider& a, const Collider& b) { return &a < &b ? Pair{&a, &b} : Pair{&b, &a}; }
-    void Forget(const std::vector<const Collider*>& dead);
+    // By id, not address: a collider made where a dead one was is a stranger to its pairs.
+    using Pair = std::pair<uint64_t, uint64_t>;
+    static Pair Key(const Collider& a, const Collider& b);
     void ResolveSolidContacts(Engine& engine, const std::vector<Rigidbody*>& moving);
 
     std::set<Pair> _ignored;

@@ -19,6 +19,8 @@ public:
     float Value() { return Range(0.f, 1.f); }
 
     uint32_t NextU32();
+    // Where the sequence stands (two generators with equal states and seeds give the same numbers).
+    uint64_t state() const { return _state; }
 
 private:
     uint64_t _state = 0;

@@ -1,19 +1,18 @@
 #pragma once
 // References that know when their object dies. Soldiers, cards and balls refer to each other and die at
-// any moment; a plain pointer would dangle. Every object and component carries a liveness token; a
-// Ref holds the pointer and a share of the token and turns false the moment the target is destroyed
-// (even though the memory is only released at the end of the frame).
+// any moment; a plain pointer would dangle. A Ref holds the pointer and the target's id in its engine's
+// slot table; it turns false the moment the target is destroyed (even though the memory is only
+// released at the end of the frame) and stays false when the slot is reused. The table is shared, so a
+// Ref may even outlive its engine.
 
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+
+#include "platform/slot_table.hpp"
 
 namespace mf {
-
-struct Liveness {
-    bool alive = true;
-};
-using LivenessPtr = std::shared_ptr<Liveness>;
 
 class DeadReferenceError : public std::logic_error {
 public:
@@ -25,13 +24,18 @@ class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(T* target) : _ptr(target), _life(target ? target->liveness() : nullptr) {}
+    Ref(T* target) {
+        if (!target) return;
+        _ptr = target;
+        _slots = target->slots();
+        _id = target->id();
+    }
     Ref(T& target) : Ref(&target) {}
     template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& other) : Ref(other.get()) {}
 
     // The target, or nullptr once it has been destroyed.
-    T* get() const { return (_ptr && _life && _life->alive) ? _ptr : nullptr; }
+    T* get() const { return (_ptr && _slots->Alive(_id)) ? _ptr : nullptr; }
     explicit operator bool() const { return get() != nullptr; }
 
     // Dereferencing a dead reference throws rather than touching freed memory; the loop logs it.
@@ -40,7 +44,8 @@ public:
 
     void Reset() {
         _ptr = nullptr;
-        _life.reset();
+        _slots.reset();
+        _id = {};
     }
 
     // A destroyed target compares equal to none.
@@ -56,7 +61,8 @@ private:
     }
 
     T* _ptr = nullptr;
-    LivenessPtr _life;
+    std::shared_ptr<const SlotTable> _slots;
+    ObjectId _id;
 };
 
 }  // namespace mf

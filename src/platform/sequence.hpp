@@ -11,14 +11,12 @@
 #include <coroutine>
 #include <exception>
 #include <functional>
+#include <stdexcept>
 #include <utility>
 
-namespace mf {
+#include "platform/time.hpp"
 
-namespace sequence_clock {
-double GameTime();  // the engine's scaled game clock
-double RealTime();  // the engine's real clock
-}  // namespace sequence_clock
+namespace mf {
 
 class Sequence {
 public:
@@ -28,6 +26,7 @@ public:
         double until = 0.0;
         std::function<bool()> predicate;
         std::exception_ptr error;
+        const Time* clock = nullptr;  // the engine's that runs it, given when started
 
         Sequence get_return_object() { return Sequence(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -67,9 +66,10 @@ struct WaitAwaiter {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Sequence::Handle h) const {
         auto& p = h.promise();
+        if (!p.clock) throw std::logic_error("a sequence waits for time before an engine runs it");
         p.wait = kind;
-        p.until = kind == Sequence::promise_type::Wait::RealTime ? sequence_clock::RealTime() + seconds
-                                                                 : sequence_clock::GameTime() + seconds;
+        p.until = kind == Sequence::promise_type::Wait::RealTime ? p.clock->realtimeSinceStartup() + seconds
+                                                                 : p.clock->time() + seconds;
     }
     void await_resume() const noexcept {}
 };

@@ -88,7 +88,7 @@ bool IsVisibleToAnyCamera(const Component& renderer) {
 }
 
 void VisibilityEvents::Watch(Behaviour& behaviour, VisibilityHandler& handler) {
-    _watchers.push_back({&behaviour, &handler, behaviour.liveness(), Seen::Unknown});
+    _watchers.push_back({&behaviour, &handler, Ref<Behaviour>(behaviour), Seen::Unknown});
 }
 
 bool VisibilityEvents::ObjectSeen(const GameObject& object) const {
@@ -102,7 +102,7 @@ bool VisibilityEvents::ObjectSeen(const GameObject& object) const {
 }
 
 void VisibilityEvents::Dispatch(Engine& engine) {
-    std::erase_if(_watchers, [](const Watcher& w) { return !w.life->alive; });
+    std::erase_if(_watchers, [](const Watcher& w) { return !w.life; });
     if (_watchers.empty()) return;
     // The cameras stand still while the reports go out: their matrices are worked out once.
     _viewProjections.clear();
@@ -112,7 +112,7 @@ void VisibilityEvents::Dispatch(Engine& engine) {
     const size_t count = _watchers.size();
     for (size_t i = 0; i < count; ++i) {
         Watcher& w = _watchers[i];
-        if (!w.life->alive || !w.behaviour->isActiveAndEnabled()) continue;
+        if (!w.life || !w.behaviour->isActiveAndEnabled()) continue;
         const Seen now = ObjectSeen(w.behaviour->gameObject()) ? Seen::Yes : Seen::No;
         if (now == w.seen) continue;
         w.seen = now;

@@ -50,7 +50,7 @@ private:
     struct Watcher {
         Behaviour* behaviour;
         VisibilityHandler* handler;
-        LivenessPtr life;
+        Ref<Behaviour> life;  // false once the behaviour is destroyed
         Seen seen;
     };
     bool ObjectSeen(const GameObject& object) const;

@@ -26,7 +26,7 @@ void GameStatic::Awake() {
 void GameStatic::OnEnable() {
     if (_subscribed) return;
     _subscribed = true;
-    engine().SubscribeSceneLoaded(liveness(),
+    engine().SubscribeSceneLoaded(*this,
                                   [this](const SceneInfo& s, LoadSceneMode m) { OnSceneLoaded(s, m); });
 }
 

@@ -8,12 +8,13 @@
 #include <glm/glm.hpp>
 
 #include "platform/engine.hpp"
+#include "platform/instance.hpp"
 
 namespace mf {
 
 class GameStatic : public Behaviour {
 public:
-    static inline Ref<GameStatic> instance;
+    static inline Instance<GameStatic> instance;
 
     int level = 0;
     int coins = 0;

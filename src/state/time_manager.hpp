@@ -4,12 +4,13 @@
 // down. The fixed step is kept proportional to the scale so movement stays smooth while slowed.
 
 #include "platform/engine.hpp"
+#include "platform/instance.hpp"
 
 namespace mf {
 
 class TimeManager : public Behaviour {
 public:
-    static inline Ref<TimeManager> instance;
+    static inline Instance<TimeManager> instance;
 
     void Awake() override;
     void Update() override;

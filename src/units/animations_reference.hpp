@@ -7,6 +7,7 @@
 
 #include "platform/animator.hpp"
 #include "platform/engine.hpp"
+#include "platform/instance.hpp"
 #include "units/war_class_enum.hpp"
 
 namespace mf {
@@ -18,7 +19,7 @@ struct AnimationReference {
 
 class AnimationsReference : public Behaviour {
 public:
-    static inline Ref<AnimationsReference> instance;
+    static inline Instance<AnimationsReference> instance;
     std::vector<AnimationReference> animationsReference;
     std::map<WarClassEnum, std::shared_ptr<AnimatorController>> animationsRefDict;
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine.hpp"
+#include "platform/instance.hpp"
 
 namespace mf {
 
@@ -12,7 +13,7 @@ class Entity;
 
 class FightManager : public Behaviour {
 public:
-    static inline Ref<FightManager> instance;
+    static inline Instance<FightManager> instance;
 
     bool isFighting = false;
     bool isBossAttacked = false;

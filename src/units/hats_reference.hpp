@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine.hpp"
+#include "platform/instance.hpp"
 #include "units/presentation_enums.hpp"
 
 namespace mf {
@@ -16,7 +17,7 @@ struct HatReference {
 
 class HatsReference : public Behaviour {
 public:
-    static inline Ref<HatsReference> instance;
+    static inline Instance<HatsReference> instance;
     std::vector<HatReference> hatsReference;
     std::map<HatsEnum, TemplatePtr> hatsRefDict;
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine.hpp"
+#include "platform/instance.hpp"
 #include "units/presentation_enums.hpp"
 
 namespace mf {
@@ -17,7 +18,7 @@ struct ParticleReference {
 
 class ParticlesReference : public Behaviour {
 public:
-    static inline Ref<ParticlesReference> instance;
+    static inline Instance<ParticlesReference> instance;
     std::vector<ParticleReference> particlesReference;
     std::map<ParticlesEnum, TemplatePtr> particlesRefDict;
 

@@ -4,7 +4,8 @@
 
 namespace mf {
 
-// Kept complete for the day tanks fight as their own class; Entity::SetClass gives them Warrior today.
+// The tank's own numbers. Entity::SetClass gives a tank the warrior's behaviour with the tank's clips,
+// so play never attaches this class.
 void Tank::Init(AnimationController* animationController) {
     WarClass::Init(animationController);
     warClassId = WarClassEnum::Tank;

@@ -8,6 +8,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/engine.hpp"
+#include "platform/instance.hpp"
 #include "units/presentation_enums.hpp"
 
 namespace mf {
@@ -25,7 +26,7 @@ struct WeaponData {
 
 class WeaponsReference : public Behaviour {
 public:
-    static inline Ref<WeaponsReference> instance;
+    static inline Instance<WeaponsReference> instance;
     std::vector<WeaponReference> weaponsReference;
     std::map<WeaponsEnum, TemplatePtr> weaponsRefDict;
     std::map<WeaponsEnum, WeaponData> weaponsDataDict;

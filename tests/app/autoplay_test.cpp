@@ -39,6 +39,7 @@ BotRun Autoplay(const test::TempData& prefsDir, const std::string& dataDir, Opti
     options.dataDir = dataDir;
     options.prefsFile = (prefsDir.root() / "prefs.json").string();
     Engine engine(MakeEngineConfig(options));
+    Engine::Scope scope(engine);
     std::ostringstream out;
     BotRun run;
     // The army as it stood when the attempt ended: the run goes on to the next scene.

@@ -163,6 +163,7 @@ protected:
 
     LogCapture log;
     Engine engine;
+    Engine::Scope scope{engine};
     GameObject* world = nullptr;
 };
 

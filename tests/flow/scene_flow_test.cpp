@@ -67,6 +67,7 @@ protected:
     BlackScreenOverlay& overlay() { return *BlackScreenOverlay::instance; }
 
     Engine engine;
+    Engine::Scope scope{engine};
     int gamePlayLoads = 0;
     LogCapture log;
 };
@@ -126,6 +127,7 @@ TEST_F(SceneFlowTest, TheSplashFadesOutWhenTheAnalyticsReportInOrFiveSecondsLate
     };
     for (const Case& c : {Case{"at once", 0.f, 1.5f}, Case{"late", 4.f, {}}, Case{"never", {}, 6.5f}}) {
         Engine e;
+        Engine::Scope scope(e);
         auto analytics = std::make_unique<LateAnalytics>(c.reportAfter && *c.reportAfter == 0.f);
         LateAnalytics& late = *analytics;
         e.SetAnalytics(std::move(analytics));

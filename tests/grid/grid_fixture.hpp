@@ -130,6 +130,7 @@ protected:
     static constexpr float kFrame = 1.f / 60.f;
     static constexpr float kCameraZ = -2.2f;
     Engine engine;
+    Engine::Scope scope{engine};
 };
 
 }  // namespace mf::testing

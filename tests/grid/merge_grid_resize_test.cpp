@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "app/game_app.hpp"
 #include "grid/item_slot.hpp"
@@ -21,6 +22,7 @@ struct Game {
         EngineConfig config;
         config.screenSize = screen;
         engine = std::make_unique<Engine>(config);
+        scope.emplace(*engine);
         StartGame(*engine, "GamePlay");
         Frames(120);  // the slots pop in and the cards grow
     }
@@ -35,6 +37,7 @@ struct Game {
         return (r.min + r.max) * 0.5f + glm::vec2(static_cast<float>(s.x / 2), static_cast<float>(s.y / 2));
     }
     std::unique_ptr<Engine> engine;
+    std::optional<Engine::Scope> scope;
 };
 
 TEST(GridResize, AResizeDuringPlayLaysTheGridOutAsAStartOnThatScreenAndCardsStillMerge) {

@@ -30,6 +30,7 @@ protected:
     void Steps(int n) { engine.RunFrames(n * 3 / 2 + 1); }  // 60 frames a second, 50 fixed steps
 
     Engine engine;
+    Engine::Scope scope{engine};
 };
 
 TEST_F(ProgressBarTest, TheMasksUncoverTheFillWhileTheirPicturesStayPut) {

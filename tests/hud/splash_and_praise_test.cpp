@@ -64,6 +64,7 @@ protected:
         return s;
     }
     Engine engine;
+    Engine::Scope scope{engine};
     Camera& camera = TrackCamera(engine, 0.f);
 };
 
@@ -169,6 +170,7 @@ TEST(WowEffect, TheWordRisesInItsParentsSpaceFadesOutAndGoes) {
 
 TEST(WowEffect, AfterEachLevelLoadTheFirstPraiseWordUncoversTheScreenAndLaterOnesLeaveItAlone) {
     Engine engine;
+    Engine::Scope scope{engine};
     LogCapture quiet;
     StartGame(engine, "GamePlay");
     BlackScreenOverlay& overlay = *BlackScreenOverlay::instance;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "app/game_app.hpp"
@@ -41,6 +42,7 @@ protected:
         EngineConfig config;
         config.dataRoot = data.root();
         engine = std::make_unique<Engine>(config);
+        scope.emplace(*engine);
         StartGame(*engine, "GamePlay");
         engine->Tick(1.f / 60.f);
         ASSERT_TRUE(MapLoader::instance);
@@ -57,6 +59,7 @@ protected:
     test::TempData data;
     LogCapture log;
     std::unique_ptr<Engine> engine;
+    std::optional<Engine::Scope> scope;
     MapLoader* loader = nullptr;
 };
 

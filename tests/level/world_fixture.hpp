@@ -16,6 +16,7 @@ protected:
     static constexpr float kFrame = 1.f / 60.f;
 
     Engine engine;
+    Engine::Scope scope{engine};
     GameObject& loader = engine.CreateObject("MapLoader");
 
     // Children of `parent` with the given name, in child order.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -32,6 +33,7 @@ protected:
         EngineConfig config;
         config.dataRoot = data.root();
         engine = std::make_unique<Engine>(config);
+        scope.emplace(*engine);
         StartGame(*engine, "GamePlay");
         engine->Tick(1.f / 60.f);
         ASSERT_TRUE(MapLoader::instance);
@@ -49,6 +51,7 @@ protected:
     test::TempData data;
     LogCapture log;
     std::unique_ptr<Engine> engine;
+    std::optional<Engine::Scope> scope;
     MapLoader* loader = nullptr;
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine.hpp"
+#include "platform/instance.hpp"
 #include "platform/log.hpp"
 #include "platform/render.hpp"
 
@@ -190,7 +191,7 @@ TEST_F(EngineTest, AWaitOfZeroResumesNextFrameNotTheSameFrame) {
 }
 
 struct Marker : Behaviour {
-    static inline Ref<Marker> instance;
+    static inline Instance<Marker> instance;
     void Awake() override { instance = this; }
 };
 
@@ -203,7 +204,7 @@ TEST_F(EngineTest, ASceneLoadKeepsSurvivorsAndNotifiesAfterTheNewObjectsWoke) {
     auto& r = keeper.AddComponent<Recorder>();
     bool markerSetAtNotification = false;
     std::string nameAtNotification;
-    engine.SubscribeSceneLoaded(r.liveness(), [&](const SceneInfo& s, LoadSceneMode) {
+    engine.SubscribeSceneLoaded(r, [&](const SceneInfo& s, LoadSceneMode) {
         markerSetAtNotification = static_cast<bool>(Marker::instance);
         nameAtNotification = s.name;
     });
@@ -221,6 +222,61 @@ TEST_F(EngineTest, ASceneLoadKeepsSurvivorsAndNotifiesAfterTheNewObjectsWoke) {
     EXPECT_TRUE(markerSetAtNotification);
     EXPECT_EQ(nameAtNotification, "B");
     EXPECT_EQ(engine.activeSceneName(), "B");
+}
+
+// Two engines side by side: each sees its own instance, Current() names the one whose frame runs (also
+// when a hook of one ticks the other) and no engine outside frames, and a sequence waits on its own
+// engine's clock.
+TEST(TwoEngines, InstancesCurrentAndClocksBelongToTheirOwnEngine) {
+    Engine first, second;
+    EXPECT_FALSE(Engine::HasCurrent()) << "building an engine does not make it current";
+    Marker& firstMarker = first.CreateObject("m1").AddComponent<Marker>();
+    Marker& secondMarker = second.CreateObject("m2").AddComponent<Marker>();
+    EXPECT_FALSE(Marker::instance) << "outside every frame no engine is current";
+    {
+        Engine::Scope scope(first);
+        EXPECT_EQ(Marker::instance.get(), &firstMarker);
+        {
+            Engine::Scope inner(second);
+            EXPECT_EQ(Marker::instance.get(), &secondMarker);
+        }
+        EXPECT_EQ(&Engine::Current(), &first);
+    }
+
+    struct Observer : Behaviour {
+        Engine* other = nullptr;
+        std::vector<std::pair<Engine*, Marker*>> seen;
+        void Update() override {
+            seen.emplace_back(&Engine::Current(), Marker::instance.get());
+            if (other) other->Tick(1.f / 60.f);
+            seen.emplace_back(&Engine::Current(), Marker::instance.get());
+        }
+    };
+    struct Sleeper : Behaviour {
+        int woke = -1;
+        void Start() override { StartSequence(Sleep()); }
+        Sequence Sleep() {
+            co_await Wait(1.f);
+            woke = static_cast<int>(engine().time().frameCount());
+        }
+    };
+    auto& observer = first.CreateObject("o").AddComponent<Observer>();
+    observer.other = &second;
+    auto& secondObserver = second.CreateObject("o").AddComponent<Observer>();
+    auto& sleeper = first.CreateObject("s").AddComponent<Sleeper>();
+    first.Tick(1.f / 60.f);
+    using Seen = std::vector<std::pair<Engine*, Marker*>>;
+    EXPECT_EQ(observer.seen, (Seen{{&first, &firstMarker}, {&first, &firstMarker}}));
+    EXPECT_EQ(secondObserver.seen, (Seen{{&second, &secondMarker}, {&second, &secondMarker}}));
+    EXPECT_FALSE(Engine::HasCurrent());
+
+    // The second engine runs ten times as fast: the first's sleeper still wakes after one of its seconds.
+    observer.other = nullptr;
+    for (int frame = 2; frame <= 70 && sleeper.woke < 0; ++frame) {
+        second.RunFrames(10);
+        first.Tick(1.f / 60.f);
+    }
+    EXPECT_EQ(sleeper.woke, 61);
 }
 
 TEST_F(EngineTest, InactiveObjectsWakeWhenActivatedAndStopUpdating) {

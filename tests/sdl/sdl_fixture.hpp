@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "content/sprites.hpp"
@@ -24,6 +25,7 @@ protected:
         EngineConfig config;
         config.screenSize = screen;
         engine = std::make_unique<Engine>(config);
+        scope.emplace(*engine);
         SdlBackendOptions options;
         options.windowSize = screen;
         options.vsync = false;
@@ -76,6 +78,7 @@ protected:
     }
 
     std::unique_ptr<Engine> engine;
+    std::optional<Engine::Scope> scope;
     std::unique_ptr<sdl::SdlBackend> backend;
     std::vector<uint8_t> rgba;
     glm::ivec2 size{0, 0};

@@ -72,6 +72,7 @@ TEST(Common, DecimalAndIntegerParts) {
 
 TEST(Common, RandomChoiceOfOneElementAndOfNothing) {
     Engine e;
+    Engine::Scope scope(e);
     const std::vector<int> one{4};
     const std::array<int, 1> arr{5};
     OrderedMap<int> map;
@@ -114,6 +115,7 @@ TEST(JLib, MissingResourcesAndWrongShapesNameTheResource) {
     EngineConfig config;
     config.dataRoot = root;
     Engine e(config);
+    Engine::Scope scope(e);
     EXPECT_EQ(JLib::LoadJObject("Json/obj")["a"], 1);
     EXPECT_EQ(JLib::LoadJArray("Json/arr").size(), 2u);
     EXPECT_FALSE(Common::GetTextRes("Json/none").has_value());

@@ -85,7 +85,6 @@ TEST_F(GameStateTest, UpdateSceneReloadsTheLevelOrGoesToTheEndScreen) {
         EXPECT_TRUE(loads.empty()) << "the load waits 0.01 s";
         e->RunFrames(2);
         EXPECT_EQ(loads, std::vector<std::string>{level < 8 ? "GamePlay" : "EndScreen"}) << level;
-        AntiKill::_instance.Reset();
     }
 }
 

@@ -47,6 +47,7 @@ protected:
     void Place(glm::vec3 p) { pathFinder->transform().SetPosition(p); }
 
     Engine engine;
+    Engine::Scope scope{engine};
     PathFinder* pathFinder = nullptr;
     Animator* animator = nullptr;
     Walker* walker = nullptr;

@@ -132,6 +132,7 @@ protected:
     static constexpr float kFrame = 1.f / 60.f;
     LogCapture log;
     Engine engine;
+    Engine::Scope scope{engine};
 };
 
 }  // namespace mf::testing

@@ -1,0 +1,69 @@
+#include "app/world_hash.hpp"
+
+#include <bit>
+#include <cstring>
+
+#include "units/entity.hpp"
+#include "units/war_class.hpp"
+
+namespace mf {
+
+namespace {
+
+// FNV-1a over the bytes of each value.
+class Hasher {
+public:
+    template <typename T>
+    void Add(const T& value) {
+        unsigned char bytes[sizeof(T)];
+        std::memcpy(bytes, &value, sizeof(T));
+        for (unsigned char b : bytes)
+            _h = (_h ^ b) * 0x100000001b3ULL;
+    }
+    void Add(float value) { Add(std::bit_cast<uint32_t>(value == 0.f ? 0.f : value)); }  // -0 is 0
+    void Add(glm::vec3 v) {
+        Add(v.x);
+        Add(v.y);
+        Add(v.z);
+    }
+    void Add(glm::quat q) {
+        Add(q.w);
+        Add(q.x);
+        Add(q.y);
+        Add(q.z);
+    }
+    uint64_t value() const { return _h; }
+
+private:
+    uint64_t _h = 0xcbf29ce484222325ULL;
+};
+
+}  // namespace
+
+uint64_t WorldHash(const Engine& engine) {
+    Hasher h;
+    auto& e = const_cast<Engine&>(engine);
+    h.Add(e.random().state());
+    h.Add(e.presentationRandom().state());
+    for (const auto& object : engine.objects()) {
+        if (!object->alive()) continue;
+        const Transform& t = object->transform();
+        h.Add(object->serial());
+        h.Add(object->activeSelf());
+        h.Add(t.localPosition());
+        h.Add(t.localRotation());
+        h.Add(t.localScale());
+        for (const auto& c : object->components()) {
+            if (!c->alive()) continue;
+            if (const auto* warClass = dynamic_cast<const WarClass*>(c.get())) {
+                h.Add(warClass->health);
+                h.Add(warClass->maxHealth);
+            } else if (const auto* entity = dynamic_cast<const Entity*>(c.get())) {
+                h.Add(entity->isDead);
+            }
+        }
+    }
+    return h.value();
+}
+
+}  // namespace mf

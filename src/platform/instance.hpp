@@ -1,0 +1,63 @@
+#pragma once
+// The single instance of a manager, per engine. A manager declares
+//   static inline Instance<FightManager> instance;
+// and sets `instance = this` on Awake; the slot it fills belongs to its own engine. Reading `instance`
+// looks in the slot of the engine whose frame, scene load or hook runs on this thread (Engine::Current),
+// so two engines in one process never see each other's managers. The holder itself has no state.
+
+#include <cstddef>
+
+#include "platform/object.hpp"
+#include "platform/ref.hpp"
+
+namespace mf {
+
+namespace instance_slots {
+// A small number per managed type, the same in every engine.
+size_t NextSlot();
+// The slot in the current engine, or nullptr when no engine is current on this thread.
+Ref<Component>* CurrentSlot(size_t slot);
+Ref<Component>& SlotOf(Engine& engine, size_t slot);
+}  // namespace instance_slots
+
+template <typename T>
+class Instance {
+public:
+    T* get() const {
+        const Ref<Component>* ref = instance_slots::CurrentSlot(Slot());
+        Component* c = ref ? ref->get() : nullptr;
+        return c ? static_cast<T*>(c) : nullptr;
+    }
+    explicit operator bool() const { return get() != nullptr; }
+    T* operator->() const { return &Checked(); }
+    T& operator*() const { return Checked(); }
+    operator Ref<T>() const { return Ref<T>(get()); }
+
+    // Fills the slot of the target's own engine.
+    Instance& operator=(T* target) {
+        if (target)
+            instance_slots::SlotOf(target->engine(), Slot()) = Ref<Component>(target);
+        else
+            Reset();
+        return *this;
+    }
+    void Reset() {
+        if (Ref<Component>* ref = instance_slots::CurrentSlot(Slot())) ref->Reset();
+    }
+
+    friend bool operator==(const Instance& a, const T* b) { return a.get() == b; }
+    friend bool operator==(const Instance& a, std::nullptr_t) { return a.get() == nullptr; }
+
+private:
+    static size_t Slot() {
+        static const size_t slot = instance_slots::NextSlot();
+        return slot;
+    }
+    T& Checked() const {
+        T* p = get();
+        if (!p) throw DeadReferenceError("no live instance in this engine");
+        return *p;
+    }
+};
+
+}  // namespace mf
