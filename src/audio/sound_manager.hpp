@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/audio_source.hpp"
+#include "platform/instance.hpp"
 #include "platform/object.hpp"
 #include "platform/ordered_map.hpp"
 #include "platform/ref.hpp"
@@ -34,7 +35,7 @@ struct SoundsPack {
 
 class SoundManager : public Behaviour {
 public:
-    static inline Ref<SoundManager> instance;
+    static inline Instance<SoundManager> instance;
 
     std::vector<SoundsPack> soundsPacks;
 

@@ -53,6 +53,7 @@ protected:
 
     LogCapture quiet;
     Engine engine;
+    Engine::Scope scope{engine};
     GameStatic* state = nullptr;
 };
 
@@ -144,6 +145,7 @@ TEST(SettingsAcrossRuns, ATappedSettingIsShownAgainOnTheNextRun) {
         EngineConfig config;
         config.prefsPath = prefs;
         auto engine = std::make_unique<Engine>(config);
+        Engine::Scope scope{*engine};
         GameStatic& state = engine->CreateObject("State").AddComponent<GameStatic>();
         engine->Instantiate(SettingsTogglesTemplate());
         for (int i = 0; i < 120; ++i)

@@ -47,6 +47,7 @@ protected:
 
     LogCapture quiet;
     Engine engine;
+    Engine::Scope scope{engine};
 };
 
 TEST_F(SoundManagerTest, ZeroVolumeTakesThePackDefaultAndOtherVolumesStay) {
