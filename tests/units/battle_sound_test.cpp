@@ -16,8 +16,11 @@ TEST_F(UnitsTest, AMutedDeathIsSilentAndTheSameDeathUnmutedIsHeard) {
         state.SetMute(mute);
         audio().played.clear();
         Entity& enemy = Enemy("warrior", 1, ally.transform().position() + glm::vec3(0.f, 0.f, 0.3f));
-        InFrame([&] { enemy.warClass->TakeDamage(1000.f); });
-        ASSERT_TRUE(enemy.isDead);
+        // The body is paid out and removed at the frame's end: read it inside the frame.
+        InFrame([&] {
+            enemy.warClass->TakeDamage(1000.f);
+            EXPECT_TRUE(enemy.isDead);
+        });
         if (mute) {
             EXPECT_TRUE(audio().played.empty());
             continue;
