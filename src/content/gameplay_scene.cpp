@@ -9,6 +9,7 @@
 #include "content/reward_templates.hpp"
 #include "content/settings_toggles.hpp"
 #include "content/template_table.hpp"
+#include "content/tutorial_templates.hpp"
 #include "content/unit_templates.hpp"
 #include "content/world_templates.hpp"
 #include "level/map_loader.hpp"
@@ -35,6 +36,7 @@ void BuildGamePlayScene(Engine& engine) {
     BuildPresentationTables(engine);
     BuildBattlePieces(engine);
     BuildGridPieces(engine);
+    BuildTutorialPieces(engine);
     BuildRewardHud(engine);
     engine.Instantiate(ProgressBarTemplate());
     engine.Instantiate(SettingsTogglesTemplate());

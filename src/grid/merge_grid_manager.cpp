@@ -15,6 +15,7 @@
 #include "platform/ui.hpp"
 #include "state/game_static.hpp"
 #include "state/saturating.hpp"
+#include "tutorial/tuto_move.hpp"
 #include "units/entity.hpp"
 #include "units/game_hooks.hpp"
 
@@ -71,7 +72,7 @@ void MergeGridManager::InitGrid(int width, int height, const nlohmann::json& gri
         Log::Warning("MergeGridManager: no formation; slots get no ally anchors");
 
     const float pitch = GridPitch();
-    GameHooks::TutoMoveCustomInit(_paddingY + pitch * static_cast<float>(height));
+    if (TutoMove::instance) TutoMove::instance->CustomInit(_paddingY + pitch * static_cast<float>(height));
     _laidOutScreen = engine().screenSize();
 
     LevelFile level;
@@ -129,7 +130,7 @@ void MergeGridManager::Relayout() {
     _laidOutScreen = engine().screenSize();
     if (UIElement* own = gameObject().GetComponent<UIElement>()) own->SetSize(glm::vec2(_laidOutScreen));
     const float pitch = GridPitch();
-    GameHooks::TutoMoveCustomInit(_paddingY + pitch * static_cast<float>(_height));
+    if (TutoMove::instance) TutoMove::instance->CustomInit(_paddingY + pitch * static_cast<float>(_height));
     for (const Ref<Slot>& ref : slotArray) {
         Slot* slot = ref.get();
         if (!slot || !slot->rt) continue;

@@ -8,8 +8,6 @@
 
 namespace mf {
 
-void GameHooks::TutoMoveCustomInit(float) {}
-
 void GameHooks::InitAnalytics(Engine& engine, std::function<void()> onReady) {
     engine.analytics().Initialize(std::move(onReady));
 }

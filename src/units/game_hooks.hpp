@@ -1,6 +1,6 @@
 #pragma once
-// The calls the game makes into parts that live behind one function each (tutorials, analytics and its
-// set-up), so the part that fills one only changes its body.
+// The calls the game makes into parts that live behind one function each (analytics and its set-up),
+// so the part that fills one only changes its body.
 
 #include <functional>
 #include <string>
@@ -16,9 +16,6 @@ class Entity;
 class GameObject;
 
 struct GameHooks {
-    // Tutorials.
-    static void TutoMoveCustomInit(float gridTopY);
-
     // Analytics. The set-up runs `onReady` once the SDKs have reported in; GameLaunched marks the
     // splash screen's hand-over to the game.
     static void InitAnalytics(Engine& engine, std::function<void()> onReady);
