@@ -13,6 +13,7 @@
 #include "grid/merge_grid_manager.hpp"
 #include "grid/slot.hpp"
 #include "grid/stats.hpp"
+#include "hud/chest_animation.hpp"
 #include "level/ground_saw_blade.hpp"
 #include "platform/physics.hpp"
 #include "platform/ui.hpp"
@@ -85,8 +86,10 @@ public:
         }
         if (fight->isFinished) {
             _drag = {};
-            // After a win the reward waits for a touch; after a loss a touch does nothing.
-            if (fight->isWon())
+            // After a win the chest waits for a touch; once it is open, a touch would cut the gold's
+            // flight to the counter short, so the bot lets it count. After a loss a touch does nothing.
+            const ChestAnimation* chest = ChestAnimation::instance.get();
+            if (fight->isWon() && (!chest || chest->isWaitingForTouch()))
                 TapNowAndThen();
             else
                 _finger.Lift();

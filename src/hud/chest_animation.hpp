@@ -20,6 +20,8 @@ public:
     TemplatePtr _singleCoins;
     // Where the gold pieces fly; (0, 0, 0) until the chest publishes it.
     glm::vec3 goldTarget{0.f};
+    // Set by the first gold piece of the burst to reach the counter, which starts the count once.
+    bool goldArrived = false;
 
     void Awake() override;
     void FixedUpdate() override;

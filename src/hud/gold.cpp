@@ -11,13 +11,11 @@
 namespace mf {
 
 void Gold::Start() {
-    // Every piece of a burst starts before any can arrive, so the burst's first arrival is its own.
-    _firstArrived = false;
     _rb = gameObject().GetComponent<Rigidbody>();
 }
 
 void Gold::FixedUpdate() {
-    const ChestAnimation* chest = ChestAnimation::instance.get();
+    ChestAnimation* chest = ChestAnimation::instance.get();
     if (!chest || Approximately(chest->goldTarget, glm::vec3(0.f))) return;
     if (engine().input().pointerHeld() && BlackScreenOverlay::instance)
         BlackScreenOverlay::instance->UpdateScene();
@@ -43,8 +41,8 @@ void Gold::FixedUpdate() {
     t.SetLocalScale(_startScale * (_baseRange > 0.f ? d / _baseRange : 0.f));
     if (d < 0.01f) {
         _canLerp = kArrived;
-        if (!_firstArrived) {
-            _firstArrived = true;
+        if (!chest->goldArrived) {
+            chest->goldArrived = true;
             if (Coins::instance && GameStatic::instance)
                 Coins::instance->SetTarget(static_cast<float>(GameStatic::instance->coins));
         }

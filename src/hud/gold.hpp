@@ -12,7 +12,6 @@ namespace mf {
 class Gold : public Behaviour {
 public:
     float _delay = 0.f;
-    static inline bool _firstArrived = false;
 
     void CustomInit(float delay) { _delay = delay; }
     void Start() override;
