@@ -51,6 +51,7 @@ checks: build asan-build
 	./$(BUILD)/mergefront --headless --autoplay --levels 1 --seed 1 --prefs $(SMOKE_DIR)/autoplay.json
 	@grep -q '"level": 1' $(SMOKE_DIR)/autoplay.json || { echo "autoplay: the win was not stored"; exit 1; }
 	bash scripts/campaign_check ./$(BUILD)/mergefront $(SMOKE_DIR)
+	bash scripts/analytics_check ./$(BUILD)/mergefront $(SMOKE_DIR)
 	# The optimised build and the debug + sanitizer build play the same game: world fingerprints agree.
 	./$(BUILD)/mergefront --headless --autoplay --levels 2 --seed 1 --hash-every 60 \
 	  --prefs $(SMOKE_DIR)/hash-release.json | grep -v '^campaign' > $(SMOKE_DIR)/hash-release.txt

@@ -2,7 +2,9 @@
 
 #include <chrono>
 
+#include "analytics/proto_events.hpp"
 #include "content/scenes.hpp"
+#include "platform/json_lines_analytics.hpp"
 #include "platform/log.hpp"
 
 namespace mf {
@@ -15,6 +17,15 @@ EngineConfig MakeEngineConfig(const Options& options) {
         options.prefsFile.empty() ? Prefs::DefaultPath() : std::filesystem::path(options.prefsFile);
     config.seed = options.seed;
     return config;
+}
+
+void UseDesktopAnalytics(Engine& engine, const Options& options) {
+    ProtoEvents::inAuthoringTool = options.dev;
+    const std::filesystem::path& prefs = engine.prefs().path();
+    if (prefs.empty()) return;
+    engine.SetAnalytics(
+        std::make_unique<JsonLinesAnalytics>(prefs.parent_path() / JsonLinesAnalytics::kFileName,
+                                             [&time = engine.time()] { return time.utcSeconds(); }));
 }
 
 void StartGame(Engine& engine) {

@@ -12,6 +12,21 @@
 namespace mf {
 
 EngineConfig MakeEngineConfig(const Options& options);
+// Level reports go to "analytics.jsonl" beside the preferences file, none in the authoring mode.
+void UseDesktopAnalytics(Engine& engine, const Options& options);
+
+// The app stopping closes its session, as losing the focus would.
+class SessionCloser {
+public:
+    explicit SessionCloser(Engine& engine) : _engine(engine) {}
+    ~SessionCloser() { _engine.SetFocused(false); }
+    SessionCloser(const SessionCloser&) = delete;
+    SessionCloser& operator=(const SessionCloser&) = delete;
+
+private:
+    Engine& _engine;
+};
+
 // Registers the scenes and opens the first one (the splash screen), or the one named.
 void StartGame(Engine& engine);
 void StartGame(Engine& engine, const std::string& scene);

@@ -48,6 +48,8 @@ private:
 int Run(const mf::Options& options) {
     mf::Engine engine(mf::MakeEngineConfig(options));
     mf::Engine::Scope scope(engine);  // the game's one engine, for the backend and the bot between frames
+    mf::UseDesktopAnalytics(engine, options);
+    const mf::SessionCloser closer(engine);
     if (options.showFps) mf::ShowFpsReadout(engine);
     // The bot plays on the virtual clock and reports each attempt; headless it draws nothing.
     const bool bot = options.autoplay != mf::Options::Autoplay::Off;

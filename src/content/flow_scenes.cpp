@@ -13,7 +13,6 @@
 #include "platform/ui.hpp"
 #include "state/common.hpp"
 #include "state/game_static.hpp"
-#include "units/game_hooks.hpp"
 
 namespace mf {
 
@@ -98,7 +97,7 @@ void BuildSplashScene(Engine& engine) {
              kInk);
     AddLabel(logo, "Tagline", "merge  -  march  -  conquer", title * 0.42f, Hex("b8f2ea"),
              {0.f, engine.screenSize().x * 0.25f + title * 0.1f});
-    SplashLogo& splash = logo.AddComponent<SplashLogo>();
+    logo.AddComponent<SplashLogo>();
     logo.AddComponent<FollowImageAlpha>();
 
     GameObject& loading = UiObject(engine, "Loading", &canvas.transform(), {200.f, 52.f});
@@ -107,11 +106,6 @@ void BuildSplashScene(Engine& engine) {
              {0.f, 0.f});
     loading.AddComponent<Loading>();
     loading.AddComponent<FollowImageAlpha>();
-
-    // The set-up may report in at once, while the scene is still being built.
-    GameHooks::InitAnalytics(engine, [logo = Ref<SplashLogo>(splash)] {
-        if (logo) logo->canSwitchScene = true;
-    });
 }
 
 void BuildEndScreenScene(Engine& engine) {

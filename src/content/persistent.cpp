@@ -1,5 +1,6 @@
 #include "content/persistent.hpp"
 
+#include "analytics/event_init.hpp"
 #include "audio/sound_manager.hpp"
 #include "content/sound_packs.hpp"
 #include "flow/anti_kill.hpp"
@@ -21,6 +22,8 @@ TemplatePtr PersistentTemplate() {
         root.AddComponent<TimeManager>();
         root.AddComponent<SoundManager>().soundsPacks = GameSoundPacks();
         root.AddComponent<CanvasFitter>();
+        // Kept for the whole run: the sessions it counts span every scene.
+        root.AddComponent<EventInit>();
 
         GameObject& canvas = e.CreateObject("OverlayCanvas", &root.transform());
         canvas.AddComponent<Canvas>().sortOrder = 1000;

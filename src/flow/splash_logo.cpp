@@ -1,10 +1,10 @@
 #include "flow/splash_logo.hpp"
 
+#include "analytics/event_init.hpp"
 #include "flow/ease.hpp"
 #include "flow/loading.hpp"
 #include "platform/log.hpp"
 #include "state/common.hpp"
-#include "units/game_hooks.hpp"
 
 namespace mf {
 
@@ -48,7 +48,10 @@ void SplashLogo::FixedUpdate() {
         case 4:
             if (loadingHided && _logoHided) {
                 _step = 5;
-                GameHooks::GameLaunched();
+                if (EventInit::instance) {
+                    EventInit::instance->gameLaunched = true;
+                    EventInit::instance->OnInitializedDefault();
+                }
                 StartSequence(Common::LoadSceneCoroutine("GamePlay"));
             }
             break;

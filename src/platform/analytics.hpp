@@ -17,17 +17,17 @@ public:
     virtual void Initialize(std::function<void()> onReady) {
         if (onReady) onReady();
     }
-    virtual void Report(const std::string& event, const nlohmann::json& fields) = 0;
+    virtual void Report(const std::string& event, const nlohmann::ordered_json& fields) = 0;
 };
 
 class RecordingAnalytics : public Analytics {
 public:
-    void Report(const std::string& event, const nlohmann::json& fields) override {
+    void Report(const std::string& event, const nlohmann::ordered_json& fields) override {
         events.push_back({event, fields});
     }
     struct Event {
         std::string name;
-        nlohmann::json fields;
+        nlohmann::ordered_json fields;
     };
     std::vector<Event> events;
 };

@@ -43,7 +43,7 @@ std::string TypeName(const Component& c) {
 
 class NullAnalytics : public Analytics {
 public:
-    void Report(const std::string&, const nlohmann::json&) override {}
+    void Report(const std::string&, const nlohmann::ordered_json&) override {}
 };
 }  // namespace
 
@@ -351,6 +351,19 @@ void Engine::LoadSceneNow(const std::string& name) {
 
 void Engine::SubscribeSceneLoaded(const Component& owner, SceneLoadedHandler handler) {
     _sceneLoaded.push_back({Ref<Component>(const_cast<Component*>(&owner)), std::move(handler)});
+}
+
+void Engine::SubscribeFocusChanged(const Component& owner, FocusHandler handler) {
+    _focusChanged.push_back({Ref<Component>(const_cast<Component*>(&owner)), std::move(handler)});
+}
+
+void Engine::SetFocused(bool focused) {
+    if (focused == _focused) return;
+    _focused = focused;
+    const auto subscribers = _focusChanged;
+    for (const auto& s : subscribers)
+        if (s.owner) Guard(nullptr, "OnApplicationFocus", [&] { s.handler(focused); });
+    std::erase_if(_focusChanged, [](const FocusSubscription& s) { return !s.owner; });
 }
 
 void Engine::PerformSceneLoad(const std::string& name) {

@@ -133,6 +133,13 @@ public:
     // The handler lives as long as `owner`.
     void SubscribeSceneLoaded(const Component& owner, SceneLoadedHandler handler);
 
+    // The app's focus: the backend reports it gained or lost (and lost once more when the app stops);
+    // the handlers hear only real changes.
+    using FocusHandler = std::function<void(bool focused)>;
+    void SubscribeFocusChanged(const Component& owner, FocusHandler handler);
+    void SetFocused(bool focused);
+    bool focused() const { return _focused; }
+
     // One frame of `realDeltaSeconds` real time.
     void Tick(float realDeltaSeconds);
     // Runs `frames` frames of 1/60 s (tests and the headless backend).
@@ -242,6 +249,12 @@ private:
         SceneLoadedHandler handler;
     };
     std::vector<SceneLoadedSubscription> _sceneLoaded;
+    struct FocusSubscription {
+        Ref<Component> owner;
+        FocusHandler handler;
+    };
+    std::vector<FocusSubscription> _focusChanged;
+    bool _focused = true;
 };
 
 }  // namespace mf

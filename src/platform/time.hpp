@@ -3,6 +3,7 @@
 // the window, a virtual 1/60 s clock headless) and derives everything else from it.
 
 #include <cstdint>
+#include <functional>
 
 namespace mf {
 
@@ -25,6 +26,10 @@ public:
     uint64_t fixedStepCount() const { return _fixedStepCount; }
     bool inFixedStep() const { return _inFixedStep; }
 
+    // The system's UTC clock in seconds since 1970-01-01 00:00:00; tests set their own.
+    double utcSeconds() const;
+    void SetUtcClock(std::function<double()> clock) { _utcClock = std::move(clock); }
+
     // At most this many fixed steps run in one frame; a frame never lasts longer than maxDeltaTime.
     static constexpr int kMaxFixedStepsPerFrame = 8;
     static constexpr float kMaxDeltaTime = 1.f / 3.f;
@@ -42,6 +47,7 @@ private:
     uint64_t _frameCount = 0;
     uint64_t _fixedStepCount = 0;
     bool _inFixedStep = false;
+    std::function<double()> _utcClock;
 };
 
 }  // namespace mf

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "analytics/proto_events.hpp"
 #include "army/army_mover.hpp"
 #include "army/army_position.hpp"
 #include "army/camera_handler.hpp"
@@ -18,7 +19,6 @@
 #include "state/time_manager.hpp"
 #include "units/animation_controller.hpp"
 #include "units/entity.hpp"
-#include "units/game_hooks.hpp"
 
 namespace mf {
 
@@ -46,7 +46,7 @@ void FightManager::Update() {
 }
 
 void FightManager::OnGameStart() {
-    GameHooks::LevelStart(CurrentLevel());
+    ProtoEvents::LevelStart(CurrentLevel());
     isGameStarted = true;
 }
 
@@ -100,7 +100,7 @@ void FightManager::OnGameWin(Entity& lastBoss) {
     // A level ends once: a boss falling after a loss must not turn it into a win.
     if (isFinished) return;
     _isWon = true;
-    GameHooks::LevelComplete(CurrentLevel());
+    ProtoEvents::LevelComplete(CurrentLevel());
     if (GameStatic::instance) {
         GameStatic& state = *GameStatic::instance;
         state.SetLevelAndCoins(SaturatingAdd(state.level, 1), SaturatingAdd(state.coins, 150));
@@ -143,7 +143,7 @@ Sequence FightManager::ChestlessSceneChange() {
 void FightManager::OnGameLoose(Entity& entity) {
     // A level ends once: the last ally falling after the boss must not turn a win into a loss.
     if (isFinished) return;
-    GameHooks::LevelFail(CurrentLevel());
+    ProtoEvents::LevelFail(CurrentLevel());
     isFinished = true;
     if (entity._animationController) entity._animationController->BossDeath();
     if (CameraHandler::instance) CameraHandler::instance->SeeBoss(entity);

@@ -36,7 +36,7 @@ public:
         else
             ready = std::move(onReady);
     }
-    void Report(const std::string&, const nlohmann::json&) override {}
+    void Report(const std::string&, const nlohmann::ordered_json&) override {}
     std::function<void()> ready;
 
 private:

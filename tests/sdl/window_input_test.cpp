@@ -1,5 +1,6 @@
 // The window as the player meets it: mouse, touch and the Space key reach the game in the frame they
-// happen, in pixels from the bottom-left; closing quits; the canvas follows a resized window.
+// happen, in pixels from the bottom-left; closing quits; the canvas follows a resized window; the
+// window's focus reaches the game's focus listeners.
 
 #include <SDL.h>
 
@@ -140,6 +141,23 @@ TEST_F(WindowInputTest, SpaceIsPressedOnceAndClosingQuits) {
     quit.type = SDL_QUIT;
     Push(quit);
     EXPECT_FALSE(Step());
+}
+
+TEST_F(WindowInputTest, TheWindowLosingAndGainingFocusIsHeardOncePerChange) {
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    std::vector<bool> heard;
+    engine->SubscribeFocusChanged(*recorder, [&heard](bool focused) { heard.push_back(focused); });
+    for (Uint8 change :
+         {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = SDL_GetWindowID(backend->window());
+        e.window.event = change;
+        Push(e);
+    }
+    ASSERT_TRUE(Step());
+    EXPECT_EQ(heard, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(engine->focused());
 }
 
 TEST_F(WindowInputTest, ScreenAndCanvasFollowAResizedWindow) {

@@ -140,6 +140,8 @@ bool SdlBackend::HandleEvent(Engine& engine, const SDL_Event& event) {
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                 event.window.event == SDL_WINDOWEVENT_RESIZED)
                 engine.SetScreenSize(drawableSize());
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.SetFocused(true);
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.SetFocused(false);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
