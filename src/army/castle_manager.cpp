@@ -2,10 +2,10 @@
 
 #include "army/celebration_launcher.hpp"
 #include "audio/sound_clips.hpp"
+#include "audio/sound_manager.hpp"
 #include "hud/chest_animation.hpp"
 #include "platform/log.hpp"
 #include "units/entity.hpp"
-#include "units/game_hooks.hpp"
 
 namespace mf {
 
@@ -80,7 +80,7 @@ void CastleManager::HandOff() {
 void CastleManager::Bounce() {
     InitBounceTween();
     StartSequence(BounceCoroutine());
-    GameHooks::PlayRandomSound(SoundClips::kCastleBounce.name, transform().position());
+    if (SoundManager::instance) SoundManager::instance->PlayRandomSound(SoundClips::kCastleBounce.name);
 }
 
 void CastleManager::InitBounceTween() {

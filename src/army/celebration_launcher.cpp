@@ -1,8 +1,8 @@
 #include "army/celebration_launcher.hpp"
 
 #include "audio/sound_clips.hpp"
+#include "audio/sound_manager.hpp"
 #include "platform/log.hpp"
-#include "units/game_hooks.hpp"
 
 namespace mf {
 
@@ -12,7 +12,8 @@ void PlayWithChildren(ParticleSystem& particles) {
 }
 
 void CelebrationLauncher::Celebrate() {
-    GameHooks::PlayRandomSound(SoundClips::kFireworks.name, transform().position());
+    if (SoundManager::instance)
+        SoundManager::instance->PlayRandomSound(SoundClips::kFireworks.name, transform().position());
     for (const Ref<ParticleSystem>& fireworks : _particles)
         if (fireworks) PlayWithChildren(*fireworks);
 }

@@ -7,6 +7,7 @@
 #include "content/praise_word.hpp"
 #include "content/progress_bar_template.hpp"
 #include "content/reward_templates.hpp"
+#include "content/settings_toggles.hpp"
 #include "content/template_table.hpp"
 #include "content/tutorial_templates.hpp"
 #include "content/unit_templates.hpp"
@@ -38,6 +39,7 @@ void BuildGamePlayScene(Engine& engine) {
     BuildTutorialPieces(engine);
     BuildRewardHud(engine);
     engine.Instantiate(ProgressBarTemplate());
+    engine.Instantiate(SettingsTogglesTemplate());
     // A praise word greets every level; being the first of the scene, it uncovers the screen.
     GameObject& greeting =
         BuildPraiseWord(engine, "LevelStartWord", nullptr, {"Ready?", "Let's go!", "Charge!"});

@@ -1,6 +1,8 @@
 #include "content/persistent.hpp"
 
 #include "analytics/event_init.hpp"
+#include "audio/sound_manager.hpp"
+#include "content/sound_packs.hpp"
 #include "flow/anti_kill.hpp"
 #include "flow/black_screen_overlay.hpp"
 #include "flow/canvas_fitter.hpp"
@@ -18,6 +20,7 @@ TemplatePtr PersistentTemplate() {
         root.AddComponent<AntiKill>();
         root.AddComponent<GameStatic>();
         root.AddComponent<TimeManager>();
+        root.AddComponent<SoundManager>().soundsPacks = GameSoundPacks();
         root.AddComponent<CanvasFitter>();
         // Kept for the whole run: the sessions it counts span every scene.
         root.AddComponent<EventInit>();

@@ -479,6 +479,63 @@ SpriteImage PaintLogo() {
     return p.Finish();
 }
 
+// The settings toggles: a rounded button with the symbol in white; a switched-off setting is a muted
+// button with a red slash.
+void DrawToggleButton(Painter& p, bool on) {
+    const auto panel = [](Vec q) { return Box(q, {0, 0}, {0.9f, 0.9f}, 0.32f); };
+    p.Outline(panel, kOutline, kInk);
+    p.Fill(panel, on ? Gradient(Rgba(0.36f, 0.86f, 0.78f, 1.f), Rgba(0.11f, 0.6f, 0.55f, 1.f))
+                     : Gradient(Rgba(0.62f, 0.6f, 0.7f, 1.f), Rgba(0.4f, 0.38f, 0.5f, 1.f)));
+}
+
+void DrawOffSlash(Painter& p) {
+    const auto slash = [](Vec q) { return Segment(q, {-0.55f, 0.55f}, {0.55f, -0.55f}, 0.09f); };
+    p.Outline(slash, 0.05f, kInk);
+    p.Fill(slash, Rgba(1.f, 0.33f, 0.4f, 1.f));
+}
+
+SpriteImage PaintSoundToggle(bool soundOn) {
+    Painter p(128);
+    DrawToggleButton(p, soundOn);
+    const auto speaker = [](Vec q) {
+        return Union(Box(q, {-0.38f, 0.f}, {0.12f, 0.16f}, 0.03f),
+                     Polygon(q, {{-0.3f, 0.16f}, {0.02f, 0.42f}, {0.02f, -0.42f}, {-0.3f, -0.16f}}));
+    };
+    p.Fill(speaker, kWhite);
+    if (soundOn) {
+        for (const float r : {0.24f, 0.42f})
+            p.Fill(
+                [r](Vec q) {
+                    return Intersect(std::fabs(Circle(q, {0.02f, 0.f}, r)) - 0.045f,
+                                     Box(q, {0.5f, 0.f}, {0.48f, 0.8f}));
+                },
+                kWhite);
+    } else {
+        DrawOffSlash(p);
+    }
+    return p.Finish();
+}
+
+SpriteImage PaintVibrateToggle(bool vibrateOn) {
+    Painter p(128);
+    DrawToggleButton(p, vibrateOn);
+    p.Fill([](Vec q) { return std::fabs(Box(q, {0, 0}, {0.2f, 0.38f}, 0.07f)) - 0.05f; }, kWhite);
+    p.Fill([](Vec q) { return Box(q, {0.f, -0.26f}, {0.05f, 0.025f}, 0.02f); }, kWhite);
+    if (vibrateOn) {
+        for (const float side : {-1.f, 1.f})
+            for (const float x : {0.36f, 0.52f})
+                p.Fill(
+                    [=](Vec q) {
+                        return Union(Segment(q, {side * x, 0.2f}, {side * (x + 0.06f), 0.f}, 0.035f),
+                                     Segment(q, {side * (x + 0.06f), 0.f}, {side * x, -0.2f}, 0.035f));
+                    },
+                    kWhite);
+    } else {
+        DrawOffSlash(p);
+    }
+    return p.Finish();
+}
+
 using PainterFn = std::function<SpriteImage()>;
 
 const std::vector<std::pair<std::string, PainterFn>>& Registry() {
@@ -493,6 +550,10 @@ const std::vector<std::pair<std::string, PainterFn>>& Registry() {
             r.emplace_back("splash" + std::to_string(i), [i] { return PaintSplash(i); });
         r.emplace_back("arrow_up", PaintArrowUp);
         r.emplace_back("logo", PaintLogo);
+        r.emplace_back("sound_on", [] { return PaintSoundToggle(true); });
+        r.emplace_back("sound_off", [] { return PaintSoundToggle(false); });
+        r.emplace_back("vibrate_on", [] { return PaintVibrateToggle(true); });
+        r.emplace_back("vibrate_off", [] { return PaintVibrateToggle(false); });
         return r;
     }();
     return registry;

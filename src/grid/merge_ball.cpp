@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "audio/sound_clips.hpp"
+#include "audio/sound_manager.hpp"
 #include "state/common.hpp"
 #include "units/entity.hpp"
-#include "units/game_hooks.hpp"
 #include "units/war_class.hpp"
 
 namespace mf {
@@ -30,7 +30,9 @@ float MergeBall::CircleFunction(float x) {
 }
 
 void MergeBall::Start() {
-    GameHooks::PlaySound(SoundClips::kMerge.pack, SoundClips::kMerge.name, transform().position());
+    if (SoundManager::instance)
+        SoundManager::instance->PlaySound(SoundClips::kMerge.pack, SoundClips::kMerge.name,
+                                          transform().position());
     _tr = gameObject().GetComponentInChildren<TrailRenderer>(true);
 }
 

@@ -17,7 +17,6 @@
 #include "state/saturating.hpp"
 #include "tutorial/tuto_move.hpp"
 #include "units/entity.hpp"
-#include "units/game_hooks.hpp"
 
 namespace mf {
 

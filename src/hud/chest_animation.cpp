@@ -1,6 +1,8 @@
 #include "hud/chest_animation.hpp"
 
 #include "audio/sound_clips.hpp"
+#include "audio/sound_manager.hpp"
+#include "audio/vibration.hpp"
 #include "flow/black_screen_overlay.hpp"
 #include "hud/gold.hpp"
 #include "hud/progress_bar.hpp"
@@ -9,7 +11,6 @@
 #include "platform/trail.hpp"
 #include "state/common.hpp"
 #include "units/fight_manager.hpp"
-#include "units/game_hooks.hpp"
 #include "units/particles_reference.hpp"
 
 namespace mf {
@@ -86,9 +87,9 @@ void ChestAnimation::BeforeOpenAnimation() {
 void ChestAnimation::OpenAnimation() {
     _isOpening = true;
     if (_chestParticles) _chestParticles->Play();
-    GameHooks::PlaySound(SoundClips::kChestOpening.pack, SoundClips::kChestOpening.name,
-                         transform().position());
-    GameHooks::Vibrate(500);
+    if (SoundManager::instance)
+        SoundManager::instance->PlaySound(SoundClips::kChestOpening.pack, SoundClips::kChestOpening.name);
+    Vibration::Pulse(500);
     if (_animator) _animator->SetBool("opening", true);
     if (transform().childCount() > 0) transform().GetChild(0).SetRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
 }
@@ -103,7 +104,8 @@ void ChestAnimation::Update() {
 void ChestAnimation::AfterOpenAnimation() {
     StartSequence(FeedGoldCoroutine());
     if (_animator) _animator->SetBool("open", true);
-    GameHooks::PlaySound(SoundClips::kChestOpen.pack, SoundClips::kChestOpen.name, transform().position());
+    if (SoundManager::instance)
+        SoundManager::instance->PlaySound(SoundClips::kChestOpen.pack, SoundClips::kChestOpen.name);
     InitBounceTween();
     StartSequence(BounceCoroutine());
     if (!_singleCoins) {

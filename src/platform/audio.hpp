@@ -1,7 +1,8 @@
 #pragma once
-// Audio backend contract: play a named clip once, optionally at a point in the world (panned by its
-// side of the listener). Clips are the game's own sounds, synthesised by the backend; an unknown clip
-// is silently skipped. The headless backend records what was asked for.
+// Audio backend contract: play a named clip, either as a one-shot at a point in the world (panned by its
+// side of the listener) or plainly, as heard from the listener. Clips are the game's own sounds,
+// synthesised by the backend; an unknown clip is silently skipped. The headless backend records what
+// was asked for.
 
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@ class Audio {
 public:
     virtual ~Audio() = default;
     virtual void PlayOneShot(const std::string& clip, glm::vec3 position, float volume = 1.f) = 0;
+    // Centred, unattenuated; a looping clip plays until the backend closes.
+    virtual void Play(const std::string& clip, float volume, bool loop) = 0;
     virtual void SetListener(glm::vec3 position) { _listener = position; }
     glm::vec3 listener() const { return _listener; }
 
@@ -27,12 +30,22 @@ public:
         std::string clip;
         glm::vec3 position;
         float volume;
+        bool positional = true;
+        bool loop = false;
     };
     void PlayOneShot(const std::string& clip, glm::vec3 position, float volume) override {
-        played.push_back({clip, position, volume});
-        if (played.size() > 4096) played.erase(played.begin(), played.begin() + 2048);
+        Record({clip, position, volume, true, false});
+    }
+    void Play(const std::string& clip, float volume, bool loop) override {
+        Record({clip, listener(), volume, false, loop});
     }
     std::vector<Played> played;
+
+private:
+    void Record(Played p) {
+        played.push_back(std::move(p));
+        if (played.size() > 4096) played.erase(played.begin(), played.begin() + 2048);
+    }
 };
 
 }  // namespace mf

@@ -1,7 +1,10 @@
 #pragma once
 // Haptics backend contract: one vibration pulse of n milliseconds. Backends without a motor log it.
 
+#include <string>
 #include <vector>
+
+#include "platform/log.hpp"
 
 namespace mf {
 
@@ -14,6 +17,7 @@ public:
 class RecordingHaptics : public Haptics {
 public:
     void Vibrate(int milliseconds) override {
+        Log::Debug("haptics: pulse of " + std::to_string(milliseconds) + " ms");
         if (pulses.size() < 4096) pulses.push_back(milliseconds);
     }
     std::vector<int> pulses;

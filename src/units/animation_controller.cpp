@@ -4,12 +4,13 @@
 
 #include "army/camera_shake.hpp"
 #include "audio/sound_clips.hpp"
+#include "audio/sound_manager.hpp"
+#include "audio/vibration.hpp"
 #include "hud/splash.hpp"
 #include "level/templates_reference.hpp"
 #include "platform/log.hpp"
 #include "units/color_manager.hpp"
 #include "units/entity.hpp"
-#include "units/game_hooks.hpp"
 #include "units/particles_reference.hpp"
 
 namespace mf {
@@ -118,8 +119,8 @@ TemplatePtr AnimationController::RandomSplash() const {
 void AnimationController::Burst(float scale, glm::vec3 offset, const char* sound, int vibrationMs,
                                 float shakeDuration, float shakeMagnitude) {
     FireParticles(ParticlesEnum::Death2, glm::vec3(scale), offset, false);
-    GameHooks::PlaySound(SoundClips::kExplosions.name, sound, transform().position());
-    GameHooks::Vibrate(vibrationMs);
+    if (SoundManager::instance) SoundManager::instance->PlaySound(SoundClips::kExplosions.name, sound);
+    Vibration::Pulse(vibrationMs);
     if (CameraShake::instance) CameraShake::instance->TriggerShake(shakeDuration, shakeMagnitude);
 }
 

@@ -4,6 +4,8 @@
 
 #include "army/army_position.hpp"
 #include "audio/sound_clips.hpp"
+#include "audio/sound_manager.hpp"
+#include "audio/vibration.hpp"
 #include "grid/item_slot.hpp"
 #include "grid/merge_ball.hpp"
 #include "grid/merge_grid_manager.hpp"
@@ -19,7 +21,6 @@
 #include "units/archer.hpp"
 #include "units/color_manager.hpp"
 #include "units/fight_manager.hpp"
-#include "units/game_hooks.hpp"
 #include "units/path_finder.hpp"
 #include "units/warrior.hpp"
 
@@ -298,8 +299,10 @@ float Entity::DistanceFrom(const Entity& other) const {
 void Entity::Die() {
     if (isAlly && itemSlot) itemSlot->Die();
     if (isDead) return;
-    GameHooks::PlayRandomSound(SoundClips::kEntityDeath.name, transform().position());
-    GameHooks::PlayRandomSound(SoundClips::kEntityShout.name, transform().position());
+    if (SoundManager::instance) {
+        SoundManager::instance->PlayRandomSound(SoundClips::kEntityDeath.name, transform().position());
+        SoundManager::instance->PlayRandomSound(SoundClips::kEntityShout.name, transform().position());
+    }
     CommonDeath();
     // The card recomputed the steering limits while this soldier was still listed: once more now that
     // it is gone, so that losing the outermost column widens them.
@@ -346,7 +349,7 @@ void Entity::CommonDeath() {
     isDead = true;
     OnStopAttacking();
     FightManager::instance->OnEntityDie(*this);
-    if (isAlly) GameHooks::Vibrate(10 * (stats ? stats->mergeLevel : 1));
+    if (isAlly) Vibration::Pulse(10 * (stats ? stats->mergeLevel : 1));
 }
 
 void Entity::UpgradeFromMerge() {
@@ -374,7 +377,7 @@ void Entity::DieFromMerge(Entity& target2) {
             mergeBall->Fire(target2, ParticlesEnum::Merged1);
     }
     engine().Destroy(gameObject());
-    GameHooks::Vibrate(20);
+    Vibration::Pulse(20);
 }
 
 }  // namespace mf

@@ -19,7 +19,6 @@
 #include "state/time_manager.hpp"
 #include "units/animation_controller.hpp"
 #include "units/entity.hpp"
-#include "units/game_hooks.hpp"
 
 namespace mf {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "audio/sound_manager.hpp"
 #include "grid/item_slot.hpp"
 #include "grid/stats.hpp"
 #include "units/animation_controller.hpp"
 #include "units/entity.hpp"
-#include "units/game_hooks.hpp"
 #include "units/hats_reference.hpp"
 #include "units/particles_reference.hpp"
 #include "units/weapons_reference.hpp"
@@ -36,7 +36,9 @@ void WarClass::Attack(Entity& target) {
     BeforeAttack(target);
     // The arrow of an archer may have ended the fight and with it this soldier's scene.
     if (!alive()) return;
-    GameHooks::PlayRandomSound(_attackPackName, transform().position());
+    // A class without an attack sound (the tank) strikes silently rather than failing the blow.
+    if (SoundManager::instance && !_attackPackName.empty())
+        SoundManager::instance->PlayRandomSound(_attackPackName, transform().position());
 }
 
 void WarClass::AttackParticles(Entity& target) {

@@ -15,6 +15,7 @@
 #include "content/battle_scene.hpp"
 #include "content/grid_templates.hpp"
 #include "content/reward_templates.hpp"
+#include "content/sound_packs.hpp"
 #include "content/unit_templates.hpp"
 #include "grid/item_slot.hpp"
 #include "grid/merge_grid_manager.hpp"
@@ -47,6 +48,7 @@ protected:
     // Everything of the GamePlay scene that the grid talks to.
     void BuildScene() {
         engine.CreateObject("GameStatic").AddComponent<GameStatic>();
+        engine.Instantiate(SoundManagerTemplate());
         GameObject& camera = engine.CreateObject("Main Camera");
         camera.AddComponent<Camera>();
         camera.transform().SetPosition({0.f, 2.6f, kCameraZ});

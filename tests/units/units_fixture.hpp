@@ -14,6 +14,7 @@
 #include "content/arrow_template.hpp"
 #include "content/battle_scene.hpp"
 #include "content/grid_templates.hpp"
+#include "content/sound_packs.hpp"
 #include "content/unit_templates.hpp"
 #include "grid/item_slot.hpp"
 #include "grid/merge_grid_manager.hpp"
@@ -43,6 +44,7 @@ protected:
             refs.templatesReference.push_back({"splash" + std::to_string(i), SplashTemplate(i)});
         refs.BuildReferences();
         BuildPresentationTables(engine);
+        engine.Instantiate(SoundManagerTemplate());
         BuildBattlePieces(engine);
         BuildGridPieces(engine);
         engine.Tick(kFrame);  // the particle table fills before its first update
@@ -108,10 +110,11 @@ protected:
         engine.Destroy(host);
     }
 
-    int SoundCount(const std::string& clip) const {
+    // Sounds played of one pack ("EntityDeath") or one clip ("Entity/Merge").
+    int SoundCount(const std::string& packOrClip) const {
         int n = 0;
         for (const auto& p : audio().played)
-            n += p.clip == clip ? 1 : 0;
+            n += (p.clip == packOrClip || p.clip.rfind(packOrClip + "/", 0) == 0) ? 1 : 0;
         return n;
     }
     RecordingAudio& audio() const {

@@ -84,25 +84,45 @@ SdlAudio::~SdlAudio() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SdlAudio::PlayOneShot(const std::string& clip, glm::vec3 position, float volume) {
+Mix_Chunk* SdlAudio::Find(const std::string& clip) {
     auto it = _chunks.find(clip);
     if (it == _chunks.end())
         if (const auto pack = _packs.find(clip); pack != _packs.end() && !pack->second.clips.empty()) {
             Pack& p = pack->second;
             it = _chunks.find(p.clips[p.next++ % p.clips.size()]);
         }
-    if (it == _chunks.end() || !(volume > 0.f)) return;
+    return it == _chunks.end() ? nullptr : it->second.chunk;
+}
+
+int SdlAudio::TakeChannel() {
     int channel = Mix_GroupAvailable(-1);
-    if (channel < 0) channel = Mix_GroupOldest(-1);  // every channel busy: the oldest sound gives way
+    if (channel < 0) channel = Mix_GroupOldest(-1);
+    if (channel >= 0) Mix_HaltChannel(channel);
+    return channel;
+}
+
+void SdlAudio::PlayOneShot(const std::string& clip, glm::vec3 position, float volume) {
+    Mix_Chunk* chunk = Find(clip);
+    if (!chunk || !(volume > 0.f)) return;
+    const int channel = TakeChannel();
     if (channel < 0) return;
-    Mix_HaltChannel(channel);
     const StereoGain g = PanFor(position, listener());
     const float level = std::clamp(volume, 0.f, 1.f) * g.volume;
     Mix_Volume(channel, static_cast<int>(std::lround(level * MIX_MAX_VOLUME)));
     if (_outputChannels >= 2)
         Mix_SetPanning(channel, static_cast<Uint8>(std::lround(g.left * 255.f)),
                        static_cast<Uint8>(std::lround(g.right * 255.f)));
-    Mix_PlayChannel(channel, it->second.chunk, 0);
+    Mix_PlayChannel(channel, chunk, 0);
+}
+
+void SdlAudio::Play(const std::string& clip, float volume, bool loop) {
+    Mix_Chunk* chunk = Find(clip);
+    if (!chunk || !(volume > 0.f)) return;
+    const int channel = TakeChannel();
+    if (channel < 0) return;
+    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME)));
+    if (_outputChannels >= 2) Mix_SetPanning(channel, 255, 255);
+    Mix_PlayChannel(channel, chunk, loop ? -1 : 0);
 }
 
 int SdlAudio::playingCount() const {

@@ -35,6 +35,7 @@ public:
     SdlAudio& operator=(const SdlAudio&) = delete;
 
     void PlayOneShot(const std::string& clip, glm::vec3 position, float volume = 1.f) override;
+    void Play(const std::string& clip, float volume, bool loop) override;
 
     bool HasClip(const std::string& clip) const {
         return _chunks.count(clip) != 0 || _packs.count(clip) != 0;
@@ -47,6 +48,10 @@ public:
 
 private:
     SdlAudio() = default;
+    // The named clip (or the next one of a bare pack name), or nullptr.
+    Mix_Chunk* Find(const std::string& clip);
+    // A channel to play on: a free one, else the oldest gives way; -1 when none.
+    int TakeChannel();
     struct Clip {
         std::vector<uint8_t> samples;  // in the device's format; the chunk points into it
         Mix_Chunk* chunk = nullptr;
