@@ -4,6 +4,7 @@
 
 #include "content/follow_image_alpha.hpp"
 #include "content/persistent.hpp"
+#include "content/ui_pieces.hpp"
 #include "flow/end_screen_restart.hpp"
 #include "flow/end_screen_thx.hpp"
 #include "flow/loading.hpp"
@@ -26,15 +27,6 @@ GameObject& UiObject(Engine& e, const char* name, Transform* parent, glm::vec2 s
     GameObject& o = e.CreateObject(name, parent);
     o.AddComponent<UIElement>().SetSize(size);
     return o;
-}
-
-Image& AddImage(GameObject& o, const char* sprite, Color color, float cornerRadius = 0.f) {
-    Image& image = o.AddComponent<Image>();
-    image.sprite = sprite;
-    image.color = color;
-    image.cornerRadius = cornerRadius;
-    image.raycastTarget = false;
-    return image;
 }
 
 TextLabel& AddLabel(GameObject& parent, const char* name, const std::string& text, float fontSize,
@@ -70,11 +62,11 @@ void Backdrop(GameObject& canvas, Color top, Color bottom, Color glow) {
     for (int i = 0; i < kBands; ++i) {
         GameObject& strip = UiObject(e, "Backdrop", &canvas.transform(), {screen.x, band + 1.f});
         strip.GetComponent<UIElement>()->SetAnchoredPosition({0.f, screen.y * 0.5f - band * (i + 0.5f)});
-        AddImage(strip, "", Lerp(top, bottom, static_cast<float>(i) / (kBands - 1)));
+        AddPassiveImage(strip, "", Lerp(top, bottom, static_cast<float>(i) / (kBands - 1)));
     }
     GameObject& halo = UiObject(e, "Glow", &canvas.transform(), glm::vec2(screen.x * 1.1f));
     halo.GetComponent<UIElement>()->SetAnchoredPosition({0.f, screen.y * 0.05f});
-    AddImage(halo, "circle", glow);
+    AddPassiveImage(halo, "circle", glow);
 }
 
 const Color kInk = Hex("2a2140");
@@ -91,7 +83,7 @@ void BuildSplashScene(Engine& engine) {
 
     // The logo is resized to half the screen's width by its behaviour; its title fades with it.
     GameObject& logo = UiObject(engine, "SplashLogo", &canvas.transform(), {256.f, 256.f});
-    AddImage(logo, "logo", Color(1.f));
+    AddPassiveImage(logo, "logo", Color(1.f));
     const float title = static_cast<float>(engine.screenSize().x) * 0.085f;
     AddLabel(logo, "Title", "MERGEFRONT", title, Color(1.f), {0.f, engine.screenSize().x * 0.25f + title},
              kInk);
@@ -101,7 +93,7 @@ void BuildSplashScene(Engine& engine) {
     logo.AddComponent<FollowImageAlpha>();
 
     GameObject& loading = UiObject(engine, "Loading", &canvas.transform(), {200.f, 52.f});
-    AddImage(loading, "", kAlly, 26.f);
+    AddPassiveImage(loading, "", kAlly, 26.f);
     AddLabel(loading, "Label", "LOADING...", static_cast<float>(engine.screenSize().x) * 0.032f, Color(1.f),
              {0.f, 0.f});
     loading.AddComponent<Loading>();
@@ -122,7 +114,7 @@ void BuildEndScreenScene(Engine& engine) {
     for (const glm::vec3& s : stars) {
         GameObject& star = UiObject(engine, "Star", &canvas.transform(), glm::vec2(w * s.z * 2.f));
         star.GetComponent<UIElement>()->SetAnchoredPosition({w * s.x, w * s.y * 1.6f});
-        AddImage(star, "star", Color(1.f, 1.f, 1.f, 0.85f));
+        AddPassiveImage(star, "star", Color(1.f, 1.f, 1.f, 0.85f));
     }
 
     // The coin total the player takes into the next round.
@@ -131,19 +123,19 @@ void BuildEndScreenScene(Engine& engine) {
     auto& purseRt = *purse.GetComponent<UIElement>();
     purseRt.anchor = {0.5f, 1.f};
     purseRt.SetAnchoredPosition({0.f, -w * 0.12f});
-    AddImage(purse, "", Hex("00000055"), w * 0.055f);
+    AddPassiveImage(purse, "", Hex("00000055"), w * 0.055f);
     GameObject& coin = UiObject(engine, "Coin", &purse.transform(), glm::vec2(w * 0.085f));
     coin.GetComponent<UIElement>()->SetAnchoredPosition({-w * 0.17f, 0.f});
-    AddImage(coin, "coin", Color(1.f));
+    AddPassiveImage(coin, "coin", Color(1.f));
     AddLabel(purse, "Coins", Common::StringNumberSpacer(std::to_string(coins)), w * 0.05f, kGold,
              {w * 0.03f, 0.f}, kInk);
 
     // Panel, resized to half the screen's width by its behaviour, its height kept in proportion.
     GameObject& thanks = UiObject(engine, "EndScreenThx", &canvas.transform(), {400.f, 220.f});
-    AddImage(thanks, "", Hex("fdf6e3"), 28.f);
+    AddPassiveImage(thanks, "", Hex("fdf6e3"), 28.f);
     GameObject& badge = UiObject(engine, "Trophy", &thanks.transform(), glm::vec2(w * 0.16f));
     badge.GetComponent<UIElement>()->SetAnchoredPosition({0.f, w * 0.135f});
-    AddImage(badge, "star", Color(1.f));
+    AddPassiveImage(badge, "star", Color(1.f));
     AddLabel(thanks, "Thanks", "THANK YOU", w * 0.062f, kAlly, {0.f, w * 0.03f}, kInk);
     AddLabel(thanks, "ForPlaying", "for playing!", w * 0.04f, kInk, {0.f, -w * 0.04f});
     AddLabel(thanks, "Won", "all 8 levels won", w * 0.03f, Hex("8a7fa8"), {0.f, -w * 0.095f});
@@ -151,7 +143,7 @@ void BuildEndScreenScene(Engine& engine) {
     thanks.AddComponent<FollowImageAlpha>();
 
     GameObject& restart = UiObject(engine, "EndScreenRestart", &canvas.transform(), {400.f, 100.f});
-    AddImage(restart, "", kAlly, 24.f);
+    AddPassiveImage(restart, "", kAlly, 24.f);
     AddLabel(restart, "Label", "TAP TO PLAY AGAIN", w * 0.036f, Color(1.f), {0.f, 0.f}, Hex("1b8f85"));
     restart.AddComponent<EndScreenRestart>();
     restart.AddComponent<FollowImageAlpha>();

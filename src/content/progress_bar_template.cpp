@@ -1,5 +1,6 @@
 #include "content/progress_bar_template.hpp"
 
+#include "content/ui_pieces.hpp"
 #include "hud/progress_bar.hpp"
 #include "platform/engine.hpp"
 #include "platform/ui.hpp"
@@ -21,15 +22,6 @@ UIElement& LeftElement(GameObject& o, glm::vec2 size) {
     return e;
 }
 
-Image& Picture(GameObject& o, const char* sprite, const char* hex, float radius) {
-    Image& image = o.AddComponent<Image>();
-    image.sprite = sprite;
-    image.color = Common::ColorFromHex(hex);
-    image.cornerRadius = radius;
-    image.raycastTarget = false;
-    return image;
-}
-
 }  // namespace
 
 TemplatePtr ProgressBarTemplate() {
@@ -45,7 +37,7 @@ TemplatePtr ProgressBarTemplate() {
         barRt.SetSize(side + glm::vec2(8.f));
         barRt.SetAnchoredPosition({0.f, kHeight * 0.5f});
         // The frame round the track.
-        Picture(bar, "", "2a2140", (kHeight + 8.f) * 0.5f);
+        AddPassiveImage(bar, "", "2a2140", (kHeight + 8.f) * 0.5f);
 
         // The track clips the two masks to the bar's own width.
         GameObject& track = e.CreateObject("Track", &bar.transform());
@@ -57,7 +49,7 @@ TemplatePtr ProgressBarTemplate() {
         dark.AddComponent<RectMask>();
         GameObject& darkChild = e.CreateObject("Unfilled", &dark.transform());
         UIElement& darkChildRt = LeftElement(darkChild, side);
-        Picture(darkChild, "", "4a4068", kHeight * 0.5f);
+        AddPassiveImage(darkChild, "", "4a4068", kHeight * 0.5f);
 
         GameObject& light = e.CreateObject("MaskLight", &track.transform());
         UIElement& lightRt = LeftElement(light, side);
@@ -66,14 +58,14 @@ TemplatePtr ProgressBarTemplate() {
         GameObject& lightChild = e.CreateObject("Filled", &light.transform());
         UIElement& lightChildRt = LeftElement(lightChild, side);
         lightChildRt.SetAnchoredPosition({kWidth, 0.f});
-        Picture(lightChild, "", "2ec4b6", kHeight * 0.5f);
+        AddPassiveImage(lightChild, "", "2ec4b6", kHeight * 0.5f);
         // The shine along the top of the fill.
         GameObject& shine = e.CreateObject("Shine", &lightChild.transform());
         UIElement& shineRt = shine.AddComponent<UIElement>();
         shineRt.anchor = {0.5f, 1.f};
         shineRt.SetSize({kWidth - kHeight, kHeight * 0.28f});
         shineRt.SetAnchoredPosition({0.f, -kHeight * 0.24f});
-        Picture(shine, "", "9ef0e6", kHeight * 0.14f);
+        AddPassiveImage(shine, "", "9ef0e6", kHeight * 0.14f);
 
         GameObject& label = e.CreateObject("LevelText", &bar.transform());
         label.AddComponent<UIElement>().SetSize(side);
@@ -88,7 +80,7 @@ TemplatePtr ProgressBarTemplate() {
         goalRt.anchor = {1.f, 0.5f};
         goalRt.SetSize(glm::vec2(kHeight * 1.9f));
         goalRt.SetAnchoredPosition({kHeight * 0.2f, kHeight * 0.15f});
-        Picture(goal, "castle", "ffffff", 0.f);
+        AddPassiveImage(goal, "castle", "ffffff", 0.f);
 
         ProgressBar& progress = bar.AddComponent<ProgressBar>();
         progress._maskDarkRt = darkRt;

@@ -1,5 +1,6 @@
 #include "content/tutorial_templates.hpp"
 
+#include "content/ui_pieces.hpp"
 #include "platform/engine.hpp"
 #include "platform/ui.hpp"
 #include "state/common.hpp"
@@ -21,16 +22,6 @@ GameObject& ScreenCanvas(Engine& e, const char* name, int sortOrder) {
     return canvas;
 }
 
-// Nothing of a tutorial may catch a press: the finger must still reach the cards and the track.
-Image& Overlay(GameObject& o, const char* sprite, const char* hex, float cornerRadius) {
-    Image& image = o.AddComponent<Image>();
-    image.sprite = sprite;
-    image.color = Common::ColorFromHex(hex);
-    image.cornerRadius = cornerRadius;
-    image.raycastTarget = false;
-    return image;
-}
-
 }  // namespace
 
 void BuildTutorialPieces(Engine& engine) {
@@ -38,21 +29,21 @@ void BuildTutorialPieces(Engine& engine) {
     GameObject& dimCanvas = ScreenCanvas(engine, "TutoDimCanvas", -1);
     GameObject& dim = engine.CreateObject("BlackScreenTuto", &dimCanvas.transform());
     dim.AddComponent<UIElement>().SetSize(glm::vec2(engine.screenSize()) * 2.f);
-    Overlay(dim, "", "0b0a1a00", 0.f);
+    AddPassiveImage(dim, "", "0b0a1a00", 0.f);
     dim.AddComponent<BlackScreenTuto>();
 
     GameObject& hintCanvas = ScreenCanvas(engine, "TutoCanvas", 3);
     GameObject& bar = engine.CreateObject("TutoMoveBar", &hintCanvas.transform());
     bar.AddComponent<UIElement>().SetSize({kBarWidth, kBarHeight});
-    Overlay(bar, "", "fdf6e300", kBarHeight * 0.5f);
+    AddPassiveImage(bar, "", "fdf6e300", kBarHeight * 0.5f);
     GameObject& moveHand = engine.CreateObject("TutoMoveHand", &bar.transform());
     moveHand.AddComponent<UIElement>().SetSize(glm::vec2(kBarWidth / 3.f));
-    Overlay(moveHand, "hand", "ffffff00", 0.f);
+    AddPassiveImage(moveHand, "hand", "ffffff00", 0.f);
     bar.AddComponent<TutoMove>();
 
     GameObject& mergeHand = engine.CreateObject("TutoMergeHand", &hintCanvas.transform());
     mergeHand.AddComponent<UIElement>();
-    Overlay(mergeHand, "hand", "ffffff00", 0.f);
+    AddPassiveImage(mergeHand, "hand", "ffffff00", 0.f);
     mergeHand.AddComponent<TutoMerge>();
 }
 
