@@ -20,7 +20,7 @@ Sequence EndScreenRestart::Run() {
         Log::Error("EndScreenRestart on '" + gameObject().name + "': needs a UI element and an image");
         co_return;
     }
-    const glm::vec2 size = EndScreenImageSize(*rt, engine().screenSize());
+    const glm::vec2 size = SizeKeepingAspect(*rt, engine().screenSize().x / 2);
     rt->SetSize(size);
     _targetPos = {0.f, -2.f * size.y};
     rt->SetAnchoredPosition({0.f, -3.f * size.y});

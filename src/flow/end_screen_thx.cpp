@@ -7,13 +7,6 @@
 
 namespace mf {
 
-glm::vec2 EndScreenImageSize(const UIElement& rt, glm::ivec2 screen) {
-    const int s = screen.x / 2;
-    const glm::vec2 size = rt.size();
-    const float c = size.x > 0.f ? std::trunc(size.y * static_cast<float>(s) / size.x) : 0.f;
-    return {static_cast<float>(s), c};
-}
-
 void EndScreenThx::Start() {
     _rt = gameObject().GetComponent<UIElement>();
     _img = gameObject().GetComponent<Image>();
@@ -21,7 +14,7 @@ void EndScreenThx::Start() {
         Log::Error("EndScreenThx on '" + gameObject().name + "': needs a UI element and an image");
         return;
     }
-    const glm::vec2 size = EndScreenImageSize(*_rt, engine().screenSize());
+    const glm::vec2 size = SizeKeepingAspect(*_rt, engine().screenSize().x / 2);
     _rt->SetSize(size);
     _rt->SetAnchoredPosition({0.f, static_cast<float>(static_cast<int>(size.y) / 2)});
     _basePos = _rt->anchoredPosition();

@@ -21,7 +21,4 @@ private:
     float _speed = 7.f;
 };
 
-// Width half the screen's, height keeping the element's own aspect ratio, both whole pixels.
-glm::vec2 EndScreenImageSize(const UIElement& rt, glm::ivec2 screen);
-
 }  // namespace mf

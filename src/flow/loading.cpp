@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "flow/ease.hpp"
 #include "flow/splash_logo.hpp"
 #include "platform/log.hpp"
 
@@ -24,11 +25,8 @@ Sequence Loading::Run() {
         Log::Error("Loading on '" + gameObject().name + "': needs a UI element and an image");
         co_return;
     }
-    const int q = engine().screenSize().x / 4;
-    const glm::vec2 size = rt->size();
-    // Keeps the picture's aspect ratio at its new width.
-    const float c = size.x > 0.f ? std::trunc(size.y * static_cast<float>(q) / size.x) : 0.f;
-    rt->SetSize({static_cast<float>(q), c});
+    rt->SetSize(SizeKeepingAspect(*rt, engine().screenSize().x / 4));
+    const float c = rt->size().y;
     _targetPos = {0.f, -4.f * c};
     rt->SetAnchoredPosition({0.f, -5.f * c});
     _basePos = rt->anchoredPosition();
