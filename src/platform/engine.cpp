@@ -123,19 +123,64 @@ void Engine::SetScreenSize(glm::ivec2 size) {
 
 // ---------------------------------------------------------------- guarded hooks
 
-void Engine::Guard(const Component* component, const char* hook, const std::function<void()>& fn) {
-    CurrentScope current(this);
+Engine* Engine::SwapCurrent(Engine* engine) {
+    return std::exchange(t_current, engine);
+}
+
+void Engine::ReportHookFailure(const Component* component, const char* hook, std::exception_ptr error) {
+    const std::string who =
+        component ? "'" + component->gameObject().name + "' (" + TypeName(*component) + ")" : "engine";
     try {
-        fn();
+        std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        const std::string who =
-            component ? "'" + component->gameObject().name + "' (" + TypeName(*component) + ")" : "engine";
         Log::Error(who + " " + hook + ": " + e.what());
     } catch (...) {
-        const std::string who =
-            component ? "'" + component->gameObject().name + "' (" + TypeName(*component) + ")" : "engine";
         Log::Error(who + " " + hook + ": unknown exception");
     }
+}
+
+// ---------------------------------------------------------------- registries
+
+RegistryId registry::NextCustom() {
+    static std::atomic<RegistryId> next{kCanvases + 1};
+    return next++;
+}
+
+Engine::ScratchLease::ScratchLease(Engine& e)
+    : engine(e),
+      buffer(e._scratchDepth < e._scratch.size() ? e._scratch[e._scratchDepth] : e._scratch.emplace_back()) {
+    ++engine._scratchDepth;
+}
+
+void Engine::SetEnableNotified(Component& component, bool notified) {
+    component._enableNotified = notified;
+    if (notified)
+        Register(component);
+    else
+        Unregister(component);
+}
+
+void Engine::Register(Component& component) {
+    if (component._registry == registry::kNone || component._registered || !component.alive()) return;
+    if (component._registry >= _registries.size()) _registries.resize(component._registry + 1u);
+    auto& list = _registries[component._registry];
+    const auto before = [](const Component* a, const Component* b) {
+        const uint64_t oa = a->gameObject().serial(), ob = b->gameObject().serial();
+        return oa != ob ? oa < ob : a->_serial < b->_serial;
+    };
+    // Nearly always the newest: the search from the back is one step.
+    auto at = list.end();
+    while (at != list.begin() && before(&component, *(at - 1)))
+        --at;
+    list.insert(at, &component);
+    component._registered = true;
+}
+
+void Engine::Unregister(Component& component) {
+    if (!component._registered) return;
+    component._registered = false;
+    auto& list = _registries[component._registry];
+    list.erase(std::find(list.begin(), list.end(), &component));
 }
 
 // ---------------------------------------------------------------- objects
@@ -199,6 +244,7 @@ void Engine::EndConstruction() {
 
 void Engine::OnComponentAttached(Component& component) {
     component._id = _slots->Allocate();
+    component._serial = _nextComponentSerial++;
     if (auto* b = dynamic_cast<Behaviour*>(&component)) {
         _behaviours.push_back(b);
         if (auto* v = dynamic_cast<VisibilityHandler*>(b)) _visibility.Watch(*b, *v);
@@ -221,7 +267,7 @@ void Engine::ActivateComponent(Component& component) {
     }
     if (component.alive() && component._enabled && !component._enableNotified &&
         component.gameObject().activeInHierarchy()) {
-        component._enableNotified = true;
+        SetEnableNotified(component, true);
         if (b) Guard(b, "OnEnable", [b] { b->OnEnable(); });
     }
 }
@@ -233,7 +279,7 @@ void Engine::SetComponentEnabled(Component& component, bool enabled) {
     if (enabled) {
         ActivateComponent(component);
     } else if (component._enableNotified) {
-        component._enableNotified = false;
+        SetEnableNotified(component, false);
         if (b) Guard(b, "OnDisable", [b] { b->OnDisable(); });
     }
 }
@@ -258,7 +304,7 @@ void Engine::OnActiveChanged(GameObject& object, bool nowActive) {
                 if (_constructionDepth > 0 && !c->_awoken) continue;  // Awake comes with the tree
                 ActivateComponent(*c);
             } else if (c->_enableNotified) {
-                c->_enableNotified = false;
+                SetEnableNotified(*c, false);
                 if (auto* b = dynamic_cast<Behaviour*>(c)) Guard(b, "OnDisable", [b] { b->OnDisable(); });
             }
         }
@@ -269,14 +315,19 @@ void Engine::OnActiveChanged(GameObject& object, bool nowActive) {
 }
 
 void Engine::MarkDestroyed(GameObject& object) {
+    MarkDestroyed(object, _dying);
+}
+
+void Engine::MarkDestroyed(GameObject& object, std::vector<GameObject*>& dying) {
     if (object._destroyPending) return;
     object._destroyPending = true;
     object._alive = false;
+    dying.push_back(&object);
     _slots->Kill(object._id);
     for (auto& c : object._components)
         KillComponent(*c);
     for (Transform* child : object.transform().children())
-        MarkDestroyed(child->gameObject());
+        MarkDestroyed(child->gameObject(), dying);
 }
 
 void Engine::Destroy(GameObject& object) {
@@ -287,6 +338,7 @@ void Engine::Destroy(GameObject& object) {
 }
 
 void Engine::KillComponent(Component& component) {
+    Unregister(component);
     component._alive = false;
     _slots->Kill(component._id);
 }
@@ -294,6 +346,7 @@ void Engine::KillComponent(Component& component) {
 void Engine::Destroy(Component& component) {
     if (!component.alive()) return;
     KillComponent(component);
+    _dyingComponents.push_back(&component);
     _destroysPending = true;
     if (_deferDepth == 0) EndOfFrame();
 }
@@ -503,30 +556,25 @@ void Engine::UpdatePresentation() {
     const float dt = _time._deltaTime;
     _tweens.Update(dt);
     const double now = _time.time();
-    for (const auto& object : _objects) {
-        if (!object->alive() || !object->activeInHierarchy()) continue;
-        for (const auto& c : object->components()) {
-            if (!c->alive() || !c->enabled()) continue;
-            Component* comp = c.get();
-            switch (comp->kind()) {
-                case ComponentKind::Animator:
-                    static_cast<Animator*>(comp)->Advance(dt);
-                    break;
-                case ComponentKind::Trail: {
-                    auto* t = static_cast<TrailRenderer*>(comp);
-                    Guard(t, "trail", [&] { t->Simulate(now); });
-                    break;
-                }
-                case ComponentKind::Particles: {
-                    auto* p = static_cast<ParticleSystem*>(comp);
-                    Guard(p, "particles", [&] { p->Simulate(dt); });
-                    break;
-                }
-                default:
-                    break;
+    ForEachInRegistry<Component>(registry::kPresentation, [&](Component& c) {
+        switch (c.kind()) {
+            case ComponentKind::Animator:
+                static_cast<Animator&>(c).Advance(dt);
+                break;
+            case ComponentKind::Trail: {
+                auto& t = static_cast<TrailRenderer&>(c);
+                Guard(&t, "trail", [&] { t.Simulate(now); });
+                break;
             }
+            case ComponentKind::Particles: {
+                auto& p = static_cast<ParticleSystem&>(c);
+                Guard(&p, "particles", [&] { p.Simulate(dt); });
+                break;
+            }
+            default:
+                break;
         }
-    }
+    });
 }
 
 void Engine::Tick(float realDeltaSeconds) {
@@ -597,32 +645,29 @@ void Engine::EndOfFrame() {
 }
 
 void Engine::FlushDestroys() {
-    // A living object put under a dead one dies with it.
-    for (bool changed = true; changed;) {
-        changed = false;
-        for (auto& o : _objects) {
-            const Transform* parent = o->transform().parent();
-            if (o->alive() && parent && !parent->gameObject().alive()) {
-                MarkDestroyed(*o);
-                changed = true;
-            }
-        }
-    }
     // This flush's share, fixed before any hook runs: what the hooks create or destroy is not in it.
     std::vector<GameObject*> objects;
+    objects.swap(_dying);
+    // A living object put under a dead one dies with it (the share grows as we go).
+    for (size_t i = 0; i < objects.size(); ++i)
+        for (Transform* child : objects[i]->transform().children())
+            if (child->gameObject().alive()) MarkDestroyed(child->gameObject(), objects);
+    const auto byCreation = [](const GameObject* a, const GameObject* b) {
+        return a->serial() < b->serial();
+    };
+    std::sort(objects.begin(), objects.end(), byCreation);
+    for (GameObject* o : objects)
+        o->_inFlush = true;
     std::vector<Component*> components;  // dead components of living objects
-    for (auto& o : _objects) {
-        if (!o->alive()) {
-            o->_inFlush = true;
-            objects.push_back(o.get());
-            continue;
-        }
-        for (auto& c : o->_components)
-            if (!c->alive()) {
-                c->_inFlush = true;
-                components.push_back(c.get());
-            }
-    }
+    for (Component* c : _dyingComponents)
+        if (c->_gameObject->alive()) components.push_back(c);
+    _dyingComponents.clear();
+    std::sort(components.begin(), components.end(), [](const Component* a, const Component* b) {
+        const uint64_t oa = a->gameObject().serial(), ob = b->gameObject().serial();
+        return oa != ob ? oa < ob : a->_serial < b->_serial;
+    });
+    for (Component* c : components)
+        c->_inFlush = true;
     std::vector<Behaviour*> hooks;
     for (GameObject* o : objects)
         for (auto& c : o->_components)
@@ -639,11 +684,14 @@ void Engine::FlushDestroys() {
             auto& siblings = t._parent->_children;
             siblings.erase(std::find(siblings.begin(), siblings.end(), &t));
             t._parent = nullptr;
+            t.MarkWorldStale();
         }
         for (Transform* child : t._children)
             if (!child->gameObject()._inFlush) {
                 MarkDestroyed(child->gameObject());
                 child->_parent = nullptr;
+                child->gameObject().RefreshActiveInHierarchy();
+                child->MarkWorldStale();
                 _destroysPending = true;
             }
     }

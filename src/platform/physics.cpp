@@ -103,7 +103,7 @@ bool Physics::Overlap(const Collider& a, const Collider& b) {
 
 void Physics::Step(Engine& engine, float dt) {
     std::vector<Rigidbody*> moving;
-    engine.ForEachActive<Rigidbody>([&](Rigidbody& body) {
+    engine.ForEachInRegistry<Rigidbody>(registry::kRigidbodies, [&](Rigidbody& body) {
         body.Integrate(gravity, dt);
         if (!body.isKinematic) moving.push_back(&body);
     });

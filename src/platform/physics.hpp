@@ -43,6 +43,7 @@ enum class ForceMode {
 
 class Rigidbody : public Component {
 public:
+    Rigidbody() : Component(ComponentKind::None, registry::kRigidbodies) {}
     glm::vec3 velocity{0.f};
     glm::vec3 angularVelocity{0.f};  // world axes, radians per second
     float mass = 1.f;
