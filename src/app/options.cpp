@@ -93,6 +93,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.reportFps = true;
         else if (a == "--show-fps")
             o.showFps = true;
+        else if (a == "--simulate")
+            o.simulate = true;
         else if (a == "--hash-every") {
             if (!intValue(o.hashEvery, 1)) return r;
         } else {
@@ -101,6 +103,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         }
     }
     if (!o.screenshot.empty() && !o.frames) r.error = "--screenshot needs --frames N";
+    if (o.simulate && !o.headless) r.error = "--simulate skips what a window would show: add --headless";
     if (!o.screenshot.empty() && o.headless)
         r.error = "--screenshot draws in the game window: drop --headless";
     return r;
@@ -126,6 +129,8 @@ void PrintUsage(std::ostream& out) {
            "  --report-fps            no frame pacing; at exit print <N> frames in <T> s: <F> fps\n"
            "  --show-fps              show the frame-rate label in the corner\n"
            "  --hash-every N          with --autoplay: print the world's fingerprint every N frames\n"
+           "  --simulate              with --headless: skip the looks that change nothing in the game (the\n"
+           "                          soldiers' bone poses); the game plays exactly as without it\n"
            "  --help, --version\n";
 }
 

@@ -32,6 +32,7 @@ struct Options {
     bool reportFps = false;
     bool showFps = false;
     std::optional<int> hashEvery;  // autoplay: print the world's fingerprint every N frames
+    bool simulate = false;         // headless: skip the looks that change nothing in the game
 };
 
 struct ParseResult {

@@ -69,7 +69,8 @@ Engine::Engine(EngineConfig config)
       _audio(std::make_unique<RecordingAudio>()),
       _haptics(std::make_unique<RecordingHaptics>()),
       _analytics(std::make_unique<RecordingAnalytics>()),
-      _screenSize(config.screenSize) {}
+      _screenSize(config.screenSize),
+      _simulate(config.simulate) {}
 
 Engine::~Engine() {
     CurrentScope current(this);

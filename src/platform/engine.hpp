@@ -47,6 +47,9 @@ struct EngineConfig {
     std::filesystem::path dataRoot = Resources::DefaultRoot();
     std::filesystem::path prefsPath;  // empty: preferences live in memory only
     uint64_t seed = 1;
+    // A run for the outcome alone (headless, nobody watching): the game's presentation code may skip
+    // what changes nothing but the looks.
+    bool simulate = false;
 };
 
 struct SceneInfo {
@@ -101,6 +104,7 @@ public:
     void SetHaptics(std::unique_ptr<Haptics> haptics);
     void SetAnalytics(std::unique_ptr<Analytics> analytics);
 
+    bool simulating() const { return _simulate; }
     glm::ivec2 screenSize() const { return _screenSize; }
     void SetScreenSize(glm::ivec2 size);
 
@@ -271,6 +275,7 @@ private:
     std::unique_ptr<Haptics> _haptics;
     std::unique_ptr<Analytics> _analytics;
     glm::ivec2 _screenSize;
+    bool _simulate = false;
 
     std::vector<std::unique_ptr<GameObject>> _objects;  // creation order
     std::vector<Behaviour*> _behaviours;                // creation order

@@ -41,16 +41,26 @@ void SoldierPose::Start() {
 }
 
 void SoldierPose::Pose(Bone bone, glm::vec3 euler) {
+    if (!_posing) return;
     if (Transform* t = _bones[static_cast<size_t>(bone)].get()) t->SetLocalEulerAngles(euler);
+}
+
+void SoldierPose::Lift(glm::vec3 offset) {
+    if (!_posing) return;
+    if (Transform* skelet = _bones[kSkelet].get()) skelet->SetLocalPosition(_rest[kSkelet] + offset);
 }
 
 void SoldierPose::Update() {
     Animator* animator = _animator.get();
     if (!animator) return;
+    // Bones are looks only: a simulation leaves them as they are. The dust puffs still come, as they
+    // draw the same presentation random numbers a watched game draws.
+    _posing = !engine().simulating();
     const float dt = engine().time().deltaTime();
-    for (int i = 0; i < kBoneCount; ++i)
+    for (int i = 0; i < kBoneCount && _posing; ++i)
         Pose(static_cast<Bone>(i), glm::vec3(0.f));
-    if (Transform* skelet = _bones[kSkelet].get()) skelet->SetLocalPosition(_rest[kSkelet]);
+    if (Transform* skelet = _bones[kSkelet].get(); skelet && _posing)
+        skelet->SetLocalPosition(_rest[kSkelet]);
 
     if (animator->GetBool("Dead")) {
         // Falls on its back about the feet.
@@ -88,16 +98,13 @@ void SoldierPose::Update() {
     if (state == "Victory1") {
         Pose(kUpperArmL, {0.f, 0.f, -160.f});
         Pose(kUpperArmR, {0.f, 0.f, 160.f});
-        if (Transform* skelet = _bones[kSkelet].get())
-            skelet->SetLocalPosition(_rest[kSkelet] +
-                                     glm::vec3(0.f, 0.25f * std::fabs(std::sin(2.f * kPi * t)), 0.f));
+        Lift({0.f, 0.25f * std::fabs(std::sin(2.f * kPi * t)), 0.f});
         return;
     }
     if (state.rfind("Dance", 0) == 0) {
         const float s = std::sin(2.f * kPi * t);
         if (clip == "dance_hop") {
-            if (Transform* skelet = _bones[kSkelet].get())
-                skelet->SetLocalPosition(_rest[kSkelet] + glm::vec3(0.f, 0.2f * std::fabs(s), 0.f));
+            Lift({0.f, 0.2f * std::fabs(s), 0.f});
             Pose(kUpperArmL, {0.f, 0.f, -60.f});
             Pose(kUpperArmR, {0.f, 0.f, 60.f});
         } else if (clip == "dance_sway") {
