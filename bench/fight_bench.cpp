@@ -69,24 +69,40 @@ public:
         // The enemies in a block a few steps ahead of the army, as wide as the track.
         for (int i = 0; i < enemies; ++i) {
             GameObject& body = engine.Instantiate(SoldierTemplate(), &world.transform());
+            const int across = std::min(enemies, 10);
             body.transform().SetLocalPosition(
-                {static_cast<float>(i % 10) * 0.2f - 0.9f, 0.f, 6.f + static_cast<float>(i / 10) * 0.2f});
+                {(static_cast<float>(i % 10) - 0.5f * static_cast<float>(across - 1)) * 0.2f, 0.f,
+                 4.f + static_cast<float>(i / 10) * 0.2f});
             body.GetComponent<Entity>()->CustomInit({{"type", "human"}, {"warClass", "warrior"}});
         }
+        FightManager& fight = *FightManager::instance;
+        const auto toughen = [&] {
+            for (const auto* list : {&fight.allyList, &fight.enemyList})
+                for (const Ref<Entity>& soldier : *list)
+                    if (soldier && soldier->warClass) {
+                        soldier->warClass->maxHealth = 1e9f;
+                        soldier->warClass->health = 1e9f;
+                    }
+        };
+        const auto frame = [&] {
+            toughen();
+            engine.Tick(kFrame);
+        };
+        // The soldiers walk from the camera to their places first; then the finger on the track.
+        const auto settled = [&] {
+            for (const Ref<Entity>& ally : fight.allyList)
+                if (ally && ally->isCelebrating()) return false;
+            return true;
+        };
+        for (int i = 0; i < 900 && !settled(); ++i)
+            frame();
         const glm::vec2 screen(engine.screenSize());
         engine.input().PressPointer({screen.x * 0.5f, screen.y * 0.75f});
-        FightManager& fight = *FightManager::instance;
-        for (int frame = 0; frame < 3000 && !fight.isFighting; ++frame)
-            engine.Tick(kFrame);
-        for (const auto* list : {&fight.allyList, &fight.enemyList})
-            for (const Ref<Entity>& soldier : *list)
-                if (soldier && soldier->warClass) {
-                    soldier->warClass->maxHealth = 1e9f;
-                    soldier->warClass->health = 1e9f;
-                }
+        for (int i = 0; i < 3000 && !fight.isFighting; ++i)
+            frame();
         // Long enough for everyone to close in and the buffers of the fight to reach their size.
-        for (int frame = 0; frame < 600; ++frame)
-            engine.Tick(kFrame);
+        for (int i = 0; i < 600; ++i)
+            frame();
     }
     bool fighting() const { return FightManager::instance && FightManager::instance->isFighting; }
 

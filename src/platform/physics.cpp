@@ -65,20 +65,39 @@ void Rigidbody::Integrate(glm::vec3 gravityAcceleration, float dt) {
     }
 }
 
+namespace {
+template <typename T>
+bool SortedContains(const std::vector<T>& sorted, const T& value) {
+    return std::binary_search(sorted.begin(), sorted.end(), value);
+}
+template <typename T>
+void SortedErase(std::vector<T>& sorted, const T& value) {
+    const auto at = std::lower_bound(sorted.begin(), sorted.end(), value);
+    if (at != sorted.end() && *at == value) sorted.erase(at);
+}
+}  // namespace
+
 void Physics::IgnoreCollision(const Collider& a, const Collider& b, bool ignore) {
+    const Pair key = Key(a, b);
     if (ignore) {
-        _ignored.insert(Key(a, b));
-        _contacts.erase(Key(a, b));
+        const auto at = std::lower_bound(_ignored.begin(), _ignored.end(), key);
+        if (at == _ignored.end() || *at != key) _ignored.insert(at, key);
+        SortedErase(_contacts, key);
     } else {
-        _ignored.erase(Key(a, b));
+        SortedErase(_ignored, key);
     }
 }
 
 bool Physics::IsIgnored(const Collider& a, const Collider& b) const {
-    return _ignored.count(Key(a, b)) != 0;
+    return !_ignored.empty() && SortedContains(_ignored, Key(a, b));
 }
 
 bool Physics::Overlap(const Collider& a, const Collider& b) {
+    return Overlap(a, a.WorldBounds(), b, b.WorldBounds());
+}
+
+bool Physics::Overlap(const Collider& a, const Collider::Bounds& boundsA, const Collider& b,
+                      const Collider::Bounds& boundsB) {
     using S = Collider::Shape;
     if (a.shape == S::Sphere && b.shape == S::Sphere) {
         const float r = a.WorldRadius() + b.WorldRadius();
@@ -87,68 +106,65 @@ bool Physics::Overlap(const Collider& a, const Collider& b) {
     }
     if (a.shape == S::Sphere || b.shape == S::Sphere) {
         const Collider& sphere = a.shape == S::Sphere ? a : b;
-        const Collider& box = a.shape == S::Sphere ? b : a;
-        const auto bb = box.WorldBounds();
+        const auto& bb = a.shape == S::Sphere ? boundsB : boundsA;
         const glm::vec3 c = sphere.WorldCenter();
         const glm::vec3 closest = glm::clamp(c, bb.min, bb.max);
         const glm::vec3 d = c - closest;
         const float r = sphere.WorldRadius();
         return glm::dot(d, d) < r * r;
     }
-    const auto ba = a.WorldBounds();
-    const auto bb = b.WorldBounds();
+    const auto& ba = boundsA;
+    const auto& bb = boundsB;
     return ba.min.x < bb.max.x && bb.min.x < ba.max.x && ba.min.y < bb.max.y && bb.min.y < ba.max.y &&
            ba.min.z < bb.max.z && bb.min.z < ba.max.z;
 }
 
 void Physics::Step(Engine& engine, float dt) {
-    std::vector<Rigidbody*> moving;
+    _moving.clear();
     engine.ForEachInRegistry<Rigidbody>(registry::kRigidbodies, [&](Rigidbody& body) {
         body.Integrate(gravity, dt);
-        if (!body.isKinematic) moving.push_back(&body);
+        if (!body.isKinematic) _moving.push_back(&body);
     });
-    if (!moving.empty()) ResolveSolidContacts(engine, moving);
+    if (!_moving.empty()) ResolveSolidContacts(engine, _moving);
 
     // Active colliders in creation order, swept along x.
-    struct Entry {
-        Collider* collider;
-        Collider::Bounds bounds;
-    };
-    std::vector<Entry> active;
+    _active.clear();
     for (Collider* c : engine.colliders())
-        if (c->isActiveAndEnabled()) active.push_back({c, c->WorldBounds()});
-    std::vector<size_t> order(active.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t x, size_t y) { return active[x].bounds.min.x < active[y].bounds.min.x; });
+        if (c->isActiveAndEnabled()) _active.push_back({c, c->WorldBounds()});
+    _order.resize(_active.size());
+    for (size_t i = 0; i < _order.size(); ++i)
+        _order[i] = i;
+    std::stable_sort(_order.begin(), _order.end(),
+                     [&](size_t x, size_t y) { return _active[x].bounds.min.x < _active[y].bounds.min.x; });
 
-    std::set<Pair> now;
-    std::vector<std::pair<size_t, size_t>> entered;
-    for (size_t oi = 0; oi < order.size(); ++oi) {
-        const Entry& a = active[order[oi]];
-        for (size_t oj = oi + 1; oj < order.size(); ++oj) {
-            const Entry& b = active[order[oj]];
+    _now.clear();
+    _entered.clear();
+    for (size_t oi = 0; oi < _order.size(); ++oi) {
+        const Entry& a = _active[_order[oi]];
+        for (size_t oj = oi + 1; oj < _order.size(); ++oj) {
+            const Entry& b = _active[_order[oj]];
             if (b.bounds.min.x > a.bounds.max.x) break;
             if (!a.collider->isTrigger && !b.collider->isTrigger) continue;
             if (&a.collider->gameObject() == &b.collider->gameObject()) continue;
             if (IsIgnored(*a.collider, *b.collider)) continue;
-            if (!Overlap(*a.collider, *b.collider)) continue;
+            if (!Overlap(*a.collider, a.bounds, *b.collider, b.bounds)) continue;
             const Pair key = Key(*a.collider, *b.collider);
-            now.insert(key);
-            if (!_contacts.count(key)) {
-                const size_t x = std::min(order[oi], order[oj]), y = std::max(order[oi], order[oj]);
-                entered.emplace_back(x, y);
+            _now.push_back(key);
+            if (!SortedContains(_contacts, key)) {
+                const size_t x = std::min(_order[oi], _order[oj]), y = std::max(_order[oi], _order[oj]);
+                _entered.emplace_back(x, y);
             }
         }
     }
-    _contacts = std::move(now);
+    // Each pair is met once in the sweep: sorted, the list has no repeats.
+    std::sort(_now.begin(), _now.end());
+    _contacts.swap(_now);
 
     // Enters in creation order of the pair, so a replay sends them the same way.
-    std::sort(entered.begin(), entered.end());
-    for (auto [x, y] : entered) {
-        Collider* a = active[x].collider;
-        Collider* b = active[y].collider;
+    std::sort(_entered.begin(), _entered.end());
+    for (auto [x, y] : _entered) {
+        Collider* a = _active[x].collider;
+        Collider* b = _active[y].collider;
         auto notify = [&](Collider& self, Collider& other) {
             if (!self.alive() || !other.alive() || IsIgnored(self, other)) return;
             for (Behaviour* behaviour : self.gameObject().GetComponents<Behaviour>())

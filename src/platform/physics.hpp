@@ -7,7 +7,6 @@
 // the two is a trigger.
 
 #include <cstdint>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -84,10 +83,25 @@ private:
     // By id, not address: a collider made where a dead one was is a stranger to its pairs.
     using Pair = std::pair<uint64_t, uint64_t>;
     static Pair Key(const Collider& a, const Collider& b);
+    // Overlap with the world boxes the sweep has already made.
+    static bool Overlap(const Collider& a, const Collider::Bounds& boundsA, const Collider& b,
+                        const Collider::Bounds& boundsB);
     void ResolveSolidContacts(Engine& engine, const std::vector<Rigidbody*>& moving);
 
-    std::set<Pair> _ignored;
-    std::set<Pair> _contacts;
+    // Sorted, without repeats: a dense crowd overlaps in thousands of pairs a step.
+    std::vector<Pair> _ignored;
+    std::vector<Pair> _contacts;
+
+    // Kept from step to step, so a step of a steady scene allocates nothing.
+    struct Entry {
+        Collider* collider;
+        Collider::Bounds bounds;
+    };
+    std::vector<Rigidbody*> _moving;
+    std::vector<Entry> _active;
+    std::vector<size_t> _order;
+    std::vector<Pair> _now;
+    std::vector<std::pair<size_t, size_t>> _entered;
 };
 
 }  // namespace mf
