@@ -80,16 +80,19 @@ void SortedErase(std::vector<T>& sorted, const T& value) {
 void Physics::IgnoreCollision(const Collider& a, const Collider& b, bool ignore) {
     const Pair key = Key(a, b);
     if (ignore) {
-        const auto at = std::lower_bound(_ignored.begin(), _ignored.end(), key);
-        if (at == _ignored.end() || *at != key) _ignored.insert(at, key);
-        SortedErase(_contacts, key);
+        _ignored.Insert(key);
+        // The pairs that just met, ignoring each other from their enter hooks, go in one pass after.
+        if (_sendingEnters)
+            _contactsToDrop.push_back(key);
+        else
+            SortedErase(_contacts, key);
     } else {
-        SortedErase(_ignored, key);
+        _ignored.Erase(key);
     }
 }
 
 bool Physics::IsIgnored(const Collider& a, const Collider& b) const {
-    return !_ignored.empty() && SortedContains(_ignored, Key(a, b));
+    return _ignored.size() != 0 && _ignored.Contains(Key(a, b));
 }
 
 bool Physics::Overlap(const Collider& a, const Collider& b) {
@@ -127,15 +130,25 @@ void Physics::Step(Engine& engine, float dt) {
     });
     if (!_moving.empty()) ResolveSolidContacts(engine, _moving);
 
-    // Active colliders in creation order, swept along x.
+    // Active colliders in creation order, swept along the axis they spread out most along (the track's
+    // length, mostly): the pairs found do not depend on it, only how many candidates are looked at.
     _active.clear();
+    glm::vec3 low(0.f), high(0.f);
     for (Collider* c : engine.colliders())
-        if (c->isActiveAndEnabled()) _active.push_back({c, c->WorldBounds()});
+        if (c->isActiveAndEnabled()) {
+            _active.push_back({c, c->WorldBounds()});
+            const glm::vec3 m = _active.back().bounds.min;
+            low = _active.size() == 1 ? m : glm::min(low, m);
+            high = _active.size() == 1 ? m : glm::max(high, m);
+        }
+    const glm::vec3 spread = high - low;
+    const int axis = spread.z >= spread.x && spread.z >= spread.y ? 2 : spread.y > spread.x ? 1 : 0;
     _order.resize(_active.size());
     for (size_t i = 0; i < _order.size(); ++i)
         _order[i] = i;
-    std::stable_sort(_order.begin(), _order.end(),
-                     [&](size_t x, size_t y) { return _active[x].bounds.min.x < _active[y].bounds.min.x; });
+    std::stable_sort(_order.begin(), _order.end(), [&](size_t x, size_t y) {
+        return _active[x].bounds.min[axis] < _active[y].bounds.min[axis];
+    });
 
     _now.clear();
     _entered.clear();
@@ -143,11 +156,12 @@ void Physics::Step(Engine& engine, float dt) {
         const Entry& a = _active[_order[oi]];
         for (size_t oj = oi + 1; oj < _order.size(); ++oj) {
             const Entry& b = _active[_order[oj]];
-            if (b.bounds.min.x > a.bounds.max.x) break;
+            if (b.bounds.min[axis] > a.bounds.max[axis]) break;
             if (!a.collider->isTrigger && !b.collider->isTrigger) continue;
             if (&a.collider->gameObject() == &b.collider->gameObject()) continue;
-            if (IsIgnored(*a.collider, *b.collider)) continue;
+            // The boxes are at hand; the ignored pairs may be half a million.
             if (!Overlap(*a.collider, a.bounds, *b.collider, b.bounds)) continue;
+            if (IsIgnored(*a.collider, *b.collider)) continue;
             const Pair key = Key(*a.collider, *b.collider);
             _now.push_back(key);
             if (!SortedContains(_contacts, key)) {
@@ -162,6 +176,7 @@ void Physics::Step(Engine& engine, float dt) {
 
     // Enters in creation order of the pair, so a replay sends them the same way.
     std::sort(_entered.begin(), _entered.end());
+    _sendingEnters = true;
     for (auto [x, y] : _entered) {
         Collider* a = _active[x].collider;
         Collider* b = _active[y].collider;
@@ -173,6 +188,12 @@ void Physics::Step(Engine& engine, float dt) {
         };
         notify(*a, *b);
         notify(*b, *a);
+    }
+    _sendingEnters = false;
+    if (!_contactsToDrop.empty()) {
+        std::sort(_contactsToDrop.begin(), _contactsToDrop.end());
+        std::erase_if(_contacts, [&](const Pair& p) { return SortedContains(_contactsToDrop, p); });
+        _contactsToDrop.clear();
     }
 }
 
@@ -246,7 +267,7 @@ void Physics::ForgetDead(const SlotTable& slots) {
         };
         return !slots.Alive(unpack(p.first)) || !slots.Alive(unpack(p.second));
     };
-    std::erase_if(_ignored, gone);
+    _ignored.EraseIf(gone);
     std::erase_if(_contacts, gone);
 }
 

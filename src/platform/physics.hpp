@@ -13,6 +13,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/object.hpp"
+#include "platform/pair_set.hpp"
 
 namespace mf {
 
@@ -88,8 +89,8 @@ private:
                         const Collider::Bounds& boundsB);
     void ResolveSolidContacts(Engine& engine, const std::vector<Rigidbody*>& moving);
 
-    // Sorted, without repeats: a dense crowd overlaps in thousands of pairs a step.
-    std::vector<Pair> _ignored;
+    PairSet _ignored;
+    // Sorted, without repeats: rebuilt by every step.
     std::vector<Pair> _contacts;
 
     // Kept from step to step, so a step of a steady scene allocates nothing.
@@ -102,6 +103,8 @@ private:
     std::vector<size_t> _order;
     std::vector<Pair> _now;
     std::vector<std::pair<size_t, size_t>> _entered;
+    bool _sendingEnters = false;
+    std::vector<Pair> _contactsToDrop;
 };
 
 }  // namespace mf
