@@ -647,7 +647,10 @@ void Engine::EndOfFrame() {
 
 void Engine::FlushDestroys() {
     // This flush's share, fixed before any hook runs: what the hooks create or destroy is not in it.
-    std::vector<GameObject*> objects;
+    // Buffers of the engine, so a flush allocates nothing once they have grown (no flush runs inside
+    // another: _flushing).
+    std::vector<GameObject*>& objects = _flushObjects;
+    objects.clear();
     objects.swap(_dying);
     // A living object put under a dead one dies with it (the share grows as we go).
     for (size_t i = 0; i < objects.size(); ++i)
@@ -659,7 +662,8 @@ void Engine::FlushDestroys() {
     std::sort(objects.begin(), objects.end(), byCreation);
     for (GameObject* o : objects)
         o->_inFlush = true;
-    std::vector<Component*> components;  // dead components of living objects
+    std::vector<Component*>& components = _flushComponents;  // dead components of living objects
+    components.clear();
     for (Component* c : _dyingComponents)
         if (c->_gameObject->alive()) components.push_back(c);
     _dyingComponents.clear();
@@ -669,7 +673,8 @@ void Engine::FlushDestroys() {
     });
     for (Component* c : components)
         c->_inFlush = true;
-    std::vector<Behaviour*> hooks;
+    std::vector<Behaviour*>& hooks = _flushHooks;
+    hooks.clear();
     for (GameObject* o : objects)
         for (auto& c : o->_components)
             if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->_awoken) hooks.push_back(b);

@@ -290,6 +290,9 @@ private:
     // Dead and not yet freed: the next flush's share.
     std::vector<GameObject*> _dying;
     std::vector<Component*> _dyingComponents;  // destroyed one by one
+    std::vector<GameObject*> _flushObjects;
+    std::vector<Component*> _flushComponents;
+    std::vector<Behaviour*> _flushHooks;
     int _constructionDepth = 0;
     int _deferDepth = 0;  // >0: destroys wait for the end of the frame
     uint64_t _nextSerial = 1;

@@ -146,8 +146,10 @@ void Physics::Step(Engine& engine, float dt) {
     _order.resize(_active.size());
     for (size_t i = 0; i < _order.size(); ++i)
         _order[i] = i;
-    std::stable_sort(_order.begin(), _order.end(), [&](size_t x, size_t y) {
-        return _active[x].bounds.min[axis] < _active[y].bounds.min[axis];
+    // Equal starts stay in creation order; a plain sort with that tie-break needs no scratch memory.
+    std::sort(_order.begin(), _order.end(), [&](size_t x, size_t y) {
+        const float kx = _active[x].bounds.min[axis], ky = _active[y].bounds.min[axis];
+        return kx != ky ? kx < ky : x < y;
     });
 
     _now.clear();
