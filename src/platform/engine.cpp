@@ -153,12 +153,20 @@ Engine::ScratchLease::ScratchLease(Engine& e)
     ++engine._scratchDepth;
 }
 
-void Engine::SetEnableNotified(Component& component, bool notified) {
-    component._enableNotified = notified;
-    if (notified)
+void Engine::SyncRegistration(Component& component) {
+    const GameObject& object = *component._gameObject;
+    if (component.alive() && component._enabled && object.alive() && object.activeInHierarchy())
         Register(component);
     else
         Unregister(component);
+}
+
+void Engine::SyncRegistrations(GameObject& object) {
+    for (auto& c : object._components)
+        SyncRegistration(*c);
+    // Below, an object switched off itself stays as it was.
+    for (Transform* child : object.transform().children())
+        if (child->gameObject()._active) SyncRegistrations(child->gameObject());
 }
 
 void Engine::Register(Component& component) {
@@ -252,6 +260,7 @@ void Engine::OnComponentAttached(Component& component) {
     }
     if (auto* c = dynamic_cast<Collider*>(&component)) _colliders.push_back(c);
     if (component.kind() == ComponentKind::Camera) _cameras.push_back(static_cast<Camera*>(&component));
+    SyncRegistration(component);
     if (_constructionDepth > 0)
         _pendingActivation.push_back(&component);
     else
@@ -268,24 +277,26 @@ void Engine::ActivateComponent(Component& component) {
     }
     if (component.alive() && component._enabled && !component._enableNotified &&
         component.gameObject().activeInHierarchy()) {
-        SetEnableNotified(component, true);
+        component._enableNotified = true;
         if (b) Guard(b, "OnEnable", [b] { b->OnEnable(); });
     }
 }
 
 void Engine::SetComponentEnabled(Component& component, bool enabled) {
+    SyncRegistration(component);
     if (!component._awoken) return;  // Awake will see the flag
     auto* b = dynamic_cast<Behaviour*>(&component);
     DeferDestroys defer(*this);
     if (enabled) {
         ActivateComponent(component);
     } else if (component._enableNotified) {
-        SetEnableNotified(component, false);
+        component._enableNotified = false;
         if (b) Guard(b, "OnDisable", [b] { b->OnDisable(); });
     }
 }
 
 void Engine::OnActiveChanged(GameObject& object, bool nowActive) {
+    SyncRegistrations(object);
     // Walk the subtree; children that are inactive themselves do not change.
     DeferDestroys defer(*this);
     std::vector<GameObject*> stack{&object};
@@ -305,7 +316,7 @@ void Engine::OnActiveChanged(GameObject& object, bool nowActive) {
                 if (_constructionDepth > 0 && !c->_awoken) continue;  // Awake comes with the tree
                 ActivateComponent(*c);
             } else if (c->_enableNotified) {
-                SetEnableNotified(*c, false);
+                c->_enableNotified = false;
                 if (auto* b = dynamic_cast<Behaviour*>(c)) Guard(b, "OnDisable", [b] { b->OnDisable(); });
             }
         }

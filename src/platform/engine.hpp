@@ -208,8 +208,10 @@ private:
     friend class Transform;
     static Engine* SwapCurrent(Engine* engine);
     void ReportHookFailure(const Component* component, const char* hook, std::exception_ptr error);
-    // OnEnable sent (or, for plain components, as good as sent) and not yet taken back.
-    void SetEnableNotified(Component& component, bool notified);
+    // In its registry exactly while alive, enabled and on an active object: called whenever one of
+    // those changes.
+    void SyncRegistration(Component& component);
+    void SyncRegistrations(GameObject& object);  // and the subtree whose activity follows it
     void Register(Component& component);
     void Unregister(Component& component);
     // Buffers for registry walks, one per nesting depth, kept between frames so a walk allocates nothing.
