@@ -30,7 +30,7 @@ void MapLoader::LoadMap(const std::string& mapPath) {
         records += CountRecords(_chunkLst.back().map);
     }
     const TrackLayout layout = LayoutTrack(_chunkLst, levelResource);
-    // Read before anything is built, so a level past the limits builds nothing of itself.
+    // Read before anything is built, so a level holding too much builds nothing of itself.
     const ChunkFile boss = ReadChunkFile(resources, chunkNames.back());
     records += CountRecords(boss.map);
     if (auto problem = LevelRecordsProblem(records)) throw DataError(levelResource, "chunks", *problem);
