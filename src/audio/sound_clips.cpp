@@ -3,8 +3,8 @@
 namespace mf {
 
 const std::vector<SoundPack>& SoundClips::Packs() {
-    static const std::vector<SoundPack> packs = {kEntityDeath, kEntityShout,  kWarriorAttack, kArcherAttack,
-                                                 kExplosions,  kCastleBounce, kFireworks};
+    static const std::vector<SoundPack> packs = {kEntityDeath, kEntityShout, kWarriorAttack, kArcherAttack,
+                                                 kTankAttack,  kExplosions,  kCastleBounce,  kFireworks};
     return packs;
 }
 

@@ -25,6 +25,7 @@ struct SoundClips {
     static constexpr SoundPack kEntityShout{"EntityShout", 3};
     static constexpr SoundPack kWarriorAttack{"warrior0", 3};
     static constexpr SoundPack kArcherAttack{"archer0", 3};
+    static constexpr SoundPack kTankAttack{"tank0", 3};
     static constexpr SoundPack kExplosions{"Explosions", 4};
     static constexpr SoundPack kCastleBounce{"Castle", 2};
     static constexpr SoundPack kFireworks{"Fireworks", 3};

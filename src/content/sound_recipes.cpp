@@ -185,6 +185,17 @@ SoundRecipe BowShot(int k) {
     return r;
 }
 
+// A shield's rim driven into armour: a dull wooden knock under a short metal clank.
+SoundRecipe ShieldBash(int k) {
+    SoundRecipe r;
+    const float pitch = 1.f + 0.1f * static_cast<float>(k);
+    r.voices.push_back(Tone(W::Sine, 0.f, 0.16f, 190.f * pitch, 95.f * pitch, 0.045f, 1.f));
+    r.voices.push_back(Hiss(0.f, 0.1f, 1400.f, 400.f, 0.03f, 0.7f, 131u + static_cast<unsigned>(k)));
+    for (const float partial : {610.f, 947.f})
+        r.voices.push_back(Tone(W::Square, 0.005f, 0.12f, partial * pitch, 0.f, 0.03f, 0.12f));
+    return r;
+}
+
 SoundRecipe Explosion(int k) {
     SoundRecipe r;
     const float size = 1.f + 0.18f * static_cast<float>(3 - k);
@@ -294,6 +305,7 @@ const std::vector<std::pair<std::string, SoundRecipe>>& SoundTable() {
         each(C::kEntityShout, Shout);
         each(C::kWarriorAttack, SwordHit);
         each(C::kArcherAttack, BowShot);
+        each(C::kTankAttack, ShieldBash);
         each(C::kExplosions, Explosion);
         t.emplace_back(C::kClick.Key(), Click());
         t.emplace_back(C::kCoin.Key(), Coin());

@@ -1,6 +1,8 @@
 // How a soldier looks: its bones, the weapon and hat its class puts in the hand and on the head, the
 // particle effects and splashes it leaves, its dances, the final explosion, and the side-colour tint.
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -131,7 +133,6 @@ TEST_F(UnitsTest, TankClassCarriesAShieldAndAMinerHat) {
     EXPECT_EQ(tank.warClassId, WarClassEnum::Tank);
     EXPECT_FLOAT_EQ(tank.maxHealth, 16.f);
     EXPECT_FLOAT_EQ(tank.dps, 0.f);
-    EXPECT_TRUE(tank._attackPackName.empty());
     const Transform& hand = *soldier.transform().Find(WarClass::kRightHandPath);
     EXPECT_EQ(hand.GetChild(hand.childCount() - 1).gameObject().name, "Shield");
     const Transform& head = *soldier.transform().Find(WarClass::kHeadPath);
@@ -140,6 +141,40 @@ TEST_F(UnitsTest, TankClassCarriesAShieldAndAMinerHat) {
     const float before = victim.warClass->health;
     InFrame([&] { tank.Attack(victim); });
     EXPECT_FLOAT_EQ(victim.warClass->health, before - 3.f);
+}
+
+// Each class's blow is heard once, from its own pack, where the attacker stands; the strict pack lookup
+// would throw on a class whose pack is missing.
+TEST_F(UnitsTest, EveryClassAttackPlaysItsOwnSoundAtTheAttacker) {
+    const struct {
+        const char* name;
+        std::function<WarClass&(Entity&)> attach;
+        const char* pack;
+    } cases[] = {
+        {"warrior", [](Entity& s) -> WarClass& { return *s.warClass; }, "warrior0"},
+        {"archer", [](Entity& s) -> WarClass& { return *s.warClass; }, "archer0"},
+        {"tank",
+         [](Entity& s) -> WarClass& {
+             Tank& tank = s.gameObject().AddComponent<Tank>();
+             tank.Init(s._animationController.get());
+             return tank;
+         },
+         "tank0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Entity& soldier = Enemy(c.name == std::string("archer") ? "archer" : "warrior", 1, {0.3f, 0.f, 9.f});
+        Entity& victim = Enemy("warrior", 1, {0.3f, 0.f, 9.3f});
+        WarClass& warClass = c.attach(soldier);
+        audio().played.clear();
+        InFrame([&] { warClass.Attack(victim); });
+        ASSERT_EQ(SoundCount(c.pack), 1);
+        const auto& played = *std::find_if(audio().played.begin(), audio().played.end(),
+                                           [&](const auto& p) { return p.clip.rfind(c.pack, 0) == 0; });
+        EXPECT_TRUE(played.positional);
+        EXPECT_NEAR(glm::distance(played.position, soldier.transform().position()), 0.f, 1e-5f);
+        EXPECT_EQ(audio().played.size(), 1u) << "one blow, one sound";
+    }
 }
 
 TEST_F(UnitsTest, HitEffectStandsJustAboveTheGroundOnTheTarget) {
