@@ -9,8 +9,8 @@ const std::vector<SoundPack>& SoundClips::Packs() {
 }
 
 const std::vector<SoundClip>& SoundClips::Singles() {
-    static const std::vector<SoundClip> singles = {kMerge,        kClick,     kCoin,
-                                                   kChestOpening, kChestOpen, kCastleFirework};
+    static const std::vector<SoundClip> singles = {kMerge,     kClick,          kCoin, kChestOpening,
+                                                   kChestOpen, kCastleFirework, kMusic};
     return singles;
 }
 

@@ -36,6 +36,7 @@ struct SoundClips {
     static constexpr SoundClip kChestOpening{"Chest", "Opening"};
     static constexpr SoundClip kChestOpen{"Chest", "Open"};
     static constexpr SoundClip kCastleFirework{"Castle", "Firework"};
+    static constexpr SoundClip kMusic{"Music", "Loop"};
 
     static const std::vector<SoundPack>& Packs();
     static const std::vector<SoundClip>& Singles();

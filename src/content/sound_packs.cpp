@@ -31,6 +31,8 @@ std::vector<SoundsPack> GameSoundPacks() {
     };
     // Two packs of one name share their sounds: the chest's second sound joins the first.
     packs.push_back(Single(C::kChestOpen, 0.85f));
+    // Under everything, so that a fight's sounds stand out over it.
+    packs.push_back({C::kMusic.pack, 0.3f, {{C::kMusic.name, C::kMusic.Key(), {0.f, false, true}}}});
     // The castle's own rocket is one of the celebration's fireworks, not a castle bounce.
     packs.push_back(
         {C::kFireworks.name, 0.6f, {{"Firework", C::kCastleFirework.Key(), {0.f, false, false}}}});
