@@ -9,6 +9,7 @@
 #include "hud/chest_lid.hpp"
 #include "hud/coins.hpp"
 #include "hud/gold.hpp"
+#include "hud/rotator.hpp"
 #include "platform/animator.hpp"
 #include "platform/engine.hpp"
 #include "platform/particles.hpp"
@@ -61,6 +62,7 @@ ParticleSystem& Burst(Engine& e, const char* name, Transform& parent, glm::vec3 
     ps.useColorOverLifetime = true;
     ps.colorOverLifetime.colorKeys = {{Color(1.f), 0.f}, {Color(1.f), 1.f}};
     ps.colorOverLifetime.alphaKeys = {{1.f, 0.f}, {1.f, 0.6f}, {0.f, 1.f}};
+    ps.additive = true;  // sparks and fireworks light up what is behind them
     return ps;
 }
 
@@ -170,6 +172,8 @@ void AddCastleRewards(Engine& e, GameObject& castle) {
             castleManager._rendererList.push_back(r);
 
     GameObject& fireworks = e.CreateObject("Celebration", &t);
+    // The shells turn slowly round the keep, so each volley bursts somewhere new.
+    fireworks.AddComponent<Rotator>().speed = 40.f;
     auto& launcher = fireworks.AddComponent<CelebrationLauncher>();
     const struct {
         glm::vec3 at;
@@ -186,6 +190,7 @@ void AddCastleRewards(Engine& e, GameObject& castle) {
     ParticleSystem& paint =
         Burst(e, "Paint", fireworks.transform(), {0.f, 0.7f, 0.f}, 90, "2ec4b6", "7ee8dc", 2.6f, 0.6f);
     paint.startSize = {0.08f, 0.16f};
+    paint.additive = false;  // paint covers
     launcher._paintParticle = &paint;
     castleManager._celebLauncher = &launcher;
 

@@ -13,6 +13,7 @@
 #include "units/animation_controller.hpp"
 #include "units/animations_reference.hpp"
 #include "units/animator_overrider.hpp"
+#include "units/boss_look.hpp"
 #include "units/color_manager.hpp"
 #include "units/color_worker.hpp"
 #include "units/particles_reference.hpp"
@@ -52,8 +53,10 @@ TEST_F(UnitsTest, SoldierTemplateIsASmallTaggedSoldierWithTheBonesTheClassesUse)
         top = std::max(top, t.position().y + half);
         bottom = std::min(bottom, t.position().y - half);
     }
-    EXPECT_GT(top - bottom, 0.15f);
-    EXPECT_LT(top - bottom, 0.22f);
+    // A size taller than its collider, so it reads on a phone, but no giant.
+    const float boxHeight = trigger->size.y * soldier.transform().localScale().y;
+    EXPECT_GT(top - bottom, boxHeight * 1.1f);
+    EXPECT_LT(top - bottom, boxHeight * 1.4f);
     EXPECT_NEAR(bottom, 0.f, 0.01f) << "stands on the ground";
 }
 
@@ -97,7 +100,7 @@ TEST_F(UnitsTest, ClassesPutTheirWeaponInTheMainHandAndTheirHatOnTheHead) {
         // Worn 0.04 above the head bone as the soldier stood when it was dressed.
         const glm::vec3 expected = headAtDressing + glm::vec3(0.f, 0.04f, 0.f);
         const float grow = body.transform().localScale().x / 0.075f;  // the level's size came after
-        EXPECT_NEAR(hat->localPosition().y * 0.075f, 0.04f, 1e-5f);
+        EXPECT_NEAR(hat->localPosition().y * head.lossyScale().y, 0.04f, 1e-5f);
         EXPECT_NEAR(hat->localPosition().x, 0.f, 1e-5f);
         EXPECT_FLOAT_EQ(grow, 1.f);
         EXPECT_NEAR(glm::distance(hat->position(), expected), 0.f, 1e-4f);
@@ -340,6 +343,64 @@ TEST_F(UnitsTest, PoseRunsWhileWalkingAndLiesDownWhenDead) {
     Frames(30);
     const glm::vec3 up = ally.transform().Find("Skelet.c")->up();
     EXPECT_LT(std::abs(up.y), 0.2f) << "lying on the ground";
+}
+
+}  // namespace
+}  // namespace mf::testing
+
+namespace mf::testing {
+namespace {
+
+const MeshRenderer& PartNamed(const Entity& soldier, const std::string& name) {
+    for (const MeshRenderer* r : soldier.gameObject().GetComponentsInChildren<MeshRenderer>(true))
+        if (r->gameObject().name == name) return *r;
+    throw std::out_of_range("no part " + name);
+}
+
+// The side shows on the whole figure: sleeves and trousers in shades of the tunic's colour, the skin not.
+TEST_F(UnitsTest, SleevesAndTrousersTakeShadesOfTheSideColour) {
+    Grid(1, 1, json::array({json::array({Card("warrior", 1)})}));
+    const Entity& ally = Ally();
+    const Entity& enemy = Enemy("warrior", 1, {0.f, 0.f, 9.f});
+    for (const Entity* soldier : {&ally, &enemy}) {
+        const Color side = soldier->isAlly ? Entity::allyColor : Entity::enemyColor;
+        SCOPED_TRACE(soldier->isAlly ? "ally" : "enemy");
+        EXPECT_TRUE(Approximately(PartNamed(*soldier, "Tunic").color, side));
+        for (const char* part : {"UpperArmMesh", "ThighMesh", "CalfMesh"}) {
+            const Color c = PartNamed(*soldier, part).color;
+            const glm::vec3 ratio = glm::vec3(c) / glm::max(glm::vec3(side), glm::vec3(1e-3f));
+            EXPECT_NEAR(ratio.r, ratio.g, 0.02f) << part << ": a shade of the side colour, same hue";
+            EXPECT_NEAR(ratio.g, ratio.b, 0.02f) << part;
+            EXPECT_GT(ratio.r, 0.4f) << part;
+        }
+        EXPECT_FALSE(Approximately(PartNamed(*soldier, "HeadMesh").color, side)) << "skin stays skin";
+    }
+}
+
+// The boss: a bigger figure with a crown and a bar that drains as it is hit, its collider untouched; a
+// squad soldier beside it has none of it.
+TEST_F(UnitsTest, TheBossStandsOutWithACrownAndAHealthBarButKeepsItsCollider) {
+    Entity& boss = Enemy("warrior", 1, {0.f, 0.f, 9.f}, true);
+    Entity& squad = Enemy("warrior", 1, {0.5f, 0.f, 9.f});
+    Frames(1);
+    const BossLook& look = *boss.gameObject().GetComponent<BossLook>();
+    ASSERT_TRUE(look.shown());
+    EXPECT_FALSE(squad.gameObject().GetComponent<BossLook>()->shown());
+    const float bossBody = boss.transform().Find("Skelet.c")->lossyScale().y;
+    const float squadBody = squad.transform().Find("Skelet.c")->lossyScale().y;
+    EXPECT_NEAR(bossBody / squadBody, BossLook::kBodyScale, 1e-4f);
+    EXPECT_TRUE(Approximately(boss.gameObject().GetComponent<Collider>()->size,
+                              squad.gameObject().GetComponent<Collider>()->size));
+    EXPECT_NE(boss.transform().Find(std::string(WarClass::kHeadPath) + "/Crown"), nullptr);
+    EXPECT_EQ(squad.transform().Find(std::string(WarClass::kHeadPath) + "/Crown"), nullptr);
+
+    EXPECT_FLOAT_EQ(look.barFill(), 1.f);
+    InFrame([&] { boss.warClass->TakeDamage(boss.warClass->maxHealth * 0.25f); });
+    Frames(1);
+    EXPECT_NEAR(look.barFill(), 0.75f, 1e-4f);
+    const Transform* bar = boss.transform().Find("BossHealthBar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_GT(bar->position().y, PartNamed(boss, "HeadMesh").transform().position().y) << "over the head";
 }
 
 }  // namespace
