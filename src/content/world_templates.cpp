@@ -6,6 +6,7 @@
 #include "content/reward_templates.hpp"
 #include "hud/scale.hpp"
 #include "hud/wheel_controller.hpp"
+#include "level/fog_tint.hpp"
 #include "level/ground_saw_blade.hpp"
 #include "level/plane_salt.hpp"
 #include "level/random_ground.hpp"
@@ -159,8 +160,9 @@ TemplatePtr BossGroundTemplate() {
 TemplatePtr WallTemplate() {
     static const TemplatePtr tpl = MakeTemplate("Wall", [](Engine& e) -> GameObject& {
         GameObject& root = e.CreateObject("Wall");
-        // A misty blue-grey: the walls stand far off and read as distant hills through the fog.
         root.AddComponent<MeshRenderer>().color = Hex("a9b7c6");
+        // The landscape set the fog before its walls go up: they take its colour and read as haze.
+        root.AddComponent<FogTint>();
         return root;
     });
     return tpl;
