@@ -405,3 +405,69 @@ TEST_F(UnitsTest, TheBossStandsOutWithACrownAndAHealthBarButKeepsItsCollider) {
 
 }  // namespace
 }  // namespace mf::testing
+
+namespace mf::testing {
+namespace {
+
+// Every clip moves the body its own way: no two of the attacks, the flinch, the cheer and the three
+// dances come out as the same pose, and none is the standing pose. Sampled on a soldier whose fight
+// logic is switched off, so only the animator drives it.
+TEST_F(UnitsTest, EveryClipStrikesAPoseOfItsOwn) {
+    const char* bones[] = {
+        "Skelet.c",
+        "Skelet.c/root/pelvis/spine_01",
+        "Skelet.c/root/pelvis/thigh_l",
+        "Skelet.c/root/pelvis/thigh_r",
+        "Skelet.c/root/pelvis/thigh_l/calf_l",
+        "Skelet.c/root/pelvis/spine_01/spine_02/spine_03/clavicle_l/upperarm_l",
+        "Skelet.c/root/pelvis/spine_01/spine_02/spine_03/clavicle_r/upperarm_r",
+        "Skelet.c/root/pelvis/spine_01/spine_02/spine_03/clavicle_r/upperarm_r/lowerarm_r"};
+    const struct {
+        const char* state;
+        WarClassEnum warClass;
+    } clips[] = {{"Attack", WarClassEnum::Warrior},    {"Attack", WarClassEnum::Archer},
+                 {"KnockBack", WarClassEnum::Warrior}, {"Victory1", WarClassEnum::Warrior},
+                 {"Dance1", WarClassEnum::Warrior},    {"Dance2", WarClassEnum::Warrior},
+                 {"Dance3", WarClassEnum::Warrior}};
+    // The pose at a few moments of the clip, as one long vector of bone angles and the body's offset.
+    const auto Sample = [&](const char* state, WarClassEnum warClass) {
+        GameObject& body = engine.Instantiate(SoldierTemplate());
+        body.GetComponent<Entity>()->SetEnabled(false);
+        body.GetComponent<AnimationController>()->SetEnabled(false);
+        Animator& animator = *body.GetComponent<Animator>();
+        animator.controller = std::make_shared<AnimatorController>(*ClassAnimation(warClass));
+        animator.Play(state);
+        std::vector<float> pose;
+        for (int moment = 0; moment < 4; ++moment) {
+            Frames(5);
+            for (const char* path : bones) {
+                const Transform& bone = *body.transform().Find(path);
+                const glm::vec3 euler = glm::degrees(glm::eulerAngles(bone.localRotation()));
+                pose.insert(pose.end(), {euler.x, euler.y, euler.z});
+            }
+            const glm::vec3 at = body.transform().Find("Skelet.c")->localPosition() * 100.f;
+            pose.insert(pose.end(), {at.x, at.y, at.z});
+        }
+        engine.Destroy(body);
+        return pose;
+    };
+    const auto Distance = [](const std::vector<float>& a, const std::vector<float>& b) {
+        float d = 0.f;
+        for (size_t i = 0; i < a.size(); ++i)
+            d = std::max(d, std::fabs(a[i] - b[i]));
+        return d;
+    };
+    std::vector<std::vector<float>> poses;
+    for (const auto& c : clips)
+        poses.push_back(Sample(c.state, c.warClass));
+    const std::vector<float> standing = Sample("Fast Run", WarClassEnum::Warrior);  // not walking: stands
+    for (size_t i = 0; i < poses.size(); ++i) {
+        EXPECT_GT(Distance(poses[i], standing), 20.f) << clips[i].state << " " << i << " looks like standing";
+        for (size_t j = i + 1; j < poses.size(); ++j)
+            EXPECT_GT(Distance(poses[i], poses[j]), 20.f)
+                << clips[i].state << " " << i << " ~ " << clips[j].state << " " << j;
+    }
+}
+
+}  // namespace
+}  // namespace mf::testing
