@@ -62,7 +62,7 @@ ParticleSystem& Burst(Engine& e, const char* name, Transform& parent, glm::vec3 
     ps.useColorOverLifetime = true;
     ps.colorOverLifetime.colorKeys = {{Color(1.f), 0.f}, {Color(1.f), 1.f}};
     ps.colorOverLifetime.alphaKeys = {{1.f, 0.f}, {1.f, 0.6f}, {0.f, 1.f}};
-    ps.additive = true;  // sparks and fireworks light up what is behind them
+    ps.additive = true;  // sparks light up the dimmed screen behind the chest
     return ps;
 }
 
@@ -184,9 +184,14 @@ void AddCastleRewards(Engine& e, GameObject& castle) {
                   {{0.f, 1.9f, 0.2f}, "ffd166", "ffffff"},
                   {{-0.35f, 2.1f, 0.3f}, "2ec4b6", "caffbf"},
                   {{0.4f, 2.f, 0.3f}, "c77dff", "ffc6ff"}};
-    for (const auto& shell : shells)
-        launcher._particles.push_back(
-            &Burst(e, "Firework", fireworks.transform(), shell.at, 60, shell.a, shell.b, 1.6f, 0.15f));
+    for (const auto& shell : shells) {
+        ParticleSystem& burst =
+            Burst(e, "Firework", fireworks.transform(), shell.at, 70, shell.a, shell.b, 2.f, 0.15f);
+        // Against a pale sky added light would wash out: the stars cover, large enough to read far off.
+        burst.additive = false;
+        burst.startSize = {0.1f, 0.2f};
+        launcher._particles.push_back(&burst);
+    }
     ParticleSystem& paint =
         Burst(e, "Paint", fireworks.transform(), {0.f, 0.7f, 0.f}, 90, "2ec4b6", "7ee8dc", 2.6f, 0.6f);
     paint.startSize = {0.08f, 0.16f};
