@@ -20,6 +20,7 @@
 #include "units/color_manager.hpp"
 #include "units/color_worker.hpp"
 #include "units/entity.hpp"
+#include "units/gear_by_level.hpp"
 #include "units/hats_reference.hpp"
 #include "units/particles_reference.hpp"
 #include "units/path_finder.hpp"
@@ -171,6 +172,7 @@ TemplatePtr MakeSoldier() {
             if (part == "ThighMesh" || part == "CalfMesh") tint.pieces.push_back({r, 0.55f});
         }
         soldier.AddComponent<BossLook>();
+        soldier.AddComponent<GearByLevel>();
         ParticleSystem& smoke = DeathSmoke(e, soldier.transform());
 
         // The praise word over a fallen enemy; activated by its death.

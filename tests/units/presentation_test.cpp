@@ -471,3 +471,44 @@ TEST_F(UnitsTest, EveryClipStrikesAPoseOfItsOwn) {
 
 }  // namespace
 }  // namespace mf::testing
+
+namespace mf::testing {
+namespace {
+
+// Gear tells the level: the sword's blade and the bow are plain at levels 1-2, change at 3 and again
+// at 5; a soldier that merges up changes with its level.
+TEST_F(UnitsTest, WeaponsAndHatsShowTheMergeLevelByTier) {
+    const auto Colours = [&](const Entity& soldier, const char* part) {
+        for (const MeshRenderer* r : soldier.gameObject().GetComponentsInChildren<MeshRenderer>(true))
+            if (r->gameObject().name == part) return glm::vec3(r->color);
+        ADD_FAILURE() << "no " << part;
+        return glm::vec3(-1.f);
+    };
+    for (const auto& [warClass, part] :
+         {std::pair{"warrior", "Blade"}, std::pair{"archer", "Limbs"}, std::pair{"warrior", "Helmet"}}) {
+        SCOPED_TRACE(std::string(warClass) + " " + part);
+        std::vector<glm::vec3> byLevel;
+        for (int level = 1; level <= 5; ++level) {
+            const Entity& soldier = Enemy(warClass, level, {0.3f * static_cast<float>(level), 0.f, 9.f});
+            Frames(1);
+            byLevel.push_back(Colours(soldier, part));
+        }
+        EXPECT_EQ(byLevel[0], byLevel[1]) << "levels 1 and 2 share a tier";
+        EXPECT_EQ(byLevel[2], byLevel[3]);
+        EXPECT_NE(byLevel[0], byLevel[2]);
+        EXPECT_NE(byLevel[2], byLevel[4]);
+        EXPECT_NE(byLevel[0], byLevel[4]);
+    }
+    Entity& growing = Enemy("warrior", 1, {0.f, 0.f, 12.f});
+    Frames(1);
+    const glm::vec3 plain = Colours(growing, "Blade");
+    growing.stats->SetMergeLevel(3);
+    Frames(1);
+    EXPECT_NE(Colours(growing, "Blade"), plain);
+    growing.stats->SetMergeLevel(1);
+    Frames(1);
+    EXPECT_EQ(Colours(growing, "Blade"), plain) << "back to the authored colours";
+}
+
+}  // namespace
+}  // namespace mf::testing
