@@ -31,7 +31,7 @@ private:
         kBoneCount
     };
     void Pose(Bone bone, glm::vec3 euler);
-    // The skeleton's root raised by `offset` above its rest place.
+    // The skeleton's root moved by `offset` from its rest place.
     void Lift(glm::vec3 offset);
 
     Ref<Animator> _animator;
