@@ -89,6 +89,7 @@ public:
             _committedZ = -1e9f;
             _mergeIn = -1;
             _pauseLeft = 0;
+            _goDelay = -1;
             // A new level: the player takes it in before the first touch.
             _pressIn = _persona.Reaction() + _persona.Pause();
         }
@@ -498,7 +499,8 @@ private:
         if (!plan.blades.empty() && !committed) {
             // Standing before a blade the player picks the gap to step into a reaction time ahead;
             // walking, it already has.
-            const int delay = _finger.held() ? 0 : _persona.Reaction();
+            if (!_finger.held() && _goDelay < 0) _goDelay = _persona.Reaction();
+            const int delay = _finger.held() ? 0 : _goDelay;
             const int walkHits = Hits(plan, shift, true, static_cast<float>(delay) / 60.f);
             const bool standSafe = Hits(plan, 0.f, false) == 0;
             bool go = walkHits == 0 || !standSafe;
@@ -511,7 +513,8 @@ private:
                 // No clean gap after a few round trips of the blade: take the least bad one.
                 ++_waitFrames;
                 if (_waitFrames == 1 || walkHits < _fewestHits) _fewestHits = walkHits;
-                if (_waitFrames > kPatienceFrames && walkHits <= _fewestHits) {
+                if ((_waitFrames > kPatienceFrames && walkHits <= _fewestHits) ||
+                    _waitFrames > 2 * kPatienceFrames) {
                     go = true;
                     _committedZ = plan.blades.front().zMax;
                 }
@@ -522,6 +525,7 @@ private:
             }
             if (delay > 0) {
                 _pressIn = delay;
+                _goDelay = -1;
                 _finger.Lift();
                 return;
             }
@@ -555,6 +559,7 @@ private:
     int _fewestHits = 0;
     int _mergeIn = -1;   // frames until a merge seen is made; -1 while none is seen
     int _pressIn = 0;    // frames until a touch decided on
+    int _goDelay = -1;   // the reaction time of the step into a blade's gap being waited for
     int _pauseLeft = 0;  // frames of a pause still to go
     int _tapIn = 0;      // frames until the next tap between levels
     int _tapHold = 0;    // the frame of that countdown at which the tap's finger lifts
