@@ -469,7 +469,7 @@ private:
     void Advance(const FightManager& fight, const Plan& plan) {
         ArmyPosition* formation = ArmyPosition::instance.get();
         // A touch decided on (the level's first, or the step into a blade's gap) comes a reaction
-        // time later; a pause on an open stretch lasts as long as it lasts.
+        // time later; a pause to think keeps the finger off the glass until it is over.
         if (!fight.isFighting && (_pressIn > 0 || _pauseLeft > 0)) {
             if (_pauseLeft > 0) {
                 --_pauseLeft;
