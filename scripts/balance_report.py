@@ -100,6 +100,11 @@ def finished(attempts):
 def main():
     out, seeds, budget = Path(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3])
     runs = {bot: [read_run(out / "runs" / f"{bot}-{s}.txt") for s in range(1, seeds + 1)] for bot in BOTS}
+    for bot in BOTS:
+        for seed, (attempts, _) in enumerate(runs[bot], start=1):
+            if not attempts:
+                print(f"balance: {out / 'runs' / f'{bot}-{seed}.txt'}: no level attempt lines", file=sys.stderr)
+                return 2
     summary = {bot: summarise(runs[bot]) for bot in BOTS}
     names = {**summary["nomerge"][1], **summary["merge"][1]}
     merge_levels = summary["merge"][0]

@@ -180,6 +180,9 @@ TEST_F(AutoplayLevel, RunningOutOfAttemptsExitsWithThree) {
     const BotRun run = Autoplay(prefs, data.root().string(), Options::Autoplay::Merge, 2);
     EXPECT_EQ(run.code, 3) << run.out;
     EXPECT_NE(run.out.find("campaign: 0 won, 2 lost"), std::string::npos) << run.out;
+    // Scripts count attempts and coins per level from these lines.
+    EXPECT_NE(run.out.find("enemies defeated, coins 0, earned 0, attempt 1\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("enemies defeated, coins 0, earned 0, attempt 2\n"), std::string::npos) << run.out;
     EXPECT_EQ(run.savedLevel, -1) << "nothing won, nothing stored";
 }
 
