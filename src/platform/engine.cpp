@@ -243,11 +243,18 @@ void Engine::EndConstruction() {
     --_deferDepth;
     if (--_constructionDepth > 0) return;
     // Awake for the whole new tree, in creation order, now that its factory has set every field.
+    // A spare buffer per nesting level, since an Awake may build more objects while this list is walked.
     std::vector<Component*> pending;
+    if (!_pendingSpares.empty()) {
+        pending.swap(_pendingSpares.back());
+        _pendingSpares.pop_back();
+    }
     pending.swap(_pendingActivation);
     ++_deferDepth;
     for (Component* c : pending)
         if (c->alive()) ActivateComponent(*c);
+    pending.clear();
+    _pendingSpares.push_back(std::move(pending));
     if (--_deferDepth == 0) EndOfFrame();
 }
 

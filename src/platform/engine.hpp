@@ -289,6 +289,7 @@ private:
     uint64_t _nextComponentSerial = 1;
     VisibilityEvents _visibility;
     std::vector<Component*> _pendingActivation;
+    std::vector<std::vector<Component*>> _pendingSpares;
     // Dead and not yet freed: the next flush's share.
     std::vector<GameObject*> _dying;
     std::vector<Component*> _dyingComponents;  // destroyed one by one

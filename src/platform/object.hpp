@@ -14,6 +14,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/math.hpp"
+#include "platform/recycler.hpp"
 #include "platform/ref.hpp"
 #include "platform/registry.hpp"
 
@@ -46,7 +47,7 @@ enum class ComponentKind : uint8_t {
 };
 
 // Base of everything attached to an object: behaviours and the plain-data presentation components.
-class Component {
+class Component : public recycler::Recycled {
 public:
     virtual ~Component() = default;
     Component(const Component&) = delete;
@@ -198,8 +199,10 @@ private:
     mutable glm::vec3 _worldScale{1.f};
 };
 
-class GameObject {
+class GameObject : public recycler::Recycled {
 public:
+    using ComponentList =
+        std::vector<std::unique_ptr<Component>, recycler::Allocator<std::unique_ptr<Component>>>;
     GameObject(Engine& engine, std::string name, uint64_t serial, ObjectId id);
     ~GameObject();
     GameObject(const GameObject&) = delete;
@@ -270,7 +273,7 @@ public:
         return nullptr;
     }
 
-    const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
+    const ComponentList& components() const { return _components; }
 
 private:
     friend class Engine;
@@ -298,7 +301,7 @@ private:
     bool _inFlush = false;     // its OnDestroy ran in the flush under way: freed when that flush ends
     bool _persistent = false;  // kept across scene loads
     Transform _transform;
-    std::vector<std::unique_ptr<Component>> _components;
+    ComponentList _components;
 };
 
 inline Transform& Component::transform() const {

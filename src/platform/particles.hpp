@@ -10,6 +10,7 @@
 
 #include "platform/math.hpp"
 #include "platform/object.hpp"
+#include "platform/recycler.hpp"
 
 namespace mf {
 
@@ -22,8 +23,8 @@ struct Gradient {
         float alpha;
         float time;
     };
-    std::vector<ColorKey> colorKeys;  // sorted by time
-    std::vector<AlphaKey> alphaKeys;  // sorted by time
+    std::vector<ColorKey, recycler::Allocator<ColorKey>> colorKeys;  // sorted by time
+    std::vector<AlphaKey, recycler::Allocator<AlphaKey>> alphaKeys;  // sorted by time
     Color Evaluate(float t) const;
 };
 
@@ -73,7 +74,8 @@ public:
     void Clear() { _particles.clear(); }
     bool isPlaying() const { return _playing; }
     bool isAlive() const { return _playing || !_particles.empty(); }
-    const std::vector<Particle>& particles() const { return _particles; }
+    using ParticleList = std::vector<Particle, recycler::Allocator<Particle>>;
+    const ParticleList& particles() const { return _particles; }
     // The colour a particle is drawn in now.
     Color ParticleColor(const Particle& p) const;
     glm::vec3 ParticleWorldPosition(const Particle& p) const;
@@ -82,7 +84,7 @@ public:
 
 private:
     void Emit(int count);
-    std::vector<Particle> _particles;
+    ParticleList _particles;
     bool _playing = false;
     bool _awakePlayed = false;
     float _cycleTime = 0.f;
