@@ -7,7 +7,7 @@ JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMF_WERROR=ON
 SMOKE_DIR  := $(BUILD)/smoke
 
-.PHONY: all setup configure build play test unit asan asan-build checks bench format format-check deb clean
+.PHONY: all setup configure build play test unit asan asan-build checks gallery bench format format-check deb clean
 
 all: build
 
@@ -68,6 +68,11 @@ checks: build asan-build
 	./$(BUILD)/mergefront_shot_check $(SMOKE_DIR)/shot.png
 	SDL_VIDEODRIVER=offscreen ./$(BUILD)/mergefront_render_bench --screenshot $(SMOKE_DIR)/fight.png
 	./$(BUILD)/mergefront_shot_check $(SMOKE_DIR)/fight.png
+	bash scripts/gallery $(BUILD)
+
+# The moments of the game as pictures under $(BUILD)/gallery/, each checked to be a real picture.
+gallery: build
+	bash scripts/gallery $(BUILD)
 
 bench: build
 	./$(BUILD)/mergefront_bench --benchmark_min_time=0.05
