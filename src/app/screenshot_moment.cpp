@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "army/camera_handler.hpp"
+#include "content/scenes.hpp"
 #include "grid/merge_ball.hpp"
 #include "hud/chest_animation.hpp"
 #include "hud/coins.hpp"
@@ -25,6 +26,7 @@ using Test = std::function<bool(Engine&)>;
 
 const std::vector<std::pair<std::string, Test>>& Moments() {
     static const std::vector<std::pair<std::string, Test>> moments = {
+        {"splash", [](Engine& e) { return e.activeSceneName() == kSplashScene; }},
         // The grid is laid out and waits for the first touch.
         {"ready",
          [](Engine& e) {

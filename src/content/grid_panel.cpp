@@ -14,12 +14,15 @@ void GridPanel::Update() {
     const MergeGridManager* grid = MergeGridManager::instance.get();
     if (!rt || !grid) return;
     constexpr float kInf = std::numeric_limits<float>::infinity();
-    float top = -kInf, side = 0.f, scale = 0.f;
+    float left = kInf, right = -kInf, top = -kInf, side = 0.f, scale = 0.f;
     for (const Ref<Slot>& ref : grid->slotArray) {
         const Slot* slot = ref.get();
         if (!slot || !slot->rt) continue;
         const glm::vec2 centre = slot->rt->anchoredPosition();
-        top = std::max(top, centre.y + slot->rt->size().x * 0.5f);
+        const float half = slot->rt->size().x * 0.5f;
+        left = std::min(left, centre.x - half);
+        right = std::max(right, centre.x + half);
+        top = std::max(top, centre.y + half);
         side = std::max(side, slot->rt->size().x);
         scale = std::max(scale, slot->transform().localScale().x);
     }
@@ -28,12 +31,19 @@ void GridPanel::Update() {
         return;
     }
     const glm::vec2 half = glm::vec2(engine().screenSize()) * 0.5f;
-    // The screen's whole width, and down past its foot so only the top corners are round.
+    // Down past the screen's foot, so only the top corners are round.
     const float bottom = -half.y - cornerRadius;
     top += side * padShare;
+    left -= side * sideShare;
+    right += side * sideShare;
+    // A grid that nearly fills the width (a phone held upright) gets a board from edge to edge.
+    if (left + half.x < side && half.x - right < side) {
+        left = -half.x;
+        right = half.x;
+    }
     rt->pivot = {0.5f, 0.f};
-    rt->SetSize({2.f * half.x, top - bottom});
-    rt->SetAnchoredPosition({0.f, bottom});
+    rt->SetSize({right - left, top - bottom});
+    rt->SetAnchoredPosition({(left + right) * 0.5f, bottom});
     // Rises from the bottom as the slots grow in and sinks as they shrink away.
     const float s = std::clamp(scale, 0.f, 1.f);
     transform().SetLocalScale({1.f, s, 1.f});

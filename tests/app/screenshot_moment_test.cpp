@@ -32,7 +32,8 @@ TEST(ScreenshotMoment, AWonLevelPassesEveryMomentOfAWinInOrder) {
         for (const std::string& name : ScreenshotMomentNames())
             if (!first.count(name) && MomentReached(engine, name)) first[name] = run.frames();
 
-    const char* const won[] = {"ready", "fight", "merge", "win", "castle", "chest", "chest-open", "coins"};
+    const char* const won[] = {"splash", "ready", "fight",      "merge", "win",
+                               "castle", "chest", "chest-open", "coins"};
     for (const char* name : won)
         EXPECT_TRUE(first.count(name)) << name << " never came";
     for (size_t i = 1; i < std::size(won); ++i)
