@@ -24,7 +24,11 @@ void CardFace::Update() {
             own->SetSize(rt->size());
     }
     if (UIElement* tag = _tag.get()) {
-        const glm::vec2 half = tag->size() * 0.5f;
+        // The tag keeps its share of the card: small cards on a wide screen are not buried under it.
+        const float scale =
+            rt && tag->size().x > 0.f ? std::clamp(rt->size().x * tagShare / tag->size().x, 0.6f, 1.2f) : 1.f;
+        tag->transform().SetLocalScale({scale, scale, 1.f});
+        const glm::vec2 half = tag->size() * scale * 0.5f;
         tag->SetAnchoredPosition({half.x - tagOverhang, -(half.y - tagOverhang)});
     }
 }

@@ -21,6 +21,7 @@ public:
     // How far the tag reaches past the card's left and top edges, canvas pixels: little enough that a
     // card in the first column of a grid as wide as the screen keeps its whole tag on screen.
     float tagOverhang = 3.f;
+    float tagShare = 0.4f;  // the tag's side as a share of the card's
 
     void Update() override;
 };
