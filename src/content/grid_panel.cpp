@@ -26,8 +26,10 @@ void GridPanel::Update() {
         side = std::max(side, slot->rt->size().x);
         scale = std::max(scale, slot->transform().localScale().x);
     }
+    UIElement* lip = _lip.get();
     if (side <= 0.f) {
         transform().SetLocalScale(glm::vec3(0.f, 0.f, 1.f));
+        if (lip) lip->transform().SetLocalScale(glm::vec3(0.f, 0.f, 1.f));
         return;
     }
     const glm::vec2 half = glm::vec2(engine().screenSize()) * 0.5f;
@@ -47,6 +49,12 @@ void GridPanel::Update() {
     // Rises from the bottom as the slots grow in and sinks as they shrink away.
     const float s = std::clamp(scale, 0.f, 1.f);
     transform().SetLocalScale({1.f, s, 1.f});
+    if (lip) {
+        lip->pivot = rt->pivot;
+        lip->SetSize(rt->size() + glm::vec2(0.f, lipHeight));
+        lip->SetAnchoredPosition(rt->anchoredPosition());
+        lip->transform().SetLocalScale({1.f, s, 1.f});
+    }
 }
 
 }  // namespace mf

@@ -5,6 +5,8 @@
 // grows in and shrinks away with them).
 
 #include "platform/engine.hpp"
+#include "platform/ref.hpp"
+#include "platform/ui.hpp"
 
 namespace mf {
 
@@ -13,6 +15,9 @@ public:
     // Board above the top row and beside the outer columns, as shares of the slot side.
     float padShare = 0.12f;
     float sideShare = 0.35f;
+    // A lighter copy of the board drawn under it and a little higher: the board's lit top edge.
+    Ref<UIElement> _lip;
+    float lipHeight = 5.f;
     float cornerRadius = 26.f;
 
     void Update() override;

@@ -119,10 +119,14 @@ void BuildGridPieces(Engine& engine) {
     GameObject& canvasObject = UiObject(engine, "ScreenCanvas", nullptr, screen);
     canvasObject.AddComponent<Canvas>();
     // Before the grid: drawn under the slots.
+    GameObject& lip = UiObject(engine, "GridPanelLip", &canvasObject.transform(), glm::vec2(0.f));
     GameObject& panel = UiObject(engine, "GridPanel", &canvasObject.transform(), glm::vec2(0.f));
     GridPanel& board = panel.AddComponent<GridPanel>();
+    AddImage(lip, "", Hex("4a4e69"), board.cornerRadius, false);
     AddImage(panel, "", Hex("2b2d42"), board.cornerRadius, false);
-    panel.transform().SetLocalScale(glm::vec3(0.f, 0.f, 1.f));
+    board._lip = lip.GetComponent<UIElement>();
+    for (GameObject* o : {&lip, &panel})
+        o->transform().SetLocalScale(glm::vec3(0.f, 0.f, 1.f));
     GameObject& gridObject = UiObject(engine, "MergeGrid", &canvasObject.transform(), screen);
     MergeGridManager& grid = gridObject.AddComponent<MergeGridManager>();
     grid._slotTemplate = SlotTemplate();
