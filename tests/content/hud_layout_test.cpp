@@ -83,5 +83,27 @@ TEST(HudLayout, TheGridHasItsBoardTagsStayOnScreenAndTheArmyStandsAboveIt) {
     }
 }
 
+TEST(HudLayout, TheBoardSinksWithTheGridWhenALevelEnds) {
+    Engine engine;
+    Engine::Scope scope{engine};
+    LogCapture quiet;
+    StartGame(engine, "GamePlay");
+    engine.RunFrames(150);
+    const GridPanel* panel = nullptr;
+    engine.ForEachActive<GridPanel>([&](GridPanel& p) { panel = &p; });
+    ASSERT_NE(panel, nullptr);
+    const UIElement::Rect up = RectOf(*panel);
+    EXPECT_GT(up.max.y - up.min.y, 100.f);
+    // As a win or a loss does: the slots shrink away, and the castle or the loss must not stay hidden
+    // behind an empty board.
+    MergeGridManager::instance->ClearGrid();
+    engine.RunFrames(120);
+    const UIElement::Rect down = RectOf(*panel);
+    EXPECT_LT(down.max.y - down.min.y, 1.f);
+    ASSERT_TRUE(panel->_lip);
+    const UIElement::Rect lip = panel->_lip->CanvasRect();
+    EXPECT_LT(lip.max.y - lip.min.y, 1.f);
+}
+
 }  // namespace
 }  // namespace mf
