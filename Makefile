@@ -2,12 +2,14 @@
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+WEB_BUILD  ?= build-web
 JOBS       ?= $(shell nproc)
 # Our own builds treat warnings as errors; a plain `cmake` build does not.
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMF_WERROR=ON
 SMOKE_DIR  := $(BUILD)/smoke
 
-.PHONY: all setup configure build play test unit asan asan-build checks bench format format-check deb clean
+.PHONY: all setup configure build play test unit asan asan-build checks bench format format-check deb clean \
+        web serve web-check
 
 all: build
 
@@ -68,6 +70,18 @@ checks: build asan-build
 	./$(BUILD)/mergefront_shot_check $(SMOKE_DIR)/shot.png
 	SDL_VIDEODRIVER=offscreen ./$(BUILD)/mergefront_render_bench --screenshot $(SMOKE_DIR)/fight.png
 	./$(BUILD)/mergefront_shot_check $(SMOKE_DIR)/fight.png
+
+# The browser build: build-web/mergefront.html with its .js, .wasm and .data (emscripten from Debian).
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+web: setup
+	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DMF_WERROR=ON >/dev/null
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# Serves the browser build on this machine only; SERVE_ADDRESS=0.0.0.0 opens it to the network.
+SERVE_ADDRESS ?= 127.0.0.1
+SERVE_PORT    ?= 8080
+serve: web
+	python3 scripts/serve_web.py --root $(WEB_BUILD) --bind $(SERVE_ADDRESS) --port $(SERVE_PORT)
 
 bench: build
 	./$(BUILD)/mergefront_bench --benchmark_min_time=0.05

@@ -1,0 +1,177 @@
+// The game in the browser: the page's address gives the command line ("mergefront.html?seed=3&show-fps"
+// is `--seed 3 --show-fps`); the game waits for the stored files to be read back from the browser's
+// storage, then runs one frame per display refresh.
+//
+// With "report-fps" the console gets one line every five seconds from the game's own frame counter:
+// `fps: <F> (<N> frames in <T> s)` and what an average frame drew.
+
+#include <emscripten.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analytics/proto_events.hpp"
+#include "app/game_app.hpp"
+#include "app/options.hpp"
+#include "content/fps_readout.hpp"
+#include "content/sound_recipes.hpp"
+#include "content/sprites.hpp"
+#include "level/data_root_check.hpp"
+#include "platform/json_lines_analytics.hpp"
+#include "platform/log.hpp"
+#include "platform/web/browser_storage.hpp"
+#include "platform/web/console_log.hpp"
+#include "platform/web/web_backend.hpp"
+
+namespace {
+
+constexpr const char* kDataRoot = "/data";
+constexpr const char* kStoredFolder = "/persist";
+constexpr double kReportSeconds = 5.0;
+
+EM_JS(char*, mf_page_query, (), {
+    var query = (typeof location != 'undefined' && location.search) ? location.search : "";
+    var length = lengthBytesUTF8(query) + 1;
+    var text = _malloc(length);
+    stringToUTF8(query, text, length);
+    return text;
+});
+
+// "?seed=3&show-fps" -> {"--seed", "3", "--show-fps"}.
+std::vector<std::string> QueryArguments() {
+    char* raw = mf_page_query();
+    std::string query = raw ? raw : "";
+    std::free(raw);
+    if (!query.empty() && query[0] == '?') query.erase(0, 1);
+    std::vector<std::string> args;
+    size_t start = 0;
+    while (start < query.size()) {
+        size_t end = query.find('&', start);
+        if (end == std::string::npos) end = query.size();
+        const std::string part = query.substr(start, end - start);
+        start = end + 1;
+        if (part.empty()) continue;
+        const size_t equals = part.find('=');
+        args.push_back("--" + part.substr(0, equals));
+        if (equals != std::string::npos) args.push_back(part.substr(equals + 1));
+    }
+    return args;
+}
+
+// Level reports as on the desktop; the count tells the loop that the stored files changed.
+class NotedAnalytics : public mf::Analytics {
+public:
+    explicit NotedAnalytics(std::unique_ptr<mf::Analytics> inner) : _inner(std::move(inner)) {}
+    void Initialize(std::function<void()> onReady) override { _inner->Initialize(std::move(onReady)); }
+    void Report(const std::string& event, const nlohmann::ordered_json& fields) override {
+        _inner->Report(event, fields);
+        ++reports;
+    }
+    int reports = 0;
+
+private:
+    std::unique_ptr<mf::Analytics> _inner;
+};
+
+struct WebGame {
+    explicit WebGame(const mf::Options& options) : engine(mf::MakeEngineConfig(options)) {}
+    mf::Engine engine;
+    std::unique_ptr<mf::web::WebBackend> backend;
+    NotedAnalytics* analytics = nullptr;
+    int storedSaves = 0, storedReports = 0;
+    int frames = 0, framesSinceReport = 0;
+    double reportStart = 0.0;
+};
+
+mf::Options options;
+WebGame* game = nullptr;
+
+bool Start() {
+    auto started = std::make_unique<WebGame>(options);
+    mf::Engine& engine = started->engine;
+    mf::Engine::Scope scope(engine);
+    mf::ProtoEvents::inAuthoringTool = options.dev;
+    auto analytics = std::make_unique<NotedAnalytics>(std::make_unique<mf::JsonLinesAnalytics>(
+        std::filesystem::path(kStoredFolder) / mf::JsonLinesAnalytics::kFileName,
+        [&time = engine.time()] { return time.utcSeconds(); }));
+    started->analytics = analytics.get();
+    engine.SetAnalytics(std::move(analytics));
+    if (options.showFps) mf::ShowFpsReadout(engine);
+    mf::WebBackendOptions web;
+    web.sprites = &mf::GameSprites();
+    web.clips = &mf::GameSounds();
+    try {
+        started->backend = std::make_unique<mf::web::WebBackend>(engine, web);
+    } catch (const std::exception& e) {
+        mf::Log::Error(std::string("cannot start the game: ") + e.what());
+        return false;
+    }
+    mf::StartGame(engine);
+    started->storedSaves = engine.prefs().saves();
+    started->reportStart = emscripten_get_now() / 1000.0;
+    game = started.release();
+    return true;
+}
+
+void Frame() {
+    if (!game) {
+        if (!mf::web::PersistentFolderReady()) return;
+        if (!Start()) {
+            emscripten_cancel_main_loop();
+            return;
+        }
+    }
+    mf::Engine& engine = game->engine;
+    mf::Engine::Scope scope(engine);
+    game->backend->PollEvents(engine);
+    engine.Tick(game->backend->FrameSeconds());
+    game->backend->Render(engine);
+    ++game->frames;
+    ++game->framesSinceReport;
+
+    // A change to the stored files goes out in the frame it was made.
+    if (engine.prefs().saves() != game->storedSaves || game->analytics->reports != game->storedReports) {
+        game->storedSaves = engine.prefs().saves();
+        game->storedReports = game->analytics->reports;
+        mf::web::FlushPersistentFolder();
+    }
+    if (options.reportFps) {
+        const double now = emscripten_get_now() / 1000.0;
+        const double seconds = now - game->reportStart;
+        if (seconds >= kReportSeconds) {
+            std::printf("fps: %.1f (%d frames in %.2f s)\n", game->framesSinceReport / seconds,
+                        game->framesSinceReport, seconds);
+            if (const std::string summary = game->backend->DrawingSummary(); !summary.empty())
+                std::printf("%s\n", summary.c_str());
+            std::fflush(stdout);
+            game->framesSinceReport = 0;
+            game->reportStart = now;
+        }
+    }
+}
+
+}  // namespace
+
+int main() {
+    mf::web::SendLogToConsole();
+    const mf::ParseResult parsed = mf::ParseOptions(QueryArguments());
+    if (!parsed.error.empty())
+        mf::Log::Warning("the page's address: " + parsed.error + "; playing without it");
+    options = parsed.error.empty() ? parsed.options : mf::Options{};
+    // The page has no files of its own: the data is packed beside the game, the player's files are kept
+    // in the browser.
+    options.dataDir = kDataRoot;
+    options.prefsFile = std::string(kStoredFolder) + "/prefs.json";
+    if (const std::string problem = mf::DataRootProblem(kDataRoot); !problem.empty()) {
+        mf::Log::Error("the game's data is missing: " + problem);
+        return 1;
+    }
+    mf::web::MountPersistentFolder(kStoredFolder);
+    emscripten_set_main_loop(Frame, 0, false);
+    return 0;
+}
