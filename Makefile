@@ -25,8 +25,9 @@ build: configure
 play: build
 	./$(BUILD)/mergefront
 
-# Unit and smoke tests, the same suites under ASan + UBSan, then the game's own checks.
-test: format-check unit asan checks
+# Unit and smoke tests, the same suites under ASan + UBSan, the game's own checks, then the browser build
+# played in headless chromium.
+test: format-check unit asan checks web-check
 
 unit: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -83,6 +84,11 @@ SERVE_PORT    ?= 8080
 serve: web
 	python3 scripts/serve_web.py --root $(WEB_BUILD) --bind $(SERVE_ADDRESS) --port $(SERVE_PORT)
 
+# The browser build played in headless chromium by tests/web (puppeteer-core, installed by scripts/setup).
+web-check: web build
+	node tests/web/browser_test.js --build $(WEB_BUILD) --shot-check $(BUILD)/mergefront_shot_check \
+	  --out $(SMOKE_DIR)/web
+
 bench: build
 	./$(BUILD)/mergefront_bench --benchmark_min_time=0.05
 
@@ -99,4 +105,4 @@ deb: build
 	cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)

@@ -26,6 +26,7 @@ target_link_options(mergefront PRIVATE
   -lopenal -lidbfs.js
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   -sENVIRONMENT=web
+  -sEXPORTED_RUNTIME_METHODS=UTF8ToString,FS
   -sMINIFY_HTML=0
   --shell-file ${MF_WEB_SHELL}
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data"

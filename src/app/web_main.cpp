@@ -3,7 +3,7 @@
 // storage, then runs one frame per display refresh.
 //
 // With "report-fps" the console gets one line every five seconds from the game's own frame counter:
-// `fps: <F> (<N> frames in <T> s)` and what an average frame drew.
+// `fps: <F> (<N> frames in <T> s, <W> ms of the game's own work a frame)` and what an average frame drew.
 
 #include <emscripten.h>
 
@@ -17,7 +17,9 @@
 
 #include "analytics/proto_events.hpp"
 #include "app/game_app.hpp"
+#include "app/level_dump.hpp"
 #include "app/options.hpp"
+#include "army/army_position.hpp"
 #include "content/fps_readout.hpp"
 #include "content/sound_recipes.hpp"
 #include "content/sprites.hpp"
@@ -86,6 +88,7 @@ struct WebGame {
     int storedSaves = 0, storedReports = 0;
     int frames = 0, framesSinceReport = 0;
     double reportStart = 0.0;
+    double workMilliseconds = 0.0;  // inside the frame callback: the game and the GL calls it makes
 };
 
 mf::Options options;
@@ -126,6 +129,7 @@ void Frame() {
             return;
         }
     }
+    const double frameStart = emscripten_get_now();
     mf::Engine& engine = game->engine;
     mf::Engine::Scope scope(engine);
     game->backend->PollEvents(engine);
@@ -133,6 +137,7 @@ void Frame() {
     game->backend->Render(engine);
     ++game->frames;
     ++game->framesSinceReport;
+    game->workMilliseconds += emscripten_get_now() - frameStart;
 
     // A change to the stored files goes out in the frame it was made.
     if (engine.prefs().saves() != game->storedSaves || game->analytics->reports != game->storedReports) {
@@ -144,18 +149,42 @@ void Frame() {
         const double now = emscripten_get_now() / 1000.0;
         const double seconds = now - game->reportStart;
         if (seconds >= kReportSeconds) {
-            std::printf("fps: %.1f (%d frames in %.2f s)\n", game->framesSinceReport / seconds,
-                        game->framesSinceReport, seconds);
+            std::printf("fps: %.1f (%d frames in %.2f s, %.1f ms of the game's own work a frame)\n",
+                        game->framesSinceReport / seconds, game->framesSinceReport, seconds,
+                        game->workMilliseconds / game->framesSinceReport);
             if (const std::string summary = game->backend->DrawingSummary(); !summary.empty())
                 std::printf("%s\n", summary.c_str());
             std::fflush(stdout);
             game->framesSinceReport = 0;
+            game->workMilliseconds = 0.0;
             game->reportStart = now;
         }
     }
 }
 
 }  // namespace
+
+// The live game for the page's own scripts (the browser test reads it): the stored values, how far the
+// army has marched and the world as `--dump-level` prints it; null parts outside a level.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* mf_game_state() {
+    static std::string text;
+    nlohmann::ordered_json state = nlohmann::ordered_json::object();
+    if (game) {
+        mf::Engine::Scope scope(game->engine);
+        state["frames"] = game->frames;
+        state["prefs"] = game->engine.prefs().values();
+        const mf::ArmyPosition* army = mf::ArmyPosition::instance.get();
+        state["armyZ"] =
+            army ? nlohmann::ordered_json(army->transform().position().z) : nlohmann::ordered_json();
+        try {
+            state["world"] = mf::DumpBuiltLevel();
+        } catch (const std::exception&) {
+            state["world"] = nullptr;  // between levels: no map loader
+        }
+    }
+    text = state.dump();
+    return text.c_str();
+}
 
 int main() {
     mf::web::SendLogToConsole();

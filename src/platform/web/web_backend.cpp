@@ -30,7 +30,11 @@ EM_JS(int, mf_webgl_is_software, (), {
     if (!gl) return 0;
     var info = gl.getExtension('WEBGL_debug_renderer_info');
     var name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
-    return / swiftshader | llvmpipe | softpipe | software / i.test(name) ? 1 : 0;
+    name = name.toLowerCase();
+    var software = [ "swiftshader", "llvmpipe", "softpipe" ];
+    for (var i = 0; i < software.length; i++)
+        if (name.indexOf(software[i]) >= 0) return 1;
+    return 0;
 });
 
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* self) {
@@ -143,8 +147,8 @@ glm::vec2 WebBackend::ToPointer(glm::vec2 cssPosition) const {
 }
 
 void WebBackend::OnPointer(bool down, bool up, glm::vec2 cssPosition) {
-    if (down || up) WebAudio::Resume();
-    if (_finger) return;  // a finger on the glass steers; the mouse waits
+    if (down || up) WebAudio::Resume();  // a click lets the page's sound start
+    if (_finger) return;                 // a finger on the glass steers; the mouse waits
     Input& input = _engine.input();
     if (down) {
         _mouseHeld = true;
@@ -159,8 +163,8 @@ void WebBackend::OnPointer(bool down, bool up, glm::vec2 cssPosition) {
 }
 
 void WebBackend::OnTouch(int kind, long id, glm::vec2 cssPosition) {
-    // Browsers let sound start only from the end of a touch, not its start.
-    WebAudio::Resume();
+    // Browsers let sound start from the end of a touch, not from its start or its moves.
+    if (kind == kTouchEnd) WebAudio::Resume();
     if (kind == kTouchStart && !_finger && !_mouseHeld) _finger = id;
     if (_finger != id) return;  // only the first finger steers
     Input& input = _engine.input();
