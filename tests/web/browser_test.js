@@ -107,6 +107,15 @@ async function judgeShot(page, args, name) {
   }
 }
 
+// The lines of the stored level reports, read inside the page.
+function analyticsLines() {
+  try {
+    return FS.readFile('/persist/analytics.jsonl', {encoding: 'utf8'}).split('\n').filter((l) => l);
+  } catch (e) {
+    return [];
+  }
+}
+
 function firstLoadBytes(root) {
   let raw = 0, gzipped = 0;
   for (const file of kPageFiles) {
@@ -218,6 +227,7 @@ async function main() {
       await waitFor('the store written out', () => page.evaluate(() => Module.mfStorage.flushes > 0 &&
                                                                          !Module.mfStorage.busy), 10000);
       const stored = {level: state.prefs.level, coins: state.prefs.coins};
+      const reportsBefore = await page.evaluate(analyticsLines);
       await page.reload({waitUntil: 'load'});
       const after = await waitFor('the game after the reload', async () => {
         const s = await gameState(page).catch(() => null);
@@ -228,6 +238,21 @@ async function main() {
             `${JSON.stringify(stored)} -> ${after ? JSON.stringify({level: after.prefs.level, coins: after.prefs.coins}) : 'nothing'}`);
       check(Boolean(after && after.world.level.endsWith('1-2')), 'the reloaded game goes on at level 2',
             after ? after.world.level : '');
+      // The mouse plays as a finger does: held down, it marches the army of level 2.
+      if (after) {
+        const before = (await gameState(page)).armyZ;
+        await page.mouse.move(kWidth / 2, kHeight * 0.35);
+        await page.mouse.down();
+        await sleep(1500);
+        const moved = (await gameState(page)).armyZ;
+        await page.mouse.up();
+        check(before !== null && moved !== null && moved > before + 0.5, 'a held mouse button marches the army',
+              `z ${before} -> ${moved}`);
+      }
+      // The level reports of the first visit are still there, the new visit's after them.
+      const reportsAfter = after ? await page.evaluate(analyticsLines) : [];
+      check(reportsBefore.length > 0 && reportsBefore.every((line, i) => reportsAfter[i] === line),
+            'a reload keeps the level reports', `${reportsBefore.length} lines -> ${reportsAfter.length}`);
     }
 
     // The device pixel ratio: a phone's sharper screen gets as many canvas pixels as it has.

@@ -40,7 +40,11 @@ void ClearDepthToFar() {
 #ifdef __EMSCRIPTEN__
     glClearDepthf(1.f);
 #else
-    glClearDepth(1.0);
+    // Each dialect has only its own name for it: calling the other aborts inside libepoxy.
+    if (epoxy_is_desktop_gl())
+        glClearDepth(1.0);
+    else
+        glClearDepthf(1.f);
 #endif
 }
 

@@ -23,7 +23,7 @@ GlContextVersion CurrentGlVersion();
 // Empty when the context can run the renderer (3.3 core or ES 3.0 and newer), else what it offers.
 std::string GlVersionProblem(const GlContextVersion& version);
 
-// Depth clears to the far plane (ES names the call glClearDepthf, desktop 3.3 glClearDepth).
+// Depth clears to the far plane, in the current context's dialect.
 void ClearDepthToFar();
 
 // The first lines of every shader for that dialect: the same sources build as GLSL 330 core and 300 es.

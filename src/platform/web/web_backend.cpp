@@ -4,8 +4,10 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <vector>
 
@@ -23,19 +25,34 @@ namespace {
 constexpr const char* kCanvas = "#canvas";
 constexpr int kTouchStart = 0, kTouchMove = 1, kTouchEnd = 2;
 
-// A software rasteriser (SwiftShader, llvmpipe) pays for every sample on the CPU; the page's masked
-// renderer name hides it, the unmasked one tells.
-EM_JS(int, mf_webgl_is_software, (), {
+// The page's masked renderer name hides the graphics driver; the unmasked one tells.
+EM_JS(char*, mf_webgl_renderer_name, (), {
     var gl = GL.currentContext && GL.currentContext.GLctx;
-    if (!gl) return 0;
-    var info = gl.getExtension('WEBGL_debug_renderer_info');
-    var name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
-    name = name.toLowerCase();
-    var software = [ "swiftshader", "llvmpipe", "softpipe" ];
-    for (var i = 0; i < software.length; i++)
-        if (name.indexOf(software[i]) >= 0) return 1;
-    return 0;
+    var name = "";
+    if (gl) {
+        var info = gl.getExtension('WEBGL_debug_renderer_info');
+        name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
+    }
+    var length = lengthBytesUTF8(name) + 1;
+    var text = _malloc(length);
+    stringToUTF8(name, text, length);
+    return text;
 });
+
+std::string RendererName() {
+    char* raw = mf_webgl_renderer_name();
+    std::string name = raw ? raw : "";
+    std::free(raw);
+    return name;
+}
+
+// A software rasteriser (SwiftShader, llvmpipe) pays for every sample on the CPU.
+bool SoftwareRasterizer(std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const char* software : {"swiftshader", "llvmpipe", "softpipe"})
+        if (name.find(software) != std::string::npos) return true;
+    return false;
+}
 
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* self) {
     if (e->button != 0) return EM_FALSE;
@@ -91,7 +108,8 @@ WebBackend::WebBackend(Engine& engine, const WebBackendOptions& options) : _engi
     emscripten_webgl_make_context_current(_context);
     sdl::GlRendererOptions rendererOptions;
     rendererOptions.sprites = options.sprites;
-    rendererOptions.msaaSamples = mf_webgl_is_software() ? 0 : 4;
+    const std::string rendererName = RendererName();
+    rendererOptions.msaaSamples = SoftwareRasterizer(rendererName) ? 0 : 4;
     try {
         _renderer = std::make_unique<sdl::GlRenderer>(rendererOptions);
     } catch (...) {
@@ -110,6 +128,9 @@ WebBackend::WebBackend(Engine& engine, const WebBackendOptions& options) : _engi
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, OnKey);
     emscripten_set_visibilitychange_callback(this, EM_FALSE, OnVisibilityChange);
 
+    Log::Info("web: WebGL 2 on " +
+              (rendererName.empty() ? std::string("an unnamed renderer") : rendererName) + ", " +
+              std::to_string(_renderer->msaaSamples()) + " samples per pixel");
     engine.SetScreenSize(FitCanvas());
     if (options.audio)
         if (auto audio = WebAudio::Open(options.clips)) engine.SetAudio(std::move(audio));
