@@ -44,13 +44,13 @@ EM_JS(char*, mf_page_query, (), {
     return text;
 });
 
-// "?seed=3&show-fps" -> {"--seed", "3", "--show-fps"}.
-std::vector<std::string> QueryArguments() {
+// "?seed=3&show-fps" -> {{"--seed", "3"}, {"--show-fps"}}: one group of arguments per part.
+std::vector<std::vector<std::string>> QueryArguments() {
     char* raw = mf_page_query();
     std::string query = raw ? raw : "";
     std::free(raw);
     if (!query.empty() && query[0] == '?') query.erase(0, 1);
-    std::vector<std::string> args;
+    std::vector<std::vector<std::string>> groups;
     size_t start = 0;
     while (start < query.size()) {
         size_t end = query.find('&', start);
@@ -59,10 +59,49 @@ std::vector<std::string> QueryArguments() {
         start = end + 1;
         if (part.empty()) continue;
         const size_t equals = part.find('=');
-        args.push_back("--" + part.substr(0, equals));
-        if (equals != std::string::npos) args.push_back(part.substr(equals + 1));
+        std::vector<std::string> group{"--" + part.substr(0, equals)};
+        if (equals != std::string::npos) group.push_back(part.substr(equals + 1));
+        groups.push_back(std::move(group));
     }
-    return args;
+    return groups;
+}
+
+// The options of the address; a part the command line would refuse is left out with a warning, the
+// rest still count (a shared link may carry parameters of its own).
+mf::Options ParseQuery() {
+    std::vector<std::string> accepted;
+    for (const std::vector<std::string>& group : QueryArguments()) {
+        std::vector<std::string> tried = accepted;
+        tried.insert(tried.end(), group.begin(), group.end());
+        if (const mf::ParseResult r = mf::ParseOptions(tried); !r.error.empty()) {
+            mf::Log::Warning("the page's address: " + r.error + "; that part is ignored");
+            continue;
+        }
+        accepted = std::move(tried);
+    }
+    return mf::ParseOptions(accepted).options;
+}
+
+// The options that need a terminal, files or a loop of their own, which a page has not.
+std::string IgnoredInTheBrowser(const mf::Options& o) {
+    std::vector<std::string> names;
+    const auto note = [&](bool given, const char* name) {
+        if (given) names.push_back(name);
+    };
+    note(o.help || o.version, "help/version");
+    note(o.headless, "headless");
+    note(o.autoplay != mf::Options::Autoplay::Off, "autoplay");
+    note(o.frames.has_value(), "frames");
+    note(o.levels.has_value() || o.attempts.has_value(), "levels/attempts");
+    note(o.validate || o.dumpLevel.has_value(), "validate/dump-level");
+    note(!o.screenshot.empty(), "screenshot");
+    note(o.hashEvery.has_value(), "hash-every");
+    note(!o.dataDir.empty() || !o.prefsFile.empty(), "data/prefs");
+    note(o.window != mf::Options{}.window, "window");
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : ", ") + name;
+    return text;
 }
 
 // Level reports as on the desktop; the count tells the loop that the stored files changed.
@@ -188,10 +227,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mf_game_state() {
 
 int main() {
     mf::web::SendLogToConsole();
-    const mf::ParseResult parsed = mf::ParseOptions(QueryArguments());
-    if (!parsed.error.empty())
-        mf::Log::Warning("the page's address: " + parsed.error + "; playing without it");
-    options = parsed.error.empty() ? parsed.options : mf::Options{};
+    options = ParseQuery();
+    if (const std::string ignored = IgnoredInTheBrowser(options); !ignored.empty())
+        mf::Log::Warning("the page's address: " + ignored + " has no meaning in the browser and is ignored");
     // The page has no files of its own: the data is packed beside the game, the player's files are kept
     // in the browser.
     options.dataDir = kDataRoot;
