@@ -238,6 +238,23 @@ async function main() {
             `${JSON.stringify(stored)} -> ${after ? JSON.stringify({level: after.prefs.level, coins: after.prefs.coins}) : 'nothing'}`);
       check(Boolean(after && after.world.level.endsWith('1-2')), 'the reloaded game goes on at level 2',
             after ? after.world.level : '');
+      // The browser takes the graphics context away and gives it back: the game goes on meanwhile and
+      // draws again after.
+      if (after) {
+        const framesBefore = (await gameState(page)).frames;
+        await page.evaluate(() => {
+          window.mfLoseContext = GL.currentContext.GLctx.getExtension('WEBGL_lose_context');
+          window.mfLoseContext.loseContext();
+        });
+        await sleep(500);
+        const framesLost = (await gameState(page)).frames;
+        await page.evaluate(() => window.mfLoseContext.restoreContext());
+        await sleep(1500);
+        check(framesLost > framesBefore, 'the game runs on while the graphics context is lost',
+              `${framesBefore} -> ${framesLost} frames`);
+        await judgeShot(page, args, 'web-restored.png');
+      }
+
       // The mouse plays as a finger does: held down, it marches the army of level 2.
       if (after) {
         const before = (await gameState(page)).armyZ;

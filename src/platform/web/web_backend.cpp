@@ -83,6 +83,16 @@ EM_BOOL OnKey(int /*type*/, const EmscriptenKeyboardEvent* e, void* self) {
     return EM_TRUE;  // no page scroll
 }
 
+EM_BOOL ContextLostHandler(int /*type*/, const void* /*reserved*/, void* self) {
+    static_cast<WebBackend*>(self)->OnContextLost();
+    return EM_TRUE;  // asks the browser to give the context back
+}
+
+EM_BOOL ContextRestoredHandler(int /*type*/, const void* /*reserved*/, void* self) {
+    static_cast<WebBackend*>(self)->OnContextRestored();
+    return EM_FALSE;
+}
+
 EM_BOOL OnVisibilityChange(int /*type*/, const EmscriptenVisibilityChangeEvent* e, void* self) {
     static_cast<WebBackend*>(self)->OnVisibility(e->hidden != 0);
     return EM_FALSE;
@@ -106,12 +116,11 @@ WebBackend::WebBackend(Engine& engine, const WebBackendOptions& options) : _engi
     _context = emscripten_webgl_create_context(kCanvas, &attributes);
     if (_context <= 0) throw std::runtime_error("this browser gives no WebGL 2 context");
     emscripten_webgl_make_context_current(_context);
-    sdl::GlRendererOptions rendererOptions;
-    rendererOptions.sprites = options.sprites;
+    _rendererOptions.sprites = options.sprites;
     const std::string rendererName = RendererName();
-    rendererOptions.msaaSamples = SoftwareRasterizer(rendererName) ? 0 : 4;
+    _rendererOptions.msaaSamples = SoftwareRasterizer(rendererName) ? 0 : 4;
     try {
-        _renderer = std::make_unique<sdl::GlRenderer>(rendererOptions);
+        _renderer = std::make_unique<sdl::GlRenderer>(_rendererOptions);
     } catch (...) {
         emscripten_webgl_destroy_context(_context);
         throw;
@@ -127,6 +136,8 @@ WebBackend::WebBackend(Engine& engine, const WebBackendOptions& options) : _engi
     emscripten_set_touchcancel_callback(kCanvas, this, EM_FALSE, OnTouchEvent);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, OnKey);
     emscripten_set_visibilitychange_callback(this, EM_FALSE, OnVisibilityChange);
+    emscripten_set_webglcontextlost_callback(kCanvas, this, EM_FALSE, ContextLostHandler);
+    emscripten_set_webglcontextrestored_callback(kCanvas, this, EM_FALSE, ContextRestoredHandler);
 
     Log::Info("web: WebGL 2 on " +
               (rendererName.empty() ? std::string("an unnamed renderer") : rendererName) + ", " +
@@ -211,6 +222,16 @@ void WebBackend::OnVisibility(bool hidden) {
     if (hidden) FlushPersistentFolder();
 }
 
+void WebBackend::OnContextLost() {
+    _contextLost = true;
+    Log::Warning("web: the browser took the graphics context away; the picture returns with it");
+}
+
+void WebBackend::OnContextRestored() {
+    _contextLost = false;
+    _rebuildRenderer = true;
+}
+
 bool WebBackend::PollEvents(Engine& engine) {
     if (const glm::ivec2 size = FitCanvas(); size != engine.screenSize()) engine.SetScreenSize(size);
     return true;
@@ -228,7 +249,23 @@ float WebBackend::FrameSeconds() {
 }
 
 void WebBackend::Render(Engine& engine) {
+    // A phone may take the context back (the tab in the background, the driver reset): the game goes on
+    // without drawing, and the renderer is built afresh when the context returns, as all it held is gone.
+    if (_contextLost) return;
     emscripten_webgl_make_context_current(_context);
+    if (_rebuildRenderer) {
+        _rebuildRenderer = false;
+        try {
+            _renderer.reset();
+            _renderer = std::make_unique<sdl::GlRenderer>(_rendererOptions);
+            Log::Info("web: the graphics context is back");
+        } catch (const std::exception& e) {
+            Log::Error(std::string("web: the renderer cannot start again: ") + e.what());
+            _contextLost = true;
+            return;
+        }
+    }
+    if (!_renderer) return;
     if (engine.screenSize() != _fittedScreen) {
         FitCanvasesToScreen(engine);
         _fittedScreen = engine.screenSize();
@@ -254,6 +291,7 @@ std::string WebBackend::DrawingSummary() const {
 }
 
 bool WebBackend::SaveScreenshot(Engine& /*engine*/, const std::string& pngPath) {
+    if (_contextLost || !_renderer) return false;
     emscripten_webgl_make_context_current(_context);
     std::vector<uint8_t> rgba;
     glm::ivec2 size;

@@ -8,6 +8,7 @@
 //     bottom-left, y up); touches are kept from scrolling or zooming the page; Space;
 //   - sound starts at the first touch, click or key, as browsers allow;
 //   - a hidden tab loses the focus (the session closes) and writes the stored files out;
+//   - a lost WebGL context stops the drawing, not the game; the renderer is rebuilt when it returns;
 //   - FrameSeconds: real time between frames; Render draws and leaves the frame for the browser to show.
 
 #include <memory>
@@ -53,6 +54,8 @@ public:
     void OnTouch(int kind, long id, glm::vec2 cssPosition);
     void OnSpace();
     void OnVisibility(bool hidden);
+    void OnContextLost();
+    void OnContextRestored();
 
 private:
     glm::ivec2 FitCanvas();  // canvas pixels = CSS size x device pixel ratio
@@ -60,7 +63,10 @@ private:
 
     Engine& _engine;
     int _context = 0;  // the WebGL context handle
+    sdl::GlRendererOptions _rendererOptions;
     std::unique_ptr<sdl::GlRenderer> _renderer;
+    bool _contextLost = false;
+    bool _rebuildRenderer = false;  // the context came back without the renderer's objects
     glm::ivec2 _pixels{1, 1};
     glm::vec2 _cssSize{1.f, 1.f};
     glm::ivec2 _fittedScreen{0, 0};
