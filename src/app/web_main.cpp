@@ -153,14 +153,24 @@ bool Start() {
         mf::Log::Error(std::string("cannot start the game: ") + e.what());
         return false;
     }
-    mf::StartGame(engine);
-    started->storedSaves = engine.prefs().saves();
+    mf::StartGame(engine);  // what the start stores (the session count) goes out with the first frame
     started->reportStart = emscripten_get_now() / 1000.0;
     game = started.release();
     return true;
 }
 
+void RunFrame();
+
+// One display refresh. Nothing thrown may reach the browser: it would stop the loop for good.
 void Frame() {
+    try {
+        RunFrame();
+    } catch (const std::exception& e) {
+        mf::Log::Error(std::string("frame: ") + e.what());
+    }
+}
+
+void RunFrame() {
     if (!game) {
         if (!mf::web::PersistentFolderReady()) return;
         if (!Start()) {
