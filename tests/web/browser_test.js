@@ -173,9 +173,13 @@ async function main() {
     await sleep(1000);
     await judgeShot(page, args, 'web-start.png');
 
-    // Sound waits for the first touch.
-    const audioBefore = await page.evaluate(() => {
-      for (const id in AL.contexts) return AL.contexts[id].audioCtx.state;
+    // A phone's browser holds the page's sound until the first gesture; a driven browser does not, so
+    // the hold is put on by hand: the first touch must lift it.
+    const audioBefore = await page.evaluate(async () => {
+      for (const id in AL.contexts) {
+        await AL.contexts[id].audioCtx.suspend();
+        return AL.contexts[id].audioCtx.state;
+      }
       return 'none';
     });
 
@@ -199,8 +203,7 @@ async function main() {
       for (const id in AL.contexts) return AL.contexts[id].audioCtx.state;
       return 'none';
     });
-    // The browser holds a page's sound until a gesture; the end of the drag was the first.
-    check(audioAfter === 'running', 'sound starts with the first touch', `${audioBefore} -> ${audioAfter}`);
+    check(audioBefore === 'suspended' && audioAfter === 'running', 'sound starts with the first touch', `${audioBefore} -> ${audioAfter}`);
 
     // A finger held above the grid marches the army until level 1 is won and stored.
     state = await gameState(page);
