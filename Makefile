@@ -3,12 +3,14 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 WEB_BUILD  ?= build-web
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 # Our own builds treat warnings as errors; a plain `cmake` build does not.
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMF_WERROR=ON
 SMOKE_DIR  := $(BUILD)/smoke
 
-.PHONY: all setup configure build play test unit asan asan-build checks bench format format-check deb clean \
+.PHONY: all setup configure build play test unit asan asan-build checks bench fuzz fuzz-build format format-check deb clean \
         web serve web-check
 
 all: build
@@ -55,6 +57,8 @@ checks: build asan-build
 	@grep -q '"level": 1' $(SMOKE_DIR)/autoplay.json || { echo "autoplay: the win was not stored"; exit 1; }
 	bash scripts/campaign_check ./$(BUILD)/mergefront $(SMOKE_DIR)
 	bash scripts/analytics_check ./$(BUILD)/mergefront $(SMOKE_DIR)
+	bash scripts/replay_check ./$(BUILD)/mergefront $(SMOKE_DIR)
+	bash scripts/kill_check ./$(BUILD)/mergefront $(SMOKE_DIR) 20
 	# The optimised build and the debug + sanitizer build play the same game: world fingerprints agree.
 	./$(BUILD)/mergefront --headless --autoplay --levels 2 --seed 1 --hash-every 60 \
 	  --prefs $(SMOKE_DIR)/hash-release.json | grep -v '^campaign' > $(SMOKE_DIR)/hash-release.txt
@@ -89,10 +93,20 @@ web-check: web build
 	node tests/web/browser_test.js --build $(WEB_BUILD) --shot-check $(BUILD)/mergefront_shot_check \
 	  --out $(SMOKE_DIR)/web
 
+# The level and chunk reader (with the validator and the level build) and the prefs reader under
+# libFuzzer, FUZZ_SECONDS each, seeded from data/. Needs clang: `scripts/setup fuzz` installs it.
+fuzz-build:
+	@bash scripts/setup fuzz
+	@CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMF_FUZZ=ON -DMF_WITH_SDL=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target mergefront_fuzz_level mergefront_fuzz_prefs
+
+fuzz: fuzz-build
+	bash scripts/fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 bench: build
 	./$(BUILD)/mergefront_bench --benchmark_min_time=0.05
 
-FORMAT_SOURCES = find src tests bench tools cmake -name '*.cpp' -o -name '*.hpp'
+FORMAT_SOURCES = find src tests bench tools cmake fuzz -name '*.cpp' -o -name '*.hpp'
 
 format:
 	@$(FORMAT_SOURCES) | xargs clang-format -i
@@ -105,4 +119,4 @@ deb: build
 	cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(FUZZ_BUILD)

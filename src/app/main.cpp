@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "app/autoplay.hpp"
 #include "app/game_app.hpp"
 #include "app/level_dump.hpp"
 #include "app/options.hpp"
+#include "app/replay_run.hpp"
 #include "content/fps_readout.hpp"
 #include "content/sound_recipes.hpp"
 #include "content/sprites.hpp"
@@ -45,12 +47,17 @@ private:
     std::unique_ptr<mf::Backend> _inner;
 };
 
-int Run(const mf::Options& options) {
-    mf::Engine engine(mf::MakeEngineConfig(options));
+int Run(const mf::Options& options, const std::filesystem::path& dataRoot, const mf::Replay* replay) {
+    mf::Engine engine(replay ? mf::ReplayEngineConfig(options, replay->header)
+                             : mf::MakeEngineConfig(options));
     mf::Engine::Scope scope(engine);  // the game's one engine, for the backend and the bot between frames
     mf::UseDesktopAnalytics(engine, options);
     const mf::SessionCloser closer(engine);
     if (options.showFps) mf::ShowFpsReadout(engine);
+    std::optional<mf::InputRecorder> recorder;
+    if (!options.recordFile.empty())
+        recorder.emplace(engine, options.recordFile, options.seed, mf::DataDigest(dataRoot));
+    if (replay && options.headless) return mf::RunReplay(engine, *replay, options, std::cout);
     // The bot plays on the virtual clock and reports each attempt; headless it draws nothing.
     const bool bot = options.autoplay != mf::Options::Autoplay::Off;
     if (bot && options.headless) return mf::RunAutoplay(engine, options, std::cout);
@@ -74,6 +81,7 @@ int Run(const mf::Options& options) {
         }
 #else
         if (bot) return mf::RunAutoplay(engine, options, std::cout);
+        if (replay) return mf::RunReplay(engine, *replay, options, std::cout);
         std::cerr << "mergefront: built without the window backend; use --headless\n";
         return 1;
 #endif
@@ -81,7 +89,9 @@ int Run(const mf::Options& options) {
     CountingBackend counted(std::move(backend));
     const auto start = std::chrono::steady_clock::now();
     int code = 0;
-    if (bot) {
+    if (replay) {
+        code = mf::RunReplay(engine, *replay, options, std::cout, &counted);
+    } else if (bot) {
         code = mf::RunAutoplay(engine, options, std::cout, &counted);
     } else {
         mf::StartGame(engine);
@@ -141,7 +151,16 @@ int main(int argc, char** argv) {
             std::cout << mf::DumpLevel(options, *options.dumpLevel).dump(2) << "\n";
             return 0;
         }
-        return Run(options);
+        std::optional<mf::Replay> replay;
+        if (!options.replayFile.empty()) {
+            mf::ReplayRead read = mf::ReadReplayFile(options.replayFile, mf::DataDigest(dataRoot));
+            if (!read.replay) {
+                std::cerr << "mergefront: --replay refused: " << read.problem << "\n";
+                return 2;
+            }
+            replay = std::move(read.replay);
+        }
+        return Run(options, dataRoot, replay ? &*replay : nullptr);
     } catch (const std::exception& e) {
         std::cerr << "mergefront: " << e.what() << "\n";
         return 1;

@@ -73,8 +73,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 return r;
             }
             o.seedGiven = true;
-        } else if (a == "--data" || a == "--prefs") {
-            std::string& out = a == "--data" ? o.dataDir : o.prefsFile;
+        } else if (a == "--data" || a == "--prefs" || a == "--record" || a == "--replay") {
+            std::string& out = a == "--data"     ? o.dataDir
+                               : a == "--prefs"  ? o.prefsFile
+                               : a == "--record" ? o.recordFile
+                                                 : o.replayFile;
             if (!value(out)) return r;
             // An empty value would quietly fall back to the default and use the player's own files.
             if (out.empty()) {
@@ -103,6 +106,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     if (!o.screenshot.empty() && !o.frames) r.error = "--screenshot needs --frames N";
     if (!o.screenshot.empty() && o.headless)
         r.error = "--screenshot draws in the game window: drop --headless";
+    if (!o.replayFile.empty()) {
+        // The recorded frames are the whole input, and the file holds its own seed.
+        if (o.autoplay != Options::Autoplay::Off) r.error = "--replay plays recorded input: drop --autoplay";
+        if (o.seedGiven) r.error = "--replay takes the seed from the file: drop --seed";
+        if (!o.recordFile.empty()) r.error = "--replay and --record do not go together";
+    }
     return r;
 }
 
@@ -125,7 +134,11 @@ void PrintUsage(std::ostream& out) {
            "  --screenshot FILE       with --frames N: render N frames and write the last one as a PNG\n"
            "  --report-fps            no frame pacing; at exit print <N> frames in <T> s: <F> fps\n"
            "  --show-fps              show the frame-rate label in the corner\n"
-           "  --hash-every N          with --autoplay: print the world's fingerprint every N frames\n"
+           "  --hash-every N          with --autoplay or --replay: print the world's fingerprint every N "
+           "frames\n"
+           "  --record FILE           write the seed, a digest of the data and every frame's input to FILE\n"
+           "  --replay FILE           play a recorded FILE back (headless or in the window); exit 2 if "
+           "refused\n"
            "  --help, --version\n";
 }
 

@@ -31,7 +31,9 @@ struct Options {
     std::string screenshot;
     bool reportFps = false;
     bool showFps = false;
-    std::optional<int> hashEvery;  // autoplay: print the world's fingerprint every N frames
+    std::optional<int> hashEvery;  // autoplay or replay: print the world's fingerprint every N frames
+    std::string recordFile;        // write the run's frames into this replay file
+    std::string replayFile;        // play this replay file back instead of a player or the bot
 };
 
 struct ParseResult {

@@ -33,6 +33,12 @@ int RequireInt(const json& value, const std::string& resource, const std::string
     return ToInt(value);
 }
 
+int RequireIntIn(const json& object, const std::string& key, int lo, int hi, const std::string& resource) {
+    const int value = RequireInt(Require(object, key, resource, key), resource, key);
+    if (auto problem = RangeProblem(value, lo, hi)) throw DataError(resource, key, *problem);
+    return value;
+}
+
 const std::string& RequireString(const json& value, const std::string& resource, const std::string& keyPath) {
     if (auto problem = StringProblem(value)) throw DataError(resource, keyPath, *problem);
     return value.get_ref<const std::string&>();
@@ -97,6 +103,7 @@ std::vector<std::string> ReadChunkNames(const json& root, const std::string& res
         throw DataError(resourcePath, "chunks", "expected an array of strings, got " + Describe(chunks));
     }
     if (chunks.empty()) throw DataError(resourcePath, "chunks", "empty: the boss chunk is required");
+    if (auto problem = ChunkCountProblem(chunks.size())) throw DataError(resourcePath, "chunks", *problem);
     std::vector<std::string> names;
     for (size_t i = 0; i < chunks.size(); ++i) {
         names.push_back(RequireString(chunks[i], resourcePath, "chunks[" + std::to_string(i) + "]"));
@@ -106,12 +113,8 @@ std::vector<std::string> ReadChunkNames(const json& root, const std::string& res
 
 void ReadLevelGrid(const json& root, const std::string& resourcePath, LevelFile& level) {
     if (!root.is_object()) throw DataError(resourcePath, "", "expected a JSON object, got " + Describe(root));
-    level.gridWidth =
-        RequireInt(Require(root, "gridWidth", resourcePath, "gridWidth"), resourcePath, "gridWidth");
-    if (level.gridWidth < 1) throw DataError(resourcePath, "gridWidth", "must be at least 1");
-    level.gridHeight =
-        RequireInt(Require(root, "gridHeight", resourcePath, "gridHeight"), resourcePath, "gridHeight");
-    if (level.gridHeight < 1) throw DataError(resourcePath, "gridHeight", "must be at least 1");
+    level.gridWidth = RequireIntIn(root, "gridWidth", 1, kMaxGridWidth, resourcePath);
+    level.gridHeight = RequireIntIn(root, "gridHeight", 1, kMaxGridHeight, resourcePath);
     const json& grid = Require(root, "grid", resourcePath, "grid");
     RequireShape(grid, level.gridHeight, level.gridWidth, resourcePath, "grid");
     level.grid = grid;
@@ -132,10 +135,8 @@ ChunkFile ReadChunkFile(const Resources& resources, const std::string& chunkName
 ChunkFile ParseChunkFile(const json& root, const std::string& resourcePath) {
     if (!root.is_object()) throw DataError(resourcePath, "", "expected a JSON object, got " + Describe(root));
     ChunkFile chunk;
-    chunk.width = RequireInt(Require(root, "width", resourcePath, "width"), resourcePath, "width");
-    if (chunk.width < 1) throw DataError(resourcePath, "width", "must be at least 1");
-    chunk.height = RequireInt(Require(root, "height", resourcePath, "height"), resourcePath, "height");
-    if (chunk.height < 0) throw DataError(resourcePath, "height", "must not be negative");
+    chunk.width = RequireIntIn(root, "width", 1, kMaxChunkWidth, resourcePath);
+    chunk.height = RequireIntIn(root, "height", 0, kMaxChunkHeight, resourcePath);
     const json& map = Require(root, "map", resourcePath, "map");
     RequireShape(map, chunk.height, chunk.width, resourcePath, "map");
     for (size_t r = 0; r < map.size(); ++r) {
@@ -192,6 +193,7 @@ std::optional<std::string> ClassProblem(const json& v) {
 std::optional<std::string> MergeLevelProblem(const json& v) {
     if (auto problem = IntegerProblem(v)) return problem;
     if (ToInt(v) < 1) return "merge level must be at least 1";
+    if (ToInt(v) > kMaxMergeLevel) return "merge level must be at most " + std::to_string(kMaxMergeLevel);
     return std::nullopt;
 }
 
@@ -289,6 +291,62 @@ std::vector<KeyProblem> SawbladeRecordProblems(const json& record, const std::st
                   NumberIn(-kMaxSawRotateSpeed, kMaxSawRotateSpeed));
     CheckOptional(record, "startPos", keyPath, problems, IntegerProblem);
     return problems;
+}
+
+RecordCounts& RecordCounts::operator+=(const RecordCounts& other) {
+    records += other.records;
+    soldiers += other.soldiers;
+    sawblades += other.sawblades;
+    return *this;
+}
+
+RecordCounts CountRecords(const json& map) {
+    RecordCounts counts;
+    if (!map.is_array()) return counts;
+    for (const json& row : map) {
+        if (!row.is_array()) continue;
+        for (const json& cell : row) {
+            if (!IsRecordCell(cell)) continue;
+            ++counts.records;
+            const auto type = cell.find("type");
+            if (type == cell.end() || !type->is_string()) continue;
+            if (*type == "human") ++counts.soldiers;
+            if (*type == "groundSawblade") ++counts.sawblades;
+        }
+    }
+    return counts;
+}
+
+std::optional<std::string> LevelRecordsProblem(const RecordCounts& total) {
+    const struct {
+        int count;
+        int limit;
+        const char* what;
+    } checks[] = {
+        {total.soldiers, kMaxLevelSoldiers, "soldiers"},
+        {total.sawblades, kMaxLevelSawblades, "saw blades"},
+        {total.records, kMaxLevelRecords, "records"},
+    };
+    for (const auto& check : checks) {
+        if (check.count > check.limit) {
+            return "the chunks hold " + std::to_string(check.count) + " " + check.what +
+                   "; a level may hold at most " + std::to_string(check.limit);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> RangeProblem(int value, int lo, int hi) {
+    if (value < lo)
+        return lo == 0 ? std::string("must not be negative") : "must be at least " + std::to_string(lo);
+    if (value > hi) return "must be at most " + std::to_string(hi);
+    return std::nullopt;
+}
+
+std::optional<std::string> ChunkCountProblem(size_t count) {
+    if (count <= static_cast<size_t>(kMaxLevelChunks)) return std::nullopt;
+    return "lists " + std::to_string(count) + " chunks; a level may list at most " +
+           std::to_string(kMaxLevelChunks);
 }
 
 float ChunkDepth(int width, int height) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "level/data_limits.hpp"
 #include "platform/resources.hpp"
 
 namespace mf {
@@ -96,15 +97,6 @@ SoldierRecord ReadSoldierRecord(const nlohmann::json& record, const std::string&
 SawbladeRecord ReadSawbladeRecord(const nlohmann::json& record, const std::string& resourcePath = "",
                                   const std::string& keyPath = "");
 
-// What the game can build, checked alike by the loader and the validator: beyond these a trap's path
-// or size stops being a number the simulation can step (and the bot can plan against), and a track
-// needs more ground and decor than a level can hold.
-constexpr float kMaxSawPathX = 10.f;  // |pos1|, |pos2|; the track itself is 1 unit wide
-constexpr float kMaxSawScale = 10.f;
-constexpr float kMaxSawSpeed = 100.f;
-constexpr float kMaxSawRotateSpeed = 100000.f;  // degrees per second
-constexpr float kMaxTrackLength = 200.f;        // units; the shipped levels are about 10
-
 struct KeyProblem {
     std::string key;  // full key path, e.g. "map[3][1].pos1"
     std::string problem;
@@ -113,6 +105,23 @@ struct KeyProblem {
 std::vector<KeyProblem> GridCardProblems(const nlohmann::json& card, const std::string& keyPath);
 std::vector<KeyProblem> SoldierRecordProblems(const nlohmann::json& record, const std::string& keyPath);
 std::vector<KeyProblem> SawbladeRecordProblems(const nlohmann::json& record, const std::string& keyPath);
+// The records a chunk's map holds, by kind; summed over the chunks of a level (each use counted) for
+// the level's limits.
+struct RecordCounts {
+    int records = 0;
+    int soldiers = 0;
+    int sawblades = 0;
+    RecordCounts& operator+=(const RecordCounts& other);
+};
+// Cells that are records, by their "type" (a record without a string type counts as a record only).
+RecordCounts CountRecords(const nlohmann::json& map);
+// The first limit a level's summed records pass, for the key "chunks", or nothing.
+std::optional<std::string> LevelRecordsProblem(const RecordCounts& total);
+// "must be at least LO" / "must not be negative" / "must be at most HI", or nothing inside [lo, hi].
+std::optional<std::string> RangeProblem(int value, int lo, int hi);
+// A level listing more chunks than a level may, or nothing.
+std::optional<std::string> ChunkCountProblem(size_t count);
+
 // Depth of a chunk along the track, and the fault of a track of that summed length, if any.
 float ChunkDepth(int width, int height);
 std::optional<std::string> TrackLengthProblem(float trackSum);

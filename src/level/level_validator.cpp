@@ -39,6 +39,8 @@ public:
                 Add(file, "chunks", "expected an array of strings, got " + Describe(*chunks));
             } else if (chunks->empty()) {
                 Add(file, "chunks", "empty: the boss chunk is required");
+            } else if (auto problem = ChunkCountProblem(chunks->size())) {
+                Add(file, "chunks", *problem);
             } else {
                 chunkCount = chunks->size();
                 for (size_t i = 0; i < chunks->size(); ++i) {
@@ -52,16 +54,16 @@ public:
             }
         }
 
-        const std::optional<int> width =
-            IntField(*root, "gridWidth", file, "gridWidth", 1, "must be at least 1");
-        const std::optional<int> height =
-            IntField(*root, "gridHeight", file, "gridHeight", 1, "must be at least 1");
+        const std::optional<int> width = IntField(*root, "gridWidth", file, 1, kMaxGridWidth);
+        const std::optional<int> height = IntField(*root, "gridHeight", file, 1, kMaxGridHeight);
         if (const json* grid = Field(*root, "grid", file, "grid")) CheckGrid(*grid, width, height, file);
 
         float trackSum = 0.f;  // summed in chunk order, as the loader lays the track out
+        RecordCounts records;
         for (const auto& [i, name] : chunkNames) {
             const ChunkInfo& info = CheckChunk(name);
             if (i + 1 < chunkCount && info.depth) trackSum += *info.depth;
+            records += info.records;
             const std::string key = "chunks" + Index(i);
             if (!info.exists) {
                 Add(file, key, "no chunk file " + QuoteValue(ChunkResourcePath(name)));
@@ -71,6 +73,7 @@ public:
             }
         }
         if (auto problem = TrackLengthProblem(trackSum)) Add(file, "chunks", *problem);
+        if (auto problem = LevelRecordsProblem(records)) Add(file, "chunks", *problem);
     }
 
     ValidationReport Finish(size_t levelCount) {
@@ -87,6 +90,7 @@ private:
         bool readable = false;  // a JSON object, so its records could be looked at
         bool hasHuman = false;
         std::optional<float> depth;  // along the track, when the size could be read
+        RecordCounts records;
     };
 
     void Add(const std::string& file, const std::string& key, const std::string& problem) {
@@ -142,18 +146,18 @@ private:
         return &*it;
     }
 
-    std::optional<int> IntField(const json& object, const std::string& name, const std::string& file,
-                                const std::string& key, int minimum, const std::string& belowMinimum,
-                                bool required = true) {
-        const json* value = Field(object, name, file, key, required);
+    // A required integer key in [lo, hi].
+    std::optional<int> IntField(const json& object, const std::string& name, const std::string& file, int lo,
+                                int hi) {
+        const json* value = Field(object, name, file, name);
         if (!value) return std::nullopt;
         if (auto problem = IntegerProblem(*value)) {
-            Add(file, key, *problem);
+            Add(file, name, *problem);
             return std::nullopt;
         }
         const int v = ToInt(*value);
-        if (v < minimum) {
-            Add(file, key, belowMinimum);
+        if (auto problem = RangeProblem(v, lo, hi)) {
+            Add(file, name, *problem);
             return std::nullopt;
         }
         return v;
@@ -214,11 +218,11 @@ private:
         if (!root) return info;
         info.readable = true;
 
-        const std::optional<int> width = IntField(*root, "width", file, "width", 1, "must be at least 1");
-        const std::optional<int> height =
-            IntField(*root, "height", file, "height", 0, "must not be negative");
+        const std::optional<int> width = IntField(*root, "width", file, 1, kMaxChunkWidth);
+        const std::optional<int> height = IntField(*root, "height", file, 0, kMaxChunkHeight);
         if (width && height) info.depth = ChunkDepth(*width, *height);
         if (const json* map = Field(*root, "map", file, "map")) {
+            info.records = CountRecords(*map);
             CheckRows(*map, height, width, file, "map", [&](const json& cell, const std::string& key) {
                 if (IsEmptyCell(cell)) return;
                 if (!cell.is_object()) {

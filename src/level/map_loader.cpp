@@ -24,9 +24,16 @@ void MapLoader::LoadMap(const std::string& mapPath) {
     const std::vector<std::string> chunkNames = ReadChunkNames(level, levelResource);
 
     // Track chunks: every entry but the last.
-    for (size_t i = 0; i + 1 < chunkNames.size(); ++i)
+    RecordCounts records;
+    for (size_t i = 0; i + 1 < chunkNames.size(); ++i) {
         _chunkLst.push_back(ReadChunkFile(resources, chunkNames[i]));
+        records += CountRecords(_chunkLst.back().map);
+    }
     const TrackLayout layout = LayoutTrack(_chunkLst, levelResource);
+    // Read before anything is built, so a level holding too much builds nothing of itself.
+    const ChunkFile boss = ReadChunkFile(resources, chunkNames.back());
+    records += CountRecords(boss.map);
+    if (auto problem = LevelRecordsProblem(records)) throw DataError(levelResource, "chunks", *problem);
     const int n = layout.groundTiles;
 
     for (int i = 0; i < n; ++i) {
@@ -54,7 +61,6 @@ void MapLoader::LoadMap(const std::string& mapPath) {
     _bossGround = bossGround;
     ArmyMover::instance->CustomInit(bossGround.transform().position());
 
-    const ChunkFile boss = ReadChunkFile(resources, chunkNames.back());
     PlaceChunk(boss, ChunkResourcePath(chunkNames.back()), true, 0.f, n);
 
     LevelFile grid;

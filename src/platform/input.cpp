@@ -17,6 +17,17 @@ void Input::Latch() {
     _position = _rawPosition;
     _space = _rawSpace;
     _rawDownSeen = _rawUpSeen = _rawSpace = false;
+    if (!_filter) return;
+    InputFrame frame = latched();
+    _filter(frame);
+    _held = frame.held;
+    _down = frame.down;
+    _up = frame.up;
+    _space = frame.space;
+    _position = frame.position;
+    // The next frame's press and release are judged from the replaced state.
+    _rawHeld = frame.held;
+    _rawPosition = frame.position;
 }
 
 }  // namespace mf

@@ -1,4 +1,5 @@
-// What the command line refuses before anything runs: empty paths and data roots without the levels.
+// What the command line refuses before anything runs: empty paths, replays mixed with other input, and
+// data roots without the levels.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,22 @@ TEST(CommandLine, EmptyPathsAreUsageErrors) {
         {{"--data", ""}, "--data needs a non-empty path"},
         {{"--prefs"}, "--prefs needs a value"},
         {{"--headless", "--prefs", "p.json", "--data", "d"}, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseOptions(c.args).error, c.error) << testing::PrintToString(c.args);
+}
+
+TEST(CommandLine, AReplayIsTheWholeInputAndBringsItsOwnSeed) {
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{"--replay", "r.jsonl", "--autoplay"}, "--replay plays recorded input: drop --autoplay"},
+        {{"--replay", "r.jsonl", "--seed", "3"}, "--replay takes the seed from the file: drop --seed"},
+        {{"--record", "a.jsonl", "--replay", "r.jsonl"}, "--replay and --record do not go together"},
+        {{"--replay", ""}, "--replay needs a non-empty path"},
+        {{"--headless", "--replay", "r.jsonl", "--hash-every", "30", "--frames", "9"}, ""},
+        {{"--autoplay=nomerge", "--seed", "3", "--record", "a.jsonl"}, ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParseOptions(c.args).error, c.error) << testing::PrintToString(c.args);

@@ -149,11 +149,13 @@ TEST_F(FutureAllies, ASlotFreedByAMergeTakesTheNextDefeatedEnemy) {
 TEST_F(FutureAllies, AFullGridsPayoutSaturatesInsteadOfWrapping) {
     BuildFullGridExcept({});
     constexpr int kMax = std::numeric_limits<int>::max();
-    // A huge merge level from a chunk file and a near-full purse: neither the payout nor the sum wraps.
+    // A huge merge level, past any a file may give, and a near-full purse: neither the payout nor the
+    // sum wraps.
     const struct { int coins, mergeLevel; } cases[] = {{kMax - 2, 1}, {0, kMax}, {kMax, kMax}};
     for (const auto& c : cases) {
         GameStatic::instance->SetCoins(c.coins);
-        Entity& enemy = SpawnEnemy("warrior", c.mergeLevel, {0.f, 0.f, 6.f});
+        Entity& enemy = SpawnEnemy("warrior", 1, {0.f, 0.f, 6.f});
+        enemy.SetClass(WarClassEnum::Warrior, c.mergeLevel);
         enemy.Die();
         Frames(1);
         EXPECT_EQ(GameStatic::instance->coins, kMax) << c.coins << " + 5 x " << c.mergeLevel;

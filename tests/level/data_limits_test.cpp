@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "app/game_app.hpp"
 #include "app/level_dump.hpp"
+#include "content/template_table.hpp"
+#include "level/data_limits.hpp"
 #include "level/level_file.hpp"
 #include "level/level_validator.hpp"
 #include "level/temp_data.hpp"
@@ -40,6 +43,34 @@ std::string TallChunk(int height) {
     return json{{"width", 1}, {"height", height}, {"map", map}}.dump();
 }
 
+// A level as the limits see it: its grid, its chunk list and the chunks' sizes and records.
+struct LevelShape {
+    int gridWidth = 1, gridHeight = 1, cardLevel = 1;
+    int trackUses = 1;  // how often the chunk "track" is listed before the boss chunk
+    int trackWidth = 1, trackHeight = 1;
+    std::vector<json> trackRecords;  // filled into "track" row by row
+};
+
+json Chunk(int width, int height, const std::vector<json>& records) {
+    json map = json::array();
+    for (int r = 0; r < height; ++r) {
+        json row = json::array();
+        for (int c = 0; c < width; ++c) {
+            const size_t i = static_cast<size_t>(r * width + c);
+            row.push_back(i < records.size() ? records[i] : json(0));
+        }
+        map.push_back(row);
+    }
+    return json{{"width", width}, {"height", height}, {"map", map}};
+}
+
+std::vector<json> Records(int count, const json& record) {
+    return std::vector<json>(static_cast<size_t>(count), record);
+}
+
+const json kSoldier = {{"type", "human"}};
+const json kSaw = {{"type", "groundSawblade"}};
+
 class DataLimits : public ::testing::Test {
 protected:
     // The level runs one track chunk "track" and a boss chunk with one soldier.
@@ -52,10 +83,31 @@ protected:
         data.Write("Json/Chunks/boss", OneCellChunk(R"({"type": "human"})"));
         data.Write("Json/Chunks/track", trackChunk);
     }
+    void WriteShape(const LevelShape& shape) {
+        json chunks = json::array();
+        for (int i = 0; i < shape.trackUses; ++i)
+            chunks.push_back("track");
+        chunks.push_back("boss");
+        json grid = json::array();
+        for (int r = 0; r < shape.gridHeight; ++r) {
+            json row = json::array();
+            for (int c = 0; c < shape.gridWidth; ++c)
+                row.push_back(json{{"warClass", "warrior"}, {"mergeLevel", shape.cardLevel}});
+            grid.push_back(row);
+        }
+        data.Write("Json/Levels/" + kLevel, json{{"chunks", chunks},
+                                                 {"gridWidth", shape.gridWidth},
+                                                 {"gridHeight", shape.gridHeight},
+                                                 {"grid", grid}}
+                                                .dump());
+        data.Write("Json/Chunks/boss", OneCellChunk(R"({"type": "human"})"));
+        data.Write("Json/Chunks/track",
+                   Chunk(shape.trackWidth, shape.trackHeight, shape.trackRecords).dump());
+    }
     std::vector<std::string> ValidatorLines() const {
         const Resources resources(data.root());
         std::vector<std::string> lines;
-        for (const ValidationProblem& p : ValidateLevels(resources, {kLevel}, {"human", "groundSawblade"}))
+        for (const ValidationProblem& p : ValidateLevels(resources, {kLevel}, GameTemplateKeys()))
             lines.push_back(FormatProblem(p));
         return lines;
     }
@@ -99,9 +151,10 @@ TEST_F(DataLimits, PastALimitTheValidatorAndTheBuildGiveTheSameLine) {
         {"zero scale", Saw(R"(, "scale": 0)"), file + "map[0][0].scale: must be greater than 0"},
         {"spin past the limit", Saw(R"(, "rotateSpeed": -1e9)"),
          file + "map[0][0].rotateSpeed: must be at least -100000"},
-        {"a 1 x 40000 track", TallChunk(40000),
+        {"a 1 x 400 track", TallChunk(400),
          "Json/Levels/" + kLevel +
-             ": chunks: the track chunks are 40000 units long; a track may be at most 200 units"},
+             ": chunks: the track chunks are 400 units long; a track may be at most 200 units"},
+        {"a 1 x 40000 chunk", TallChunk(40000), file + "height: must be at most 400"},
         {"file over the size limit",
          OneCellChunk(R"({"type": "human", "notes": ")" + std::string(kMaxJsonBytes, 'x') + "\"}"),
          file + "(file): larger than 1048576 bytes"},
@@ -145,6 +198,79 @@ TEST_F(DataLimits, AtEachLimitTheLevelIsAcceptedAndBuilds) {
         WriteLevel(chunk);
         EXPECT_TRUE(ValidatorLines().empty());
         EXPECT_TRUE(BuildAndPlay(30).empty());
+    }
+}
+
+TEST_F(DataLimits, EveryLimitHoldsAtItsEdgeAndIsOneLinePastIt) {
+    struct Case {
+        const char* name;
+        std::function<void(LevelShape&, int)> shape;  // sets the value under test
+        int limit;
+        std::string line;  // past the limit, from the validator and in the build's error
+    };
+    const std::string level = "Json/Levels/" + kLevel + ": ";
+    const std::string track = "Json/Chunks/track: ";
+    const std::vector<Case> cases = {
+        {"merge level of a card", [](LevelShape& s, int v) { s.cardLevel = v; }, kMaxMergeLevel,
+         level + "grid[0][0].mergeLevel: merge level must be at most 20"},
+        {"merge level of an enemy",
+         [](LevelShape& s, int v) {
+             s.trackRecords = {{{"type", "human"}, {"mergeLevel", v}}};
+         },
+         kMaxMergeLevel, track + "map[0][0].mergeLevel: merge level must be at most 20"},
+        {"grid width", [](LevelShape& s, int v) { s.gridWidth = v; }, kMaxGridWidth,
+         level + "gridWidth: must be at most 8"},
+        {"grid height", [](LevelShape& s, int v) { s.gridHeight = v; }, kMaxGridHeight,
+         level + "gridHeight: must be at most 6"},
+        {"chunk width", [](LevelShape& s, int v) { s.trackWidth = v; }, kMaxChunkWidth,
+         track + "width: must be at most 20"},
+        {"chunk height",
+         [](LevelShape& s, int v) {
+             s.trackWidth = kMaxChunkWidth;
+             s.trackHeight = v;
+         },
+         kMaxChunkHeight, track + "height: must be at most 400"},
+        {"chunks listed", [](LevelShape& s, int v) { s.trackUses = v - 1; }, kMaxLevelChunks,
+         level + "chunks: lists 33 chunks; a level may list at most 32"},
+        {"soldiers, the boss's included",
+         [](LevelShape& s, int v) {
+             s.trackWidth = kMaxChunkWidth;
+             s.trackHeight = 8;
+             s.trackRecords = Records(v - 1, kSoldier);
+         },
+         kMaxLevelSoldiers, level + "chunks: the chunks hold 161 soldiers; a level may hold at most 160"},
+        {"saw blades, a chunk listed twice counting twice",
+         [](LevelShape& s, int v) {
+             s.trackUses = v;
+             s.trackRecords = {kSaw};
+         },
+         kMaxLevelSawblades, level + "chunks: the chunks hold 25 saw blades; a level may hold at most 24"},
+        {"records of any type",
+         [](LevelShape& s, int v) {
+             s.trackWidth = kMaxChunkWidth;
+             s.trackHeight = 11;
+             s.trackRecords = Records(kMaxLevelSoldiers - 1, kSoldier);
+             const std::vector<json> arrows = Records(v - kMaxLevelSoldiers, {{"type", "arrow"}});
+             s.trackRecords.insert(s.trackRecords.end(), arrows.begin(), arrows.end());
+         },
+         kMaxLevelRecords, level + "chunks: the chunks hold 201 records; a level may hold at most 200"},
+    };
+    for (const Case& c : cases) {
+        for (const int value : {c.limit, c.limit + 1}) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(value));
+            LevelShape shape;
+            c.shape(shape, value);
+            WriteShape(shape);
+            const std::vector<std::string> errors = BuildAndPlay(30);
+            if (value == c.limit) {
+                EXPECT_EQ(ValidatorLines(), std::vector<std::string>{});
+                EXPECT_EQ(errors, std::vector<std::string>{});
+                continue;
+            }
+            EXPECT_EQ(ValidatorLines(), std::vector<std::string>{c.line});
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_NE(errors[0].find(c.line), std::string::npos) << errors[0];
+        }
     }
 }
 

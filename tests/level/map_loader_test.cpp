@@ -124,7 +124,8 @@ TEST_F(MapLoaderTest, GroundTilesFollowTheCeilingOfTheTrackDepth) {
         std::vector<std::string> names;
         for (size_t i = 0; i < c.chunks.size(); ++i) {
             names.push_back("t" + std::to_string(i));
-            data.Write("Json/Chunks/" + names.back(), Chunk(c.chunks[i].first, c.chunks[i].second, kAll));
+            // Empty: the depth is what counts, and a 10 x 31 chunk full of soldiers is past a level's limit.
+            data.Write("Json/Chunks/" + names.back(), Chunk(c.chunks[i].first, c.chunks[i].second, kNone));
         }
         data.Write("Json/Chunks/boss", Chunk(1, 1, kAll));
         names.push_back("boss");
