@@ -97,6 +97,7 @@ std::string IgnoredInTheBrowser(const mf::Options& o) {
     note(!o.screenshot.empty(), "screenshot");
     note(o.hashEvery.has_value(), "hash-every");
     note(!o.dataDir.empty() || !o.prefsFile.empty(), "data/prefs");
+    note(!o.recordFile.empty() || !o.replayFile.empty(), "record/replay");
     note(o.window != mf::Options{}.window, "window");
     std::string text;
     for (const std::string& name : names)
