@@ -3,14 +3,14 @@
 namespace mf {
 
 const std::vector<SoundPack>& SoundClips::Packs() {
-    static const std::vector<SoundPack> packs = {kEntityDeath, kEntityShout,  kWarriorAttack, kArcherAttack,
-                                                 kExplosions,  kCastleBounce, kFireworks};
+    static const std::vector<SoundPack> packs = {kEntityDeath, kEntityShout, kWarriorAttack, kArcherAttack,
+                                                 kTankAttack,  kExplosions,  kCastleBounce,  kFireworks};
     return packs;
 }
 
 const std::vector<SoundClip>& SoundClips::Singles() {
-    static const std::vector<SoundClip> singles = {kMerge,        kClick,     kCoin,
-                                                   kChestOpening, kChestOpen, kCastleFirework};
+    static const std::vector<SoundClip> singles = {kMerge,     kClick,          kCoin, kChestOpening,
+                                                   kChestOpen, kCastleFirework, kMusic};
     return singles;
 }
 

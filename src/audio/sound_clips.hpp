@@ -25,6 +25,7 @@ struct SoundClips {
     static constexpr SoundPack kEntityShout{"EntityShout", 3};
     static constexpr SoundPack kWarriorAttack{"warrior0", 3};
     static constexpr SoundPack kArcherAttack{"archer0", 3};
+    static constexpr SoundPack kTankAttack{"tank0", 3};
     static constexpr SoundPack kExplosions{"Explosions", 4};
     static constexpr SoundPack kCastleBounce{"Castle", 2};
     static constexpr SoundPack kFireworks{"Fireworks", 3};
@@ -35,6 +36,7 @@ struct SoundClips {
     static constexpr SoundClip kChestOpening{"Chest", "Opening"};
     static constexpr SoundClip kChestOpen{"Chest", "Open"};
     static constexpr SoundClip kCastleFirework{"Castle", "Firework"};
+    static constexpr SoundClip kMusic{"Music", "Loop"};
 
     static const std::vector<SoundPack>& Packs();
     static const std::vector<SoundClip>& Singles();

@@ -6,6 +6,7 @@
 #include "grid/merge_grid_manager.hpp"
 #include "grid/slot.hpp"
 #include "platform/engine.hpp"
+#include "platform/particles.hpp"
 #include "platform/render.hpp"
 #include "platform/trail.hpp"
 #include "platform/ui.hpp"
@@ -93,9 +94,28 @@ TemplatePtr MergeBallTemplate() {
         mesh.mesh = PrimitiveMesh::Sphere;
         mesh.emissive = true;
         TrailRenderer& trail = ball.AddComponent<TrailRenderer>();
-        trail.time = 0.25f;
-        trail.startWidth = 0.05f;
+        trail.time = 0.3f;
+        trail.startWidth = 0.07f;
         trail.endWidth = 0.f;
+        // A glow of sparks shed along the flight, adding light to the trail.
+        GameObject& glow = e.CreateObject("Glow", &ball.transform());
+        auto& sparks = glow.AddComponent<ParticleSystem>();
+        sparks.loop = true;
+        sparks.duration = 1.f;
+        sparks.burstCount = 0;
+        sparks.rateOverTime = 70.f;
+        sparks.maxParticles = 60;
+        sparks.startLifetime = {0.2f, 0.4f};
+        sparks.startSpeed = {0.05f, 0.2f};
+        sparks.startSize = {0.05f, 0.1f};
+        sparks.startColorMin = Common::ColorFromHex("bff7ef");
+        sparks.startColorMax = Common::ColorFromHex("fffbe6");
+        sparks.shapeRadius = 0.2f;
+        sparks.sizeOverLifetimeEnd = 0.2f;
+        sparks.additive = true;
+        sparks.useColorOverLifetime = true;
+        sparks.colorOverLifetime.colorKeys = {{Color(1.f), 0.f}, {Color(1.f), 1.f}};
+        sparks.colorOverLifetime.alphaKeys = {{1.f, 0.f}, {0.f, 1.f}};
         ball.AddComponent<MergeBall>();
         return ball;
     });

@@ -1,6 +1,8 @@
 #include "content/persistent.hpp"
 
 #include "analytics/event_init.hpp"
+#include "audio/music_loop.hpp"
+#include "audio/sound_clips.hpp"
 #include "audio/sound_manager.hpp"
 #include "content/sound_packs.hpp"
 #include "flow/anti_kill.hpp"
@@ -21,6 +23,9 @@ TemplatePtr PersistentTemplate() {
         root.AddComponent<GameStatic>();
         root.AddComponent<TimeManager>();
         root.AddComponent<SoundManager>().soundsPacks = GameSoundPacks();
+        auto& music = root.AddComponent<MusicLoop>();
+        music.pack = SoundClips::kMusic.pack;
+        music.sound = SoundClips::kMusic.name;
         root.AddComponent<CanvasFitter>();
         // Kept for the whole run: the sessions it counts span every scene.
         root.AddComponent<EventInit>();

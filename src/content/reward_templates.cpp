@@ -9,6 +9,7 @@
 #include "hud/chest_lid.hpp"
 #include "hud/coins.hpp"
 #include "hud/gold.hpp"
+#include "hud/rotator.hpp"
 #include "platform/animator.hpp"
 #include "platform/engine.hpp"
 #include "platform/particles.hpp"
@@ -61,6 +62,7 @@ ParticleSystem& Burst(Engine& e, const char* name, Transform& parent, glm::vec3 
     ps.useColorOverLifetime = true;
     ps.colorOverLifetime.colorKeys = {{Color(1.f), 0.f}, {Color(1.f), 1.f}};
     ps.colorOverLifetime.alphaKeys = {{1.f, 0.f}, {1.f, 0.6f}, {0.f, 1.f}};
+    ps.additive = true;  // sparks light up the dimmed screen behind the chest
     return ps;
 }
 
@@ -170,6 +172,8 @@ void AddCastleRewards(Engine& e, GameObject& castle) {
             castleManager._rendererList.push_back(r);
 
     GameObject& fireworks = e.CreateObject("Celebration", &t);
+    // The shells turn slowly round the keep, so each volley bursts somewhere new.
+    fireworks.AddComponent<Rotator>().speed = 40.f;
     auto& launcher = fireworks.AddComponent<CelebrationLauncher>();
     const struct {
         glm::vec3 at;
@@ -180,12 +184,18 @@ void AddCastleRewards(Engine& e, GameObject& castle) {
                   {{0.f, 1.9f, 0.2f}, "ffd166", "ffffff"},
                   {{-0.35f, 2.1f, 0.3f}, "2ec4b6", "caffbf"},
                   {{0.4f, 2.f, 0.3f}, "c77dff", "ffc6ff"}};
-    for (const auto& shell : shells)
-        launcher._particles.push_back(
-            &Burst(e, "Firework", fireworks.transform(), shell.at, 60, shell.a, shell.b, 1.6f, 0.15f));
+    for (const auto& shell : shells) {
+        ParticleSystem& burst =
+            Burst(e, "Firework", fireworks.transform(), shell.at, 70, shell.a, shell.b, 2.f, 0.15f);
+        // Against a pale sky added light would wash out: the stars cover, large enough to read far off.
+        burst.additive = false;
+        burst.startSize = {0.1f, 0.2f};
+        launcher._particles.push_back(&burst);
+    }
     ParticleSystem& paint =
         Burst(e, "Paint", fireworks.transform(), {0.f, 0.7f, 0.f}, 90, "2ec4b6", "7ee8dc", 2.6f, 0.6f);
     paint.startSize = {0.08f, 0.16f};
+    paint.additive = false;  // paint covers
     launcher._paintParticle = &paint;
     castleManager._celebLauncher = &launcher;
 

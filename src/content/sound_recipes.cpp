@@ -10,7 +10,7 @@ namespace mf {
 namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
-constexpr float kMaxSeconds = 4.f;  // no recipe may render longer than this
+constexpr float kMaxSeconds = 10.f;  // no recipe may render longer than this (the music loop)
 
 class Noise {
 public:
@@ -185,6 +185,17 @@ SoundRecipe BowShot(int k) {
     return r;
 }
 
+// A shield's rim driven into armour: a dull wooden knock under a short metal clank.
+SoundRecipe ShieldBash(int k) {
+    SoundRecipe r;
+    const float pitch = 1.f + 0.1f * static_cast<float>(k);
+    r.voices.push_back(Tone(W::Sine, 0.f, 0.16f, 190.f * pitch, 95.f * pitch, 0.045f, 1.f));
+    r.voices.push_back(Hiss(0.f, 0.1f, 1400.f, 400.f, 0.03f, 0.7f, 131u + static_cast<unsigned>(k)));
+    for (const float partial : {610.f, 947.f})
+        r.voices.push_back(Tone(W::Square, 0.005f, 0.12f, partial * pitch, 0.f, 0.03f, 0.12f));
+    return r;
+}
+
 SoundRecipe Explosion(int k) {
     SoundRecipe r;
     const float size = 1.f + 0.18f * static_cast<float>(3 - k);
@@ -259,6 +270,41 @@ SoundRecipe CastleBounce(int k) {
     return r;
 }
 
+// Four bars at 120 beats a minute on a I-V-vi-IV round in C, looping seamlessly: every note has died
+// away by the loop's end. A plucked bass, a soft triangle arpeggio and a light off-beat shaker.
+SoundRecipe Music() {
+    SoundRecipe r;
+    constexpr float kBeat = 0.5f;
+    const float roots[] = {130.81f, 98.f, 110.f, 87.31f};  // C3 G2 A2 F2
+    // Chord tones in semitones above each root, as the arpeggio climbs and falls.
+    const int shapes[4][8] = {{12, 16, 19, 24, 19, 16, 12, 16},
+                              {12, 16, 19, 23, 19, 16, 12, 16},
+                              {12, 15, 19, 24, 19, 15, 12, 15},
+                              {12, 16, 19, 24, 21, 19, 16, 12}};
+    for (int bar = 0; bar < 4; ++bar) {
+        const float barStart = 4.f * kBeat * static_cast<float>(bar);
+        for (const int beat : {0, 2}) {
+            Voice bass = Tone(W::Pluck, barStart + kBeat * static_cast<float>(beat), 2.f * kBeat - 0.02f,
+                              roots[bar], 0.f, 0.35f, 0.9f);
+            bass.seed = 141u + static_cast<unsigned>(bar * 2 + beat);
+            bass.lowpass = 900.f;
+            r.voices.push_back(bass);
+        }
+        for (int step = 0; step < 8; ++step) {
+            const float at = barStart + 0.5f * kBeat * static_cast<float>(step);
+            const float f = roots[bar] * std::pow(2.f, static_cast<float>(shapes[bar][step]) / 12.f);
+            Voice note = Tone(W::Triangle, at, 0.5f * kBeat, f, 0.f, 0.12f, step % 2 == 0 ? 0.45f : 0.32f);
+            note.attack = 0.008f;
+            r.voices.push_back(note);
+        }
+        for (int beat = 0; beat < 4; ++beat)
+            r.voices.push_back(Hiss(barStart + kBeat * (static_cast<float>(beat) + 0.5f), 0.06f, 0.f, 0.f,
+                                    0.018f, 0.12f, 151u + static_cast<unsigned>(bar * 4 + beat), 6500.f));
+    }
+    r.peak = 0.6f;
+    return r;
+}
+
 }  // namespace
 
 std::vector<float> Synthesize(const SoundRecipe& recipe, int sampleRate) {
@@ -294,12 +340,15 @@ const std::vector<std::pair<std::string, SoundRecipe>>& SoundTable() {
         each(C::kEntityShout, Shout);
         each(C::kWarriorAttack, SwordHit);
         each(C::kArcherAttack, BowShot);
+        each(C::kTankAttack, ShieldBash);
         each(C::kExplosions, Explosion);
         t.emplace_back(C::kClick.Key(), Click());
         t.emplace_back(C::kCoin.Key(), Coin());
         t.emplace_back(C::kChestOpening.Key(), ChestOpening());
         t.emplace_back(C::kChestOpen.Key(), ChestOpen());
-        t.emplace_back(C::kCastleFirework.Key(), Firework(0));
+        // The castle's own rocket: a fourth shell, higher than the celebration's three.
+        t.emplace_back(C::kCastleFirework.Key(), Firework(C::kFireworks.count));
+        t.emplace_back(C::kMusic.Key(), Music());
         each(C::kCastleBounce, CastleBounce);
         each(C::kFireworks, Firework);
         return t;

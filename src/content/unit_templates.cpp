@@ -16,12 +16,15 @@
 #include "units/animation_controller.hpp"
 #include "units/animations_reference.hpp"
 #include "units/animator_overrider.hpp"
+#include "units/boss_look.hpp"
 #include "units/color_manager.hpp"
 #include "units/color_worker.hpp"
 #include "units/entity.hpp"
+#include "units/gear_by_level.hpp"
 #include "units/hats_reference.hpp"
 #include "units/particles_reference.hpp"
 #include "units/path_finder.hpp"
+#include "units/side_tint.hpp"
 #include "units/soldier_pose.hpp"
 #include "units/weapons_reference.hpp"
 
@@ -31,6 +34,7 @@ namespace {
 // Model space of the soldier: about 2.5 units tall, standing on y = 0 and facing +z; the root's scale of
 // 0.075 makes it a little under 0.2 world units.
 constexpr float kSoldierScale = 0.075f;
+constexpr float kFigureScale = 1.25f;
 
 Color Hex(const char* hex) {
     return Common::ColorFromHex(hex);
@@ -83,6 +87,9 @@ void Leg(Engine& e, Transform& pelvis, float side, const char* thigh, const char
 // first renderer of the tree: Entity::ChangeColor paints it in the side colour.
 void Skeleton(Engine& e, Transform& soldier) {
     Transform& skelet = Bone(e, "Skelet.c", soldier, {0.f, 0.f, 0.f}).transform();
+    // The figure stands a size taller than its collider: at phone size the bodies must read, while
+    // reach and hits keep the soldier's own box.
+    skelet.SetLocalScale(glm::vec3(kFigureScale));
     Transform& root = Bone(e, "root", skelet, {0.f, 0.f, 0.f}).transform();
     Transform& pelvis = Bone(e, "pelvis", root, {0.f, 1.f, 0.f}).transform();
     Mesh(e, "Tunic", pelvis, PrimitiveMesh::Cube, {0.f, 0.4f, 0.f}, {0.72f, 0.92f, 0.44f}, Hex("dddddd"));
@@ -94,9 +101,9 @@ void Skeleton(Engine& e, Transform& soldier) {
     Transform& spine3 = Bone(e, "spine_03", spine2, {0.f, 0.25f, 0.f}).transform();
     Transform& neck = Bone(e, "neck_01", spine3, {0.f, 0.15f, 0.f}).transform();
     Transform& head = Bone(e, "head", neck, {0.f, 0.1f, 0.f}).transform();
-    Mesh(e, "HeadMesh", head, PrimitiveMesh::Sphere, {0.f, 0.28f, 0.f}, glm::vec3(0.56f), Hex("f2c79e"));
-    Mesh(e, "EyeL", head, PrimitiveMesh::Sphere, {-0.1f, 0.32f, 0.25f}, glm::vec3(0.07f), Hex("1d1d1d"));
-    Mesh(e, "EyeR", head, PrimitiveMesh::Sphere, {0.1f, 0.32f, 0.25f}, glm::vec3(0.07f), Hex("1d1d1d"));
+    Mesh(e, "HeadMesh", head, PrimitiveMesh::Sphere, {0.f, 0.3f, 0.f}, glm::vec3(0.62f), Hex("f2c79e"));
+    Mesh(e, "EyeL", head, PrimitiveMesh::Sphere, {-0.11f, 0.34f, 0.27f}, glm::vec3(0.08f), Hex("1d1d1d"));
+    Mesh(e, "EyeR", head, PrimitiveMesh::Sphere, {0.11f, 0.34f, 0.27f}, glm::vec3(0.08f), Hex("1d1d1d"));
     Arm(e, spine3, -1.f, "clavicle_l", "upperarm_l", "lowerarm_l", "hand_l");
     Arm(e, spine3, 1.f, "clavicle_r", "upperarm_r", "lowerarm_r", "hand_r");
 }
@@ -157,6 +164,15 @@ TemplatePtr MakeSoldier() {
         collider.size = {1.f, 2.5f, 1.f};
 
         Skeleton(e, soldier.transform());
+        // Sleeves and trousers in shades of the side colour: the whole figure, not a shirt, tells the side.
+        auto& tint = soldier.AddComponent<SideTint>();
+        for (MeshRenderer* r : soldier.GetComponentsInChildren<MeshRenderer>(true)) {
+            const std::string& part = r->gameObject().name;
+            if (part == "UpperArmMesh") tint.pieces.push_back({r, 0.85f});
+            if (part == "ThighMesh" || part == "CalfMesh") tint.pieces.push_back({r, 0.55f});
+        }
+        soldier.AddComponent<BossLook>();
+        soldier.AddComponent<GearByLevel>();
         ParticleSystem& smoke = DeathSmoke(e, soldier.transform());
 
         // The praise word over a fallen enemy; activated by its death.
@@ -273,29 +289,36 @@ struct Burst {
     float gravity;
     ParticleSystem::Shape shape;
     bool sideColoured;  // carries a ColorManager: FireParticles tints it in the soldier's colour
+    bool glow;          // sparks and flashes add light; smoke and dust cover
 };
 
 Burst BurstOf(ParticlesEnum particle) {
     using S = ParticleSystem::Shape;
     switch (particle) {
         case ParticlesEnum::Hit1:
-            return {"Hit1", 10, {0.15f, 0.3f}, {1.5f, 3.f}, {0.15f, 0.3f}, "fff1a8", 0.f, S::Sphere, false};
+            return {"Hit1",   10,  {0.15f, 0.3f}, {1.5f, 3.f}, {0.15f, 0.3f},
+                    "fff1a8", 0.f, S::Sphere,     false,       true};
         case ParticlesEnum::Death1:
-            return {"Death1", 24, {0.4f, 0.8f}, {1.5f, 3.5f}, {0.3f, 0.6f}, "ffffff", 0.3f, S::Sphere, true};
+            return {"Death1", 24,   {0.4f, 0.8f}, {1.5f, 3.5f}, {0.3f, 0.6f},
+                    "ffffff", 0.3f, S::Sphere,    true,         false};
         case ParticlesEnum::Death2:
-            return {"Death2", 40, {0.4f, 0.9f}, {2.f, 5.f}, {0.4f, 0.9f}, "ff9f1c", 0.2f, S::Sphere, true};
+            return {"Death2", 40,   {0.4f, 0.9f}, {2.f, 5.f}, {0.4f, 0.9f},
+                    "ff9f1c", 0.2f, S::Sphere,    true,       true};
         case ParticlesEnum::Merged1:
-            return {"Merged1", 20, {0.3f, 0.6f}, {1.f, 2.5f}, {0.2f, 0.4f}, "ffffff", 0.f, S::Sphere, true};
+            return {"Merged1", 20,  {0.3f, 0.6f}, {1.f, 2.5f}, {0.2f, 0.4f},
+                    "ffffff",  0.f, S::Sphere,    true,        true};
         case ParticlesEnum::Merge1:
-            return {"Merge1", 30, {0.4f, 0.8f}, {2.f, 4.f}, {0.2f, 0.4f}, "ffffff", -0.2f, S::Cone, true};
+            return {"Merge1", 30,    {0.4f, 0.8f}, {2.f, 4.f}, {0.2f, 0.4f},
+                    "ffffff", -0.2f, S::Cone,      true,       true};
         case ParticlesEnum::BossDeath:
-            return {"BossDeath", 50, {0.5f, 1.f}, {2.f, 6.f}, {0.4f, 1.f}, "ff6b35", 0.2f, S::Sphere, true};
+            return {"BossDeath", 50,   {0.5f, 1.f}, {2.f, 6.f}, {0.4f, 1.f},
+                    "ff6b35",    0.2f, S::Sphere,   true,       true};
         case ParticlesEnum::CoinShine:
             return {"CoinShine", 8,   {0.3f, 0.6f}, {0.3f, 0.8f}, {0.15f, 0.3f},
-                    "ffe066",    0.f, S::Sphere,    false};
+                    "ffe066",    0.f, S::Sphere,    false,        true};
         case ParticlesEnum::FootSteps:
             return {"FootSteps", 5,   {0.3f, 0.5f},  {0.3f, 0.8f}, {0.2f, 0.4f},
-                    "c8b08a",    0.f, S::Hemisphere, false};
+                    "c8b08a",    0.f, S::Hemisphere, false,        false};
     }
     throw std::out_of_range("no particle effect " + std::to_string(static_cast<int>(particle)));
 }
@@ -316,6 +339,11 @@ TemplatePtr MakeParticle(ParticlesEnum particle) {
         ps.shapeRadius = 0.5f;
         ps.sizeOverLifetimeEnd = 0.2f;
         ps.stopAction = ParticleSystem::StopAction::Destroy;
+        ps.additive = b.glow;
+        // Fading out as it shrinks; a side-coloured burst gets its own gradient from its ColorWorker.
+        ps.useColorOverLifetime = true;
+        ps.colorOverLifetime.colorKeys = {{Color(1.f), 0.f}, {Color(1.f), 1.f}};
+        ps.colorOverLifetime.alphaKeys = {{1.f, 0.f}, {0.8f, 0.4f}, {0.f, 1.f}};
         if (b.sideColoured) {
             auto& worker = o.AddComponent<ColorWorker>();
             o.AddComponent<ColorManager>().colorWorkers = {Ref<ColorWorker>(worker)};

@@ -5,6 +5,8 @@
 
 #include "content/reward_templates.hpp"
 #include "hud/scale.hpp"
+#include "hud/wheel_controller.hpp"
+#include "level/fog_tint.hpp"
 #include "level/ground_saw_blade.hpp"
 #include "level/plane_salt.hpp"
 #include "level/random_ground.hpp"
@@ -158,8 +160,9 @@ TemplatePtr BossGroundTemplate() {
 TemplatePtr WallTemplate() {
     static const TemplatePtr tpl = MakeTemplate("Wall", [](Engine& e) -> GameObject& {
         GameObject& root = e.CreateObject("Wall");
-        // A misty blue-grey: the walls stand far off and read as distant hills through the fog.
         root.AddComponent<MeshRenderer>().color = Hex("a9b7c6");
+        // The landscape set the fog before its walls go up: they take its colour and read as haze.
+        root.AddComponent<FogTint>();
         return root;
     });
     return tpl;
@@ -374,16 +377,20 @@ TemplatePtr SawbladeHoleTemplate() {
 
 namespace {
 
-// The blade's disc lies in its own x-z plane, so that spinning about its y axis turns it.
+// The blade's disc lies in its own x-z plane, so that spinning about its y axis turns it. Warning
+// yellow with black hazard bars across it: the bars make the spin visible even at phone size.
 void ComposeBlade(Engine& e, Transform& blade) {
-    Part(e, blade, "Disc", PrimitiveMesh::Cylinder, {0.f, 0.f, 0.f}, {1.f, 0.06f, 1.f}, "c9ced8");
-    Part(e, blade, "Hub", PrimitiveMesh::Cylinder, {0.f, 0.f, 0.f}, {0.3f, 0.12f, 0.3f}, "6c7280");
-    constexpr int kTeeth = 10;
+    Part(e, blade, "Disc", PrimitiveMesh::Cylinder, {0.f, 0.f, 0.f}, {1.f, 0.06f, 1.f}, "ffc300");
+    for (const float angle : {0.f, 90.f})
+        Part(e, blade, "HazardBar", PrimitiveMesh::Cube, {0.f, 0.f, 0.f}, {0.86f, 0.075f, 0.14f}, "1b1b1f",
+             {0.f, angle, 0.f});
+    Part(e, blade, "Hub", PrimitiveMesh::Cylinder, {0.f, 0.f, 0.f}, {0.32f, 0.12f, 0.32f}, "e63946");
+    constexpr int kTeeth = 12;
     for (int i = 0; i < kTeeth; ++i) {
         const float a = 6.2831853f * static_cast<float>(i) / kTeeth;
         const glm::vec3 radial(std::cos(a), 0.f, std::sin(a));
         GameObject& tooth =
-            Part(e, blade, "Tooth", PrimitiveMesh::Pyramid, radial * 0.52f, {0.16f, 0.14f, 0.05f}, "aeb4c0");
+            Part(e, blade, "Tooth", PrimitiveMesh::Pyramid, radial * 0.56f, {0.2f, 0.2f, 0.05f}, "e9edf2");
         // The pyramid's apex (+y) points outwards; its flat side (z) follows the disc's axis.
         tooth.transform().SetLocalRotation(LookRotation({0.f, 1.f, 0.f}, radial));
     }
@@ -406,6 +413,15 @@ TemplatePtr SawbladeTrapTemplate() {
         blade.AddComponent<Sawblade>();
 
         Part(e, t, "Carriage", PrimitiveMesh::Cube, {0.f, 0.02f, 0.f}, {0.5f, 0.1f, 0.45f}, "4a4f5a");
+        // The motor's flywheel on the carriage, turning as long as the trap stands.
+        GameObject& flywheel =
+            Part(e, t, "Flywheel", PrimitiveMesh::Cylinder, {0.f, 0.08f, 0.f}, {0.3f, 0.04f, 0.3f}, "ff7b00");
+        Part(e, flywheel.transform(), "Spoke", PrimitiveMesh::Cube, {0.f, 0.5f, 0.f}, {1.02f, 0.6f, 0.18f},
+             "1b1b1f");
+        auto& wheel = flywheel.AddComponent<WheelController>();
+        wheel.rotateDirection = {0.f, 1.f, 0.f};
+        wheel.rotateSpeed = 540.f;
+        wheel.isRotating = true;
         GameObject& sparks =
             Part(e, t, "Sparks", PrimitiveMesh::Cube, {0.f, 0.01f, 0.f}, {1.05f, 0.03f, 0.12f}, "ffb347");
         sparks.GetComponent<MeshRenderer>()->emissive = true;

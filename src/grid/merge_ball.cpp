@@ -5,6 +5,8 @@
 
 #include "audio/sound_clips.hpp"
 #include "audio/sound_manager.hpp"
+#include "platform/particles.hpp"
+#include "platform/render.hpp"
 #include "state/common.hpp"
 #include "units/entity.hpp"
 #include "units/war_class.hpp"
@@ -55,6 +57,10 @@ void MergeBall::Update() {
         _target = nullptr;
         _arrived = true;
         if (_tr) _tr->emitting = false;
+        // Only the trail and the burst linger: the ball itself is spent.
+        if (auto* ball = gameObject().GetComponent<MeshRenderer>()) ball->SetVisible(false);
+        for (ParticleSystem* glow : gameObject().GetComponentsInChildren<ParticleSystem>(true))
+            glow->Stop();
         StartSequence(DestroyCoroutine());
     }
 

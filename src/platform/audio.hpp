@@ -15,8 +15,10 @@ class Audio {
 public:
     virtual ~Audio() = default;
     virtual void PlayOneShot(const std::string& clip, glm::vec3 position, float volume = 1.f) = 0;
-    // Centred, unattenuated; a looping clip plays until the backend closes.
+    // Centred, unattenuated; a looping clip plays until stopped or the backend closes.
     virtual void Play(const std::string& clip, float volume, bool loop) = 0;
+    // Ends every loop of the clip started by Play; a backend without loops has nothing to stop.
+    virtual void StopLoop(const std::string& /*clip*/) {}
     virtual void SetListener(glm::vec3 position) { _listener = position; }
     glm::vec3 listener() const { return _listener; }
 
@@ -39,7 +41,9 @@ public:
     void Play(const std::string& clip, float volume, bool loop) override {
         Record({clip, listener(), volume, false, loop});
     }
+    void StopLoop(const std::string& clip) override { stopped.push_back(clip); }
     std::vector<Played> played;
+    std::vector<std::string> stopped;
 
 private:
     void Record(Played p) {

@@ -12,6 +12,10 @@ void AudioSource::Play() {
     engine().audio().Play(clip, volume, loop);
 }
 
+void AudioSource::Stop() {
+    if (loop) engine().audio().StopLoop(clip);
+}
+
 void AudioSource::PlayOneShotAt(glm::vec3 position) {
     engine().audio().PlayOneShot(clip, position, volume);
 }

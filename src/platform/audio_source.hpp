@@ -20,6 +20,8 @@ public:
     void Start() override;
     void Play();
     void PlayOneShotAt(glm::vec3 position);
+    // Ends the source's loop; one-shots play out.
+    void Stop();
 };
 
 }  // namespace mf

@@ -46,6 +46,7 @@ public:
     bool worldSpace = true;
     int maxParticles = 200;
     StopAction stopAction = StopAction::None;
+    bool additive = false;  // drawn as light added to the picture (sparks, glows), not as a cover
     // Emission.
     float rateOverTime = 0.f;
     int burstCount = 20;  // emitted at the start of each cycle

@@ -31,13 +31,17 @@ void TutoMove::MandatoryInit() {
 
 void TutoMove::CustomInit(float gridTopY) {
     MandatoryInit();
-    if (_handRt || !_handImg) return;
+    if (!_handImg) return;
     UIElement* barRt = gameObject().GetComponent<UIElement>();
     UIElement* handRt = _handImg->gameObject().GetComponent<UIElement>();
     if (!barRt || !handRt) {
         Log::Error("TutoMove on '" + gameObject().name + "': the bar or the hand has no UI element");
         return;
     }
+    // Laid out again at every call (the grid calls after a resize): the hand's height is taken from
+    // where it was authored, not from where the last layout left it.
+    if (!_handRt) _handBaseY = handRt->anchoredPosition().y;
+    const bool swingingRight = !_handRt || _targetPos == _posX2;
     _handRt = handRt;
     const glm::ivec2 screen = engine().screenSize();
     const float sw = static_cast<float>(screen.x);
@@ -47,14 +51,14 @@ void TutoMove::CustomInit(float gridTopY) {
     barRt->SetAnchoredPosition({0.f, d + bar.y * 0.5f + gridTopY - static_cast<float>(screen.y / 2)});
 
     handRt->SetSize({d, d});
-    handRt->SetAnchoredPosition(handRt->anchoredPosition() + glm::vec2(0.f, d * 0.5f));
+    handRt->SetAnchoredPosition({handRt->anchoredPosition().x, _handBaseY + d * 0.5f});
 
     const float barX = barRt->anchoredPosition().x;
     _posX1 = barX - bar.x * 0.5f + d / 5.f;
     _posX2 = barX + bar.x * 0.5f;
     SetAlpha(_currentOpacity);
-    _basePos = _posX1;
-    _targetPos = _posX2;
+    _basePos = swingingRight ? _posX1 : _posX2;
+    _targetPos = swingingRight ? _posX2 : _posX1;
 }
 
 float TutoMove::CircleFunction(float bases, float target, float lerp) {

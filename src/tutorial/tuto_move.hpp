@@ -18,7 +18,7 @@ public:
     void Update() override;
 
     // `gridTopY`: the grid's top edge, in canvas pixels above the bottom of the screen. Lays the hint out
-    // once; later calls do nothing.
+    // for the current screen; the swing goes on towards the same end.
     void CustomInit(float gridTopY);
     // Where the hand stands on its swing: halfway between the ends at lerp -1 and 1, at `target` at 0.
     static float CircleFunction(float bases, float target, float lerp);
@@ -50,6 +50,7 @@ private:
     float _posX2 = 0.f;
     float _basePos = 0.f;
     float _targetPos = 0.f;
+    float _handBaseY = 0.f;
     float _currentRatio = -1.f;
     float _targetRatio = 1.f;
     float _currentOpacity = 0.f;

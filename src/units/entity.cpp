@@ -22,6 +22,7 @@
 #include "units/color_manager.hpp"
 #include "units/fight_manager.hpp"
 #include "units/path_finder.hpp"
+#include "units/side_tint.hpp"
 #include "units/warrior.hpp"
 
 namespace mf {
@@ -114,6 +115,7 @@ void Entity::InitAnimationController() {
 
 void Entity::ChangeColor(Color newColor) {
     if (auto* renderer = gameObject().GetComponentInChildren<MeshRenderer>(true)) renderer->color = newColor;
+    if (auto* tint = gameObject().GetComponent<SideTint>()) tint->Apply(newColor);
 }
 
 void Entity::Celebrate() {

@@ -50,12 +50,22 @@ void SoldierPose::Update() {
     const float dt = engine().time().deltaTime();
     for (int i = 0; i < kBoneCount; ++i)
         Pose(static_cast<Bone>(i), glm::vec3(0.f));
-    if (Transform* skelet = _bones[kSkelet].get()) skelet->SetLocalPosition(_rest[kSkelet]);
+    if (Transform* rest = _bones[kSkelet].get()) rest->SetLocalPosition(_rest[kSkelet]);
+
+    Transform* skelet = _bones[kSkelet].get();
+    const auto Lift = [&](glm::vec3 offset) {
+        if (skelet) skelet->SetLocalPosition(_rest[kSkelet] + offset);
+    };
 
     if (animator->GetBool("Dead")) {
-        // Falls on its back about the feet.
+        // Falls on its back about the feet, overshoots a little and settles.
         _deadTime += dt;
-        Pose(kSkelet, {-85.f * std::min(_deadTime / 0.35f, 1.f), 0.f, 0.f});
+        const float u = std::min(_deadTime / 0.35f, 1.f);
+        const float settle = std::clamp((_deadTime - 0.35f) / 0.15f, 0.f, 1.f);
+        const float angle = u < 1.f ? -95.f * u * u : -95.f + 10.f * settle;
+        Pose(kSkelet, {angle, 0.f, 0.f});
+        Pose(kUpperArmL, {0.f, 0.f, -70.f * u});
+        Pose(kUpperArmR, {0.f, 0.f, 70.f * u});
         return;
     }
     _deadTime = 0.f;
@@ -69,44 +79,75 @@ void SoldierPose::Update() {
     const bool oneShotOver = info && !info->loop && t >= 1.f;
 
     if (state == "Attack" && !oneShotOver) {
-        const float k = Arc(t * std::max(animator->GetFloat("AttackSpeed"), 1.f));
+        const float k = std::clamp(t * std::max(animator->GetFloat("AttackSpeed"), 1.f), 0.f, 1.f);
         if (clip == "bow_shot") {
+            // Bow arm out front; the string hand draws back to the cheek, holds, and lets go.
+            const float draw =
+                k < 0.7f ? std::sin(0.5f * kPi * k / 0.7f) : std::max(0.f, 1.f - (k - 0.7f) * 8.f);
             Pose(kUpperArmL, {-90.f, 0.f, 0.f});
-            Pose(kUpperArmR, {-80.f, 0.f, 0.f});
-            Pose(kLowerArmR, {-60.f * k, 0.f, 0.f});
+            Pose(kUpperArmR, {-85.f, 0.f, -25.f * draw});
+            Pose(kLowerArmR, {0.f, 0.f, -110.f * draw});
+            Pose(kSpine, {0.f, 15.f * draw, 0.f});
         } else {
-            Pose(kUpperArmR, {-150.f * k, 0.f, 0.f});
-            Pose(kLowerArmR, {-30.f * k, 0.f, 0.f});
-            Pose(kSpine, {10.f * k, 0.f, 0.f});
+            // Wind up high over the shoulder, then one fast cut down and across.
+            const float wind = k < 0.35f ? Arc(0.5f * k / 0.35f) : 1.f;
+            const float cut = k < 0.35f ? 0.f : std::min((k - 0.35f) / 0.2f, 1.f);
+            const float back = k > 0.6f ? (k - 0.6f) / 0.4f : 0.f;
+            const float arm = (-160.f * wind + 190.f * cut) * (1.f - back);
+            Pose(kUpperArmR, {arm, 0.f, 20.f * cut * (1.f - back)});
+            Pose(kLowerArmR, {-35.f * wind * (1.f - cut), 0.f, 0.f});
+            Pose(kSpine, {12.f * cut * (1.f - back), (25.f * wind - 50.f * cut) * (1.f - back), 0.f});
         }
         return;
     }
     if (state == "KnockBack" && !oneShotOver) {
-        Pose(kSpine, {-15.f * Arc(t), 0.f, 0.f});
+        // Thrown back a step, arms flung out.
+        const float k = Arc(t);
+        Lift({0.f, 0.f, -0.35f * k});
+        Pose(kSpine, {-25.f * k, 0.f, 0.f});
+        Pose(kUpperArmL, {-30.f * k, 0.f, -45.f * k});
+        Pose(kUpperArmR, {-30.f * k, 0.f, 45.f * k});
         return;
     }
     if (state == "Victory1") {
+        // Jumps for joy, arms up, knees tucked at the top of each jump.
+        const float air = std::fabs(std::sin(2.f * kPi * t));
+        Lift({0.f, 0.35f * air, 0.f});
         Pose(kUpperArmL, {0.f, 0.f, -160.f});
         Pose(kUpperArmR, {0.f, 0.f, 160.f});
-        if (Transform* skelet = _bones[kSkelet].get())
-            skelet->SetLocalPosition(_rest[kSkelet] +
-                                     glm::vec3(0.f, 0.25f * std::fabs(std::sin(2.f * kPi * t)), 0.f));
+        Pose(kThighL, {-40.f * air, 0.f, 0.f});
+        Pose(kThighR, {-40.f * air, 0.f, 0.f});
+        Pose(kCalfL, {70.f * air, 0.f, 0.f});
+        Pose(kCalfR, {70.f * air, 0.f, 0.f});
         return;
     }
     if (state.rfind("Dance", 0) == 0) {
         const float s = std::sin(2.f * kPi * t);
         if (clip == "dance_hop") {
-            if (Transform* skelet = _bones[kSkelet].get())
-                skelet->SetLocalPosition(_rest[kSkelet] + glm::vec3(0.f, 0.2f * std::fabs(s), 0.f));
-            Pose(kUpperArmL, {0.f, 0.f, -60.f});
-            Pose(kUpperArmR, {0.f, 0.f, 60.f});
+            // Hops from foot to foot, arms out like wings.
+            Lift({0.f, 0.2f * std::fabs(s), 0.f});
+            Pose(kThighL, {s > 0.f ? -50.f * s : 0.f, 0.f, 0.f});
+            Pose(kThighR, {s < 0.f ? 50.f * s : 0.f, 0.f, 0.f});
+            Pose(kCalfL, {s > 0.f ? 80.f * s : 0.f, 0.f, 0.f});
+            Pose(kCalfR, {s < 0.f ? -80.f * s : 0.f, 0.f, 0.f});
+            Pose(kUpperArmL, {0.f, 0.f, -70.f - 20.f * s});
+            Pose(kUpperArmR, {0.f, 0.f, 70.f - 20.f * s});
         } else if (clip == "dance_sway") {
-            Pose(kSpine, {0.f, 0.f, 15.f * s});
-            Pose(kUpperArmL, {0.f, 0.f, -40.f - 30.f * s});
-            Pose(kUpperArmR, {0.f, 0.f, 40.f - 30.f * s});
+            // Sways the hips side to side, arms swinging overhead with it.
+            Lift({0.08f * s, 0.f, 0.f});
+            Pose(kSpine, {0.f, 0.f, 18.f * s});
+            Pose(kUpperArmL, {0.f, 0.f, -120.f - 30.f * s});
+            Pose(kUpperArmR, {0.f, 0.f, 120.f - 30.f * s});
+            Pose(kLowerArmL, {0.f, 0.f, -30.f});
+            Pose(kLowerArmR, {0.f, 0.f, 30.f});
         } else {
+            // Waves one arm high overhead and turns on the spot with it.
+            Pose(kSkelet, {0.f, 25.f * s, 0.f});
             Pose(kUpperArmR, {0.f, 0.f, 150.f});
-            Pose(kLowerArmR, {0.f, 0.f, 30.f * s});
+            Pose(kLowerArmR, {0.f, 0.f, 35.f * s});
+            Pose(kUpperArmL, {0.f, 0.f, -20.f});
+            Pose(kThighL, {-20.f * std::max(0.f, s), 0.f, 0.f});
+            Pose(kCalfL, {40.f * std::max(0.f, s), 0.f, 0.f});
         }
         return;
     }
@@ -121,13 +162,17 @@ void SoldierPose::Update() {
         if (landed && table && table->particlesRefDict.count(ParticlesEnum::FootSteps))
             if (auto* controller = gameObject().GetComponent<AnimationController>()) controller->FootStep();
         const float s = std::sin(_runPhase);
-        Pose(kThighL, {35.f * s, 0.f, 0.f});
-        Pose(kThighR, {-35.f * s, 0.f, 0.f});
-        Pose(kCalfL, {30.f * std::max(0.f, -s), 0.f, 0.f});
-        Pose(kCalfR, {30.f * std::max(0.f, s), 0.f, 0.f});
-        Pose(kUpperArmL, {-30.f * s, 0.f, 0.f});
-        Pose(kUpperArmR, {30.f * s, 0.f, 0.f});
-        Pose(kSpine, {8.f, 0.f, 0.f});
+        // The body rises off each stride's push and leans into the run; elbows bent, arms pumping.
+        Lift({0.f, 0.08f * std::fabs(std::cos(_runPhase)), 0.f});
+        Pose(kThighL, {40.f * s, 0.f, 0.f});
+        Pose(kThighR, {-40.f * s, 0.f, 0.f});
+        Pose(kCalfL, {45.f * std::max(0.f, -s), 0.f, 0.f});
+        Pose(kCalfR, {45.f * std::max(0.f, s), 0.f, 0.f});
+        Pose(kUpperArmL, {-35.f * s, 0.f, 0.f});
+        Pose(kUpperArmR, {35.f * s, 0.f, 0.f});
+        Pose(kLowerArmL, {-50.f, 0.f, 0.f});
+        Pose(kLowerArmR, {-50.f, 0.f, 0.f});
+        Pose(kSpine, {12.f, 0.f, 0.f});
     }
 }
 

@@ -1,5 +1,6 @@
 #include "units/tank.hpp"
 
+#include "audio/sound_clips.hpp"
 #include "units/entity.hpp"
 
 namespace mf {
@@ -24,6 +25,7 @@ void Tank::Init(AnimationController* animationController) {
     _baseAttackSpeed = 0.3f;
     _ulvlFactorAttackSpeed = 0.8f;
     _ulvlFactorHealth = 0.1f;
+    _attackPackName = SoundClips::kTankAttack.name;
     DrawWeapon();
     WearHat();
 }

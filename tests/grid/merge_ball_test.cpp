@@ -5,6 +5,8 @@
 
 #include "grid/grid_fixture.hpp"
 #include "grid/merge_ball.hpp"
+#include "platform/particles.hpp"
+#include "platform/render.hpp"
 #include "platform/trail.hpp"
 
 namespace mf::testing {
@@ -77,9 +79,16 @@ TEST_F(Ball, RidesWithTheSurvivorAndDisappearsFiveSecondsAfterArriving) {
     Entity& target = Target({0.5f, 0.f, 0.f});
     MergeBall& ball = Fire({0.f, 0.f, 0.f}, target);
     Ref<GameObject> object(ball.gameObject());
+    const MeshRenderer& sphere = *ball.gameObject().GetComponent<MeshRenderer>();
+    const ParticleSystem& glow = *ball.gameObject().GetComponentInChildren<ParticleSystem>(true);
+    engine.Tick(kFrame);
+    EXPECT_TRUE(sphere.visible() && glow.isPlaying()) << "it glows on its way";
     for (int i = 0; i < 30 && !ball.arrived(); ++i)
         engine.Tick(kFrame);
     ASSERT_TRUE(ball.arrived());
+    // Spent on arrival: only the fading trail and sparks stay with the survivor, no ball stuck on it.
+    EXPECT_FALSE(sphere.visible());
+    EXPECT_FALSE(glow.isPlaying());
     const glm::vec3 before = ball.transform().position();
     target.transform().SetPosition(target.transform().position() + glm::vec3(1.f, 0.f, 0.f));
     // 4.83 s.

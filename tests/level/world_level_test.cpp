@@ -14,6 +14,7 @@
 #include "level/map_loader.hpp"
 #include "level/plane_salt.hpp"
 #include "platform/log.hpp"
+#include "platform/render.hpp"
 #include "temp_data.hpp"
 
 namespace mf {
@@ -118,6 +119,21 @@ TEST_F(WorldLevelTest, DecorKeepsClearOfTheTrackAndTheCastleArea) {
         EXPECT_GE(tile->transform().childCount(), 25);
     ASSERT_TRUE(loader->bossGround());
     EXPECT_NE(loader->bossGround()->transform().Find("Castle"), nullptr);
+}
+
+// The side walls melt into the landscape's haze: unlit, in the fog colour the landscape chose.
+TEST_F(WorldLevelTest, TheWallsWearTheLandscapesFogColour) {
+    Build(json{{"width", 1}, {"height", 3}, {"map", {{0}, {0}, {0}}}});
+    ASSERT_TRUE(loader->landscape());
+    const Color fog = loader->landscape()->GetComponent<PlaneSalt>()->_fogColor;
+    ASSERT_EQ(engine->renderSettings().fogColor, fog);
+    ASSERT_EQ(loader->wallList.size(), 3u);
+    for (const Ref<GameObject>& wall : loader->wallList) {
+        const MeshRenderer* r = wall->GetComponent<MeshRenderer>();
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(glm::vec3(r->color), glm::vec3(fog));
+        EXPECT_TRUE(r->emissive);
+    }
 }
 
 }  // namespace

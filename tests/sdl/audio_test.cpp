@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <SDL.h>
 
 #include "audio/sound_clips.hpp"
@@ -51,10 +53,15 @@ TEST(SdlAudio, EverySoundOfTheGameIsThereAndPlays) {
     audio->PlayOneShot("warrior0", {1.f, 0.f, 2.f});
     audio->PlayOneShot("Entity/Merge", {-1.f, 0.f, 2.f});
     EXPECT_EQ(audio->playingCount(), 2);
-    // More requests than channels: the oldest give way, nothing fails.
+    // A pack asked for many times at once: each of its clips sounds once, nothing fails.
     for (int i = 0; i < SdlAudio::kChannels + 8; ++i)
         audio->PlayOneShot("EntityDeath", {0.f, 0.f, 0.f});
-    EXPECT_EQ(audio->playingCount(), SdlAudio::kChannels);
+    EXPECT_EQ(audio->playingCount(), 2 + SoundClips::kEntityDeath.count);
+    // Every different sound at once: each has its voice up to the limit (where the oldest give way).
+    const std::vector<std::string> keys = SoundClips::AllKeys();
+    for (const std::string& clip : keys)
+        audio->PlayOneShot(clip, {0.f, 0.f, 0.f});
+    EXPECT_EQ(audio->playingCount(), std::min(SdlAudio::kChannels, static_cast<int>(keys.size())));
 }
 
 }  // namespace

@@ -74,10 +74,30 @@ TEST_P(TutoMoveLayout, TheBarIsHalfTheScreenAboveTheGridAndTheHandSwingsBetweenI
     EXPECT_NEAR(hint().posX1(), -sw / 4.f + sw / 30.f, 1e-3f);
     EXPECT_NEAR(hint().posX2(), sw / 4.f, 1e-3f);
 
-    // A later layout (the grid re-laid out) leaves the hint as it is.
+    // A later layout on the same screen keeps the sizes and the hand's height over the bar.
     hint().CustomInit(gridTop + 100.f);
     EXPECT_FLOAT_EQ(HintHand().size().x, d);
     EXPECT_FLOAT_EQ(HintBar().size().x, sw / 2.f);
+    EXPECT_FLOAT_EQ(HintHand().anchoredPosition().y, d * 0.5f);
+}
+
+// The window resized while the level plays: the grid lays itself out again and the hint follows it.
+TEST_F(TutorialTest, TheHintFollowsALiveResize) {
+    StartLevel({{2, 0, "warrior"}});
+    const float firstBar = HintBar().size().x;
+    for (const glm::ivec2 screen : {glm::ivec2(720, 1280), glm::ivec2(480, 1040), glm::ivec2(540, 960)}) {
+        SCOPED_TRACE(screen.x);
+        engine.SetScreenSize(screen);
+        Frames(2);
+        const float sw = static_cast<float>(screen.x);
+        EXPECT_FLOAT_EQ(HintBar().size().x, sw / 2.f);
+        EXPECT_NEAR(hint().posX2(), sw / 4.f, 1e-3f);
+        EXPECT_FLOAT_EQ(HintHand().size().x, sw / 6.f);
+        EXPECT_FLOAT_EQ(HintHand().anchoredPosition().y, sw / 12.f) << "the hand does not creep upwards";
+        const float x = HintHand().anchoredPosition().x;
+        EXPECT_TRUE(x >= hint().posX1() - 1e-3f && x <= hint().posX2() + 1e-3f) << "swings on the new bar";
+    }
+    EXPECT_FLOAT_EQ(HintBar().size().x, firstBar);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TutoMoveLayout,

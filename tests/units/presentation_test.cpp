@@ -1,6 +1,8 @@
 // How a soldier looks: its bones, the weapon and hat its class puts in the hand and on the head, the
 // particle effects and splashes it leaves, its dances, the final explosion, and the side-colour tint.
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -11,6 +13,7 @@
 #include "units/animation_controller.hpp"
 #include "units/animations_reference.hpp"
 #include "units/animator_overrider.hpp"
+#include "units/boss_look.hpp"
 #include "units/color_manager.hpp"
 #include "units/color_worker.hpp"
 #include "units/particles_reference.hpp"
@@ -50,8 +53,10 @@ TEST_F(UnitsTest, SoldierTemplateIsASmallTaggedSoldierWithTheBonesTheClassesUse)
         top = std::max(top, t.position().y + half);
         bottom = std::min(bottom, t.position().y - half);
     }
-    EXPECT_GT(top - bottom, 0.15f);
-    EXPECT_LT(top - bottom, 0.22f);
+    // A size taller than its collider, so it reads on a phone, but no giant.
+    const float boxHeight = trigger->size.y * soldier.transform().localScale().y;
+    EXPECT_GT(top - bottom, boxHeight * 1.1f);
+    EXPECT_LT(top - bottom, boxHeight * 1.4f);
     EXPECT_NEAR(bottom, 0.f, 0.01f) << "stands on the ground";
 }
 
@@ -95,7 +100,7 @@ TEST_F(UnitsTest, ClassesPutTheirWeaponInTheMainHandAndTheirHatOnTheHead) {
         // Worn 0.04 above the head bone as the soldier stood when it was dressed.
         const glm::vec3 expected = headAtDressing + glm::vec3(0.f, 0.04f, 0.f);
         const float grow = body.transform().localScale().x / 0.075f;  // the level's size came after
-        EXPECT_NEAR(hat->localPosition().y * 0.075f, 0.04f, 1e-5f);
+        EXPECT_NEAR(hat->localPosition().y * head.lossyScale().y, 0.04f, 1e-5f);
         EXPECT_NEAR(hat->localPosition().x, 0.f, 1e-5f);
         EXPECT_FLOAT_EQ(grow, 1.f);
         EXPECT_NEAR(glm::distance(hat->position(), expected), 0.f, 1e-4f);
@@ -131,7 +136,6 @@ TEST_F(UnitsTest, TankClassCarriesAShieldAndAMinerHat) {
     EXPECT_EQ(tank.warClassId, WarClassEnum::Tank);
     EXPECT_FLOAT_EQ(tank.maxHealth, 16.f);
     EXPECT_FLOAT_EQ(tank.dps, 0.f);
-    EXPECT_TRUE(tank._attackPackName.empty());
     const Transform& hand = *soldier.transform().Find(WarClass::kRightHandPath);
     EXPECT_EQ(hand.GetChild(hand.childCount() - 1).gameObject().name, "Shield");
     const Transform& head = *soldier.transform().Find(WarClass::kHeadPath);
@@ -140,6 +144,40 @@ TEST_F(UnitsTest, TankClassCarriesAShieldAndAMinerHat) {
     const float before = victim.warClass->health;
     InFrame([&] { tank.Attack(victim); });
     EXPECT_FLOAT_EQ(victim.warClass->health, before - 3.f);
+}
+
+// Each class's blow is heard once, from its own pack, where the attacker stands; the strict pack lookup
+// would throw on a class whose pack is missing.
+TEST_F(UnitsTest, EveryClassAttackPlaysItsOwnSoundAtTheAttacker) {
+    const struct {
+        const char* name;
+        std::function<WarClass&(Entity&)> attach;
+        const char* pack;
+    } cases[] = {
+        {"warrior", [](Entity& s) -> WarClass& { return *s.warClass; }, "warrior0"},
+        {"archer", [](Entity& s) -> WarClass& { return *s.warClass; }, "archer0"},
+        {"tank",
+         [](Entity& s) -> WarClass& {
+             Tank& tank = s.gameObject().AddComponent<Tank>();
+             tank.Init(s._animationController.get());
+             return tank;
+         },
+         "tank0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Entity& soldier = Enemy(c.name == std::string("archer") ? "archer" : "warrior", 1, {0.3f, 0.f, 9.f});
+        Entity& victim = Enemy("warrior", 1, {0.3f, 0.f, 9.3f});
+        WarClass& warClass = c.attach(soldier);
+        audio().played.clear();
+        InFrame([&] { warClass.Attack(victim); });
+        ASSERT_EQ(SoundCount(c.pack), 1);
+        const auto& played = *std::find_if(audio().played.begin(), audio().played.end(),
+                                           [&](const auto& p) { return p.clip.rfind(c.pack, 0) == 0; });
+        EXPECT_TRUE(played.positional);
+        EXPECT_NEAR(glm::distance(played.position, soldier.transform().position()), 0.f, 1e-5f);
+        EXPECT_EQ(audio().played.size(), 1u) << "one blow, one sound";
+    }
 }
 
 TEST_F(UnitsTest, HitEffectStandsJustAboveTheGroundOnTheTarget) {
@@ -305,6 +343,171 @@ TEST_F(UnitsTest, PoseRunsWhileWalkingAndLiesDownWhenDead) {
     Frames(30);
     const glm::vec3 up = ally.transform().Find("Skelet.c")->up();
     EXPECT_LT(std::abs(up.y), 0.2f) << "lying on the ground";
+}
+
+}  // namespace
+}  // namespace mf::testing
+
+namespace mf::testing {
+namespace {
+
+const MeshRenderer& PartNamed(const Entity& soldier, const std::string& name) {
+    for (const MeshRenderer* r : soldier.gameObject().GetComponentsInChildren<MeshRenderer>(true))
+        if (r->gameObject().name == name) return *r;
+    throw std::out_of_range("no part " + name);
+}
+
+// The side shows on the whole figure: sleeves and trousers in shades of the tunic's colour, the skin not.
+TEST_F(UnitsTest, SleevesAndTrousersTakeShadesOfTheSideColour) {
+    Grid(1, 1, json::array({json::array({Card("warrior", 1)})}));
+    const Entity& ally = Ally();
+    const Entity& enemy = Enemy("warrior", 1, {0.f, 0.f, 9.f});
+    for (const Entity* soldier : {&ally, &enemy}) {
+        const Color side = soldier->isAlly ? Entity::allyColor : Entity::enemyColor;
+        SCOPED_TRACE(soldier->isAlly ? "ally" : "enemy");
+        EXPECT_TRUE(Approximately(PartNamed(*soldier, "Tunic").color, side));
+        for (const char* part : {"UpperArmMesh", "ThighMesh", "CalfMesh"}) {
+            const Color c = PartNamed(*soldier, part).color;
+            const glm::vec3 ratio = glm::vec3(c) / glm::max(glm::vec3(side), glm::vec3(1e-3f));
+            EXPECT_NEAR(ratio.r, ratio.g, 0.02f) << part << ": a shade of the side colour, same hue";
+            EXPECT_NEAR(ratio.g, ratio.b, 0.02f) << part;
+            EXPECT_GT(ratio.r, 0.4f) << part;
+        }
+        EXPECT_FALSE(Approximately(PartNamed(*soldier, "HeadMesh").color, side)) << "skin stays skin";
+    }
+}
+
+// The boss: a bigger figure with a crown and a bar that drains as it is hit, its collider untouched; a
+// squad soldier beside it has none of it.
+TEST_F(UnitsTest, TheBossStandsOutWithACrownAndAHealthBarButKeepsItsCollider) {
+    Entity& boss = Enemy("warrior", 1, {0.f, 0.f, 9.f}, true);
+    Entity& squad = Enemy("warrior", 1, {0.5f, 0.f, 9.f});
+    Frames(1);
+    const BossLook& look = *boss.gameObject().GetComponent<BossLook>();
+    ASSERT_TRUE(look.shown());
+    EXPECT_FALSE(squad.gameObject().GetComponent<BossLook>()->shown());
+    const float bossBody = boss.transform().Find("Skelet.c")->lossyScale().y;
+    const float squadBody = squad.transform().Find("Skelet.c")->lossyScale().y;
+    EXPECT_NEAR(bossBody / squadBody, BossLook::kBodyScale, 1e-4f);
+    EXPECT_TRUE(Approximately(boss.gameObject().GetComponent<Collider>()->size,
+                              squad.gameObject().GetComponent<Collider>()->size));
+    EXPECT_NE(boss.transform().Find(std::string(WarClass::kHeadPath) + "/Crown"), nullptr);
+    EXPECT_EQ(squad.transform().Find(std::string(WarClass::kHeadPath) + "/Crown"), nullptr);
+
+    EXPECT_FLOAT_EQ(look.barFill(), 1.f);
+    InFrame([&] { boss.warClass->TakeDamage(boss.warClass->maxHealth * 0.25f); });
+    Frames(1);
+    EXPECT_NEAR(look.barFill(), 0.75f, 1e-4f);
+    const Transform* bar = boss.transform().Find("BossHealthBar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_GT(bar->position().y, PartNamed(boss, "HeadMesh").transform().position().y) << "over the head";
+}
+
+}  // namespace
+}  // namespace mf::testing
+
+namespace mf::testing {
+namespace {
+
+// Every clip moves the body its own way: no two of the attacks, the flinch, the cheer and the three
+// dances come out as the same pose, and none is the standing pose. Sampled on a soldier whose fight
+// logic is switched off, so only the animator drives it.
+TEST_F(UnitsTest, EveryClipStrikesAPoseOfItsOwn) {
+    const char* bones[] = {
+        "Skelet.c",
+        "Skelet.c/root/pelvis/spine_01",
+        "Skelet.c/root/pelvis/thigh_l",
+        "Skelet.c/root/pelvis/thigh_r",
+        "Skelet.c/root/pelvis/thigh_l/calf_l",
+        "Skelet.c/root/pelvis/spine_01/spine_02/spine_03/clavicle_l/upperarm_l",
+        "Skelet.c/root/pelvis/spine_01/spine_02/spine_03/clavicle_r/upperarm_r",
+        "Skelet.c/root/pelvis/spine_01/spine_02/spine_03/clavicle_r/upperarm_r/lowerarm_r"};
+    const struct {
+        const char* state;
+        WarClassEnum warClass;
+    } clips[] = {{"Attack", WarClassEnum::Warrior},    {"Attack", WarClassEnum::Archer},
+                 {"KnockBack", WarClassEnum::Warrior}, {"Victory1", WarClassEnum::Warrior},
+                 {"Dance1", WarClassEnum::Warrior},    {"Dance2", WarClassEnum::Warrior},
+                 {"Dance3", WarClassEnum::Warrior}};
+    // The pose at a few moments of the clip, as one long vector of bone angles and the body's offset.
+    const auto Sample = [&](const char* state, WarClassEnum warClass) {
+        GameObject& body = engine.Instantiate(SoldierTemplate());
+        body.GetComponent<Entity>()->SetEnabled(false);
+        body.GetComponent<AnimationController>()->SetEnabled(false);
+        Animator& animator = *body.GetComponent<Animator>();
+        animator.controller = std::make_shared<AnimatorController>(*ClassAnimation(warClass));
+        animator.Play(state);
+        std::vector<float> pose;
+        for (int moment = 0; moment < 4; ++moment) {
+            Frames(5);
+            for (const char* path : bones) {
+                const Transform& bone = *body.transform().Find(path);
+                const glm::vec3 euler = glm::degrees(glm::eulerAngles(bone.localRotation()));
+                pose.insert(pose.end(), {euler.x, euler.y, euler.z});
+            }
+            const glm::vec3 at = body.transform().Find("Skelet.c")->localPosition() * 100.f;
+            pose.insert(pose.end(), {at.x, at.y, at.z});
+        }
+        engine.Destroy(body);
+        return pose;
+    };
+    const auto Distance = [](const std::vector<float>& a, const std::vector<float>& b) {
+        float d = 0.f;
+        for (size_t i = 0; i < a.size(); ++i)
+            d = std::max(d, std::fabs(a[i] - b[i]));
+        return d;
+    };
+    std::vector<std::vector<float>> poses;
+    for (const auto& c : clips)
+        poses.push_back(Sample(c.state, c.warClass));
+    const std::vector<float> standing = Sample("Fast Run", WarClassEnum::Warrior);  // not walking: stands
+    for (size_t i = 0; i < poses.size(); ++i) {
+        EXPECT_GT(Distance(poses[i], standing), 20.f) << clips[i].state << " " << i << " looks like standing";
+        for (size_t j = i + 1; j < poses.size(); ++j)
+            EXPECT_GT(Distance(poses[i], poses[j]), 20.f)
+                << clips[i].state << " " << i << " ~ " << clips[j].state << " " << j;
+    }
+}
+
+}  // namespace
+}  // namespace mf::testing
+
+namespace mf::testing {
+namespace {
+
+// Gear tells the level: the sword's blade and the bow are plain at levels 1-2, change at 3 and again
+// at 5; a soldier that merges up changes with its level.
+TEST_F(UnitsTest, WeaponsAndHatsShowTheMergeLevelByTier) {
+    const auto Colours = [&](const Entity& soldier, const char* part) {
+        for (const MeshRenderer* r : soldier.gameObject().GetComponentsInChildren<MeshRenderer>(true))
+            if (r->gameObject().name == part) return glm::vec3(r->color);
+        ADD_FAILURE() << "no " << part;
+        return glm::vec3(-1.f);
+    };
+    for (const auto& [warClass, part] :
+         {std::pair{"warrior", "Blade"}, std::pair{"archer", "Limbs"}, std::pair{"warrior", "Helmet"}}) {
+        SCOPED_TRACE(std::string(warClass) + " " + part);
+        std::vector<glm::vec3> byLevel;
+        for (int level = 1; level <= 5; ++level) {
+            const Entity& soldier = Enemy(warClass, level, {0.3f * static_cast<float>(level), 0.f, 9.f});
+            Frames(1);
+            byLevel.push_back(Colours(soldier, part));
+        }
+        EXPECT_EQ(byLevel[0], byLevel[1]) << "levels 1 and 2 share a tier";
+        EXPECT_EQ(byLevel[2], byLevel[3]);
+        EXPECT_NE(byLevel[0], byLevel[2]);
+        EXPECT_NE(byLevel[2], byLevel[4]);
+        EXPECT_NE(byLevel[0], byLevel[4]);
+    }
+    Entity& growing = Enemy("warrior", 1, {0.f, 0.f, 12.f});
+    Frames(1);
+    const glm::vec3 plain = Colours(growing, "Blade");
+    growing.stats->SetMergeLevel(3);
+    Frames(1);
+    EXPECT_NE(Colours(growing, "Blade"), plain);
+    growing.stats->SetMergeLevel(1);
+    Frames(1);
+    EXPECT_EQ(Colours(growing, "Blade"), plain) << "back to the authored colours";
 }
 
 }  // namespace

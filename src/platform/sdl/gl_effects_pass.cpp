@@ -144,7 +144,7 @@ void EffectsPass::AddParticles(const ParticleSystem& system, const FrameContext&
         const float size = p.size * (1.f + (endSize - 1.f) * life);
         const glm::vec3 center = system.ParticleWorldPosition(p);
         if (!(size > 0.f) || !Finite(center)) continue;
-        _particles.push_back({frame.ViewDepth(center), {center, size, color}});
+        _particles.push_back({frame.ViewDepth(center), {center, system.additive ? -size : size, color}});
     }
 }
 

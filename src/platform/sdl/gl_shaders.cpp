@@ -179,11 +179,15 @@ uniform vec3 uUp;
 out vec3 vWorld;
 out vec2 vCorner;
 out vec4 vColor;
+out float vGlow;
 void main() {
-    vec3 world = aCenter + (uRight * aCorner.x + uUp * aCorner.y) * aSize;
+    // A negative size marks a glowing (additive) particle.
+    float size = abs(aSize);
+    vec3 world = aCenter + (uRight * aCorner.x + uUp * aCorner.y) * size;
     vWorld = world;
     vCorner = aCorner * 2.0;
     vColor = aColor;
+    vGlow = aSize < 0.0 ? 1.0 : 0.0;
     gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
@@ -194,13 +198,17 @@ std::string ParticleFragment() {
 in vec3 vWorld;
 in vec2 vCorner;
 in vec4 vColor;
+in float vGlow;
 out vec4 oColor;
 void main() {
     float d = length(vCorner);
-    float cover = clamp((1.0 - d) / max(fwidth(d), 1e-4), 0.0, 1.0);
-    float shade = mix(1.0, 0.82, d * d);  // a little roundness
-    float a = vColor.a * cover;
-    oColor = ApplyFog(vec4(vColor.rgb * shade * a, a), vWorld);
+    // A soft puff: full in the middle, thinning out to nothing at the rim.
+    float soft = 1.0 - smoothstep(0.15, 1.0, d);
+    float a = vColor.a * soft * soft;
+    vec4 c = ApplyFog(vec4(vColor.rgb * a, a), vWorld);
+    // Premultiplied with no coverage adds light instead of covering: glows brighten what is behind.
+    if (vGlow > 0.5) c = vec4(vColor.rgb * a * (1.0 - FogFactor(vWorld)), 0.0);
+    oColor = c;
 }
 )";
 }

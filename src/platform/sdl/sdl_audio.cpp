@@ -5,32 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/log.hpp"
 
 namespace mf::sdl {
-
-namespace {
-// Sounds further than this to the side come out of one speaker only.
-constexpr float kPanWidth = 6.f;
-// Up to this distance a sound plays at full volume; beyond, it fades to kFarVolume.
-constexpr float kNearDistance = 10.f;
-constexpr float kFadeDistance = 40.f;
-constexpr float kFarVolume = 0.35f;
-}  // namespace
-
-StereoGain PanFor(glm::vec3 position, glm::vec3 listener) {
-    StereoGain g;
-    const glm::vec3 d = position - listener;
-    if (!std::isfinite(d.x) || !std::isfinite(d.y) || !std::isfinite(d.z)) return g;
-    const float pan = std::clamp(d.x / kPanWidth, -1.f, 1.f);
-    g.left = std::min(1.f, 1.f - pan);
-    g.right = std::min(1.f, 1.f + pan);
-    const float far = std::clamp((glm::length(d) - kNearDistance) / kFadeDistance, 0.f, 1.f);
-    g.volume = 1.f - far * (1.f - kFarVolume);
-    return g;
-}
 
 std::unique_ptr<SdlAudio> SdlAudio::Open(const ClipSource* clips) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -46,87 +26,86 @@ std::unique_ptr<SdlAudio> SdlAudio::Open(const ClipSource* clips) {
     audio->_open = true;
     Uint16 format = AUDIO_S16SYS;
     Mix_QuerySpec(&audio->_rate, &format, &audio->_outputChannels);
-    Mix_AllocateChannels(kChannels);
-
-    if (!clips) return audio;
-    for (const std::string& name : clips->Names()) {
-        std::vector<float> mono = clips->Samples(name, audio->_rate);
-        if (mono.empty()) continue;
-        // The mixer plays raw chunks only in the device's own format: convert once here.
-        SDL_AudioCVT cvt;
-        if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, audio->_rate, format,
-                              static_cast<Uint8>(audio->_outputChannels), audio->_rate) < 0)
-            continue;
-        Clip clip;
-        const size_t bytes = mono.size() * sizeof(float);
-        clip.samples.resize(bytes * static_cast<size_t>(std::max(cvt.len_mult, 1)));
-        std::memcpy(clip.samples.data(), mono.data(), bytes);
-        cvt.buf = clip.samples.data();
-        cvt.len = static_cast<int>(bytes);
-        if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) continue;
-        clip.samples.resize(static_cast<size_t>(cvt.needed ? cvt.len_cvt : cvt.len));
-        clip.chunk = Mix_QuickLoad_RAW(clip.samples.data(), static_cast<Uint32>(clip.samples.size()));
-        if (!clip.chunk) continue;
-        audio->_chunks.emplace(name, std::move(clip));
-        if (const size_t slash = name.find('/'); slash != std::string::npos)
-            audio->_packs[name.substr(0, slash)].clips.push_back(name);
+    if (format != AUDIO_S16SYS || audio->_outputChannels < 1) {
+        Log::Warning("audio: the device offers no 16-bit output, the game runs silent");
+        return audio;
     }
+    audio->_mix = std::make_unique<AudioMix>(kChannels, audio->_rate);
+    if (clips)
+        for (const std::string& name : clips->Names()) {
+            std::vector<float> mono = clips->Samples(name, audio->_rate);
+            if (mono.empty()) continue;
+            audio->_clips.emplace(name, std::make_shared<const std::vector<float>>(std::move(mono)));
+            if (const size_t slash = name.find('/'); slash != std::string::npos)
+                audio->_packs[name.substr(0, slash)].clips.push_back(name);
+        }
+    // The mixer's own channels stay idle: every sound goes through our bus, fed to the device here.
+    Mix_HookMusic(&SdlAudio::Feed, audio.get());
     return audio;
 }
 
 SdlAudio::~SdlAudio() {
     if (!_open) return;
-    Mix_HaltChannel(-1);
-    for (auto& [name, clip] : _chunks)
-        Mix_FreeChunk(clip.chunk);  // the samples are ours: freed below
-    _chunks.clear();
+    Mix_HookMusic(nullptr, nullptr);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-Mix_Chunk* SdlAudio::Find(const std::string& clip) {
-    auto it = _chunks.find(clip);
-    if (it == _chunks.end())
-        if (const auto pack = _packs.find(clip); pack != _packs.end() && !pack->second.clips.empty()) {
-            Pack& p = pack->second;
-            it = _chunks.find(p.clips[p.next++ % p.clips.size()]);
+void SdlAudio::Feed(void* self, unsigned char* stream, int bytes) {
+    auto& audio = *static_cast<SdlAudio*>(self);
+    const int channels = audio._outputChannels;
+    const size_t frames = static_cast<size_t>(bytes) / (sizeof(int16_t) * static_cast<size_t>(channels));
+    audio._scratch.resize(frames * 2);
+    audio._mix->Render(audio._scratch.data(), frames);
+    auto* out = reinterpret_cast<int16_t*>(stream);
+    for (size_t f = 0; f < frames; ++f) {
+        const float l = audio._scratch[2 * f], r = audio._scratch[2 * f + 1];
+        int16_t* frame = out + f * static_cast<size_t>(channels);
+        if (channels == 1) {
+            frame[0] = static_cast<int16_t>(std::lround(0.5f * (l + r) * 32767.f));
+            continue;
         }
-    return it == _chunks.end() ? nullptr : it->second.chunk;
+        frame[0] = static_cast<int16_t>(std::lround(l * 32767.f));
+        frame[1] = static_cast<int16_t>(std::lround(r * 32767.f));
+        for (int c = 2; c < channels; ++c)
+            frame[c] = 0;
+    }
 }
 
-int SdlAudio::TakeChannel() {
-    int channel = Mix_GroupAvailable(-1);
-    if (channel < 0) channel = Mix_GroupOldest(-1);
-    if (channel >= 0) Mix_HaltChannel(channel);
-    return channel;
+AudioMix::Samples SdlAudio::Find(const std::string& clip) {
+    auto it = _clips.find(clip);
+    if (it == _clips.end())
+        if (const auto pack = _packs.find(clip); pack != _packs.end() && !pack->second.clips.empty()) {
+            Pack& p = pack->second;
+            it = _clips.find(p.clips[p.next++ % p.clips.size()]);
+        }
+    return it == _clips.end() ? nullptr : it->second;
 }
 
 void SdlAudio::PlayOneShot(const std::string& clip, glm::vec3 position, float volume) {
-    Mix_Chunk* chunk = Find(clip);
-    if (!chunk || !(volume > 0.f)) return;
-    const int channel = TakeChannel();
-    if (channel < 0) return;
+    if (!_mix || !(volume > 0.f)) return;
+    AudioMix::Samples samples = Find(clip);
+    if (!samples) return;
     const StereoGain g = PanFor(position, listener());
     const float level = std::clamp(volume, 0.f, 1.f) * g.volume;
-    Mix_Volume(channel, static_cast<int>(std::lround(level * MIX_MAX_VOLUME)));
-    if (_outputChannels >= 2)
-        Mix_SetPanning(channel, static_cast<Uint8>(std::lround(g.left * 255.f)),
-                       static_cast<Uint8>(std::lround(g.right * 255.f)));
-    Mix_PlayChannel(channel, chunk, 0);
+    const bool stereo = _outputChannels >= 2;
+    _mix->Start(std::move(samples), level * (stereo ? g.left : 1.f), level * (stereo ? g.right : 1.f));
 }
 
 void SdlAudio::Play(const std::string& clip, float volume, bool loop) {
-    Mix_Chunk* chunk = Find(clip);
-    if (!chunk || !(volume > 0.f)) return;
-    const int channel = TakeChannel();
-    if (channel < 0) return;
-    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME)));
-    if (_outputChannels >= 2) Mix_SetPanning(channel, 255, 255);
-    Mix_PlayChannel(channel, chunk, loop ? -1 : 0);
+    if (!_mix || !(volume > 0.f)) return;
+    AudioMix::Samples samples = Find(clip);
+    if (!samples) return;
+    const float level = std::clamp(volume, 0.f, 1.f);
+    _mix->Start(std::move(samples), level, level, loop, loop ? clip : std::string());
+}
+
+void SdlAudio::StopLoop(const std::string& clip) {
+    if (_mix) _mix->Stop(clip);
 }
 
 int SdlAudio::playingCount() const {
-    return _open ? Mix_Playing(-1) : 0;
+    return _mix ? _mix->playingCount() : 0;
 }
 
 }  // namespace mf::sdl
