@@ -8,18 +8,12 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/audio_mix.hpp"
 #include "platform/log.hpp"
 
 namespace mf::web {
 
 namespace {
-// The same hearing as the desktop's mixer: full volume near, a gentle fade beyond, one speaker only
-// for sounds far to the side.
-constexpr float kPanWidth = 6.f;
-constexpr float kNearDistance = 10.f;
-constexpr float kFadeDistance = 40.f;
-constexpr float kFarVolume = 0.35f;
-
 EM_JS(void, mf_audio_resume, (), {
     if (typeof AL == 'undefined' || !AL.contexts) return;
     for (var id in AL.contexts) {
@@ -43,6 +37,7 @@ std::unique_ptr<WebAudio> WebAudio::Open(const ClipSource* clips) {
     audio->_context = context;
     audio->_voices.resize(kVoices);
     audio->_voiceStarted.assign(kVoices, 0);
+    audio->_voiceLoop.assign(kVoices, std::string());
     alGenSources(kVoices, audio->_voices.data());
     if (!clips) return audio;
     std::vector<int16_t> pcm;
@@ -119,25 +114,31 @@ void WebAudio::Start(unsigned voice, unsigned buffer, float gain, float pan, boo
     alSourcei(source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
     alSourcePlay(source);
     _voiceStarted[voice] = ++_plays;
+    _voiceLoop[voice].clear();  // a voice taken over ends the loop it held
 }
 
 void WebAudio::PlayOneShot(const std::string& clip, glm::vec3 position, float volume) {
     const unsigned buffer = Find(clip);
     if (!buffer) return;
-    const glm::vec3 d = position - listener();
-    float pan = 0.f, fade = 1.f;
-    if (std::isfinite(d.x) && std::isfinite(d.y) && std::isfinite(d.z)) {
-        pan = std::clamp(d.x / kPanWidth, -1.f, 1.f);
-        const float far = std::clamp((glm::length(d) - kNearDistance) / kFadeDistance, 0.f, 1.f);
-        fade = 1.f - far * (1.f - kFarVolume);
-    }
-    Start(TakeVoice(), buffer, volume * fade, pan, false);
+    // The desktop mixer's hearing: each side's gain from PanFor, turned into a direction to the side.
+    const StereoGain gain = PanFor(position, listener());
+    Start(TakeVoice(), buffer, volume * gain.volume, std::clamp(gain.right - gain.left, -1.f, 1.f), false);
 }
 
 void WebAudio::Play(const std::string& clip, float volume, bool loop) {
     const unsigned buffer = Find(clip);
     if (!buffer) return;
-    Start(TakeVoice(), buffer, volume, 0.f, loop);
+    const unsigned voice = TakeVoice();
+    Start(voice, buffer, volume, 0.f, loop);
+    if (loop) _voiceLoop[voice] = clip;
+}
+
+void WebAudio::StopLoop(const std::string& clip) {
+    for (size_t i = 0; i < _voices.size(); ++i) {
+        if (_voiceLoop[i] != clip) continue;
+        alSourceStop(_voices[i]);
+        _voiceLoop[i].clear();
+    }
 }
 
 }  // namespace mf::web

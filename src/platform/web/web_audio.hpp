@@ -1,8 +1,8 @@
 #pragma once
 // Sound in the browser through emscripten's OpenAL (Web Audio underneath): every clip of the clip source
-// is rendered once at start-up into a buffer; one-shots at a point are panned by the point's side of the
-// listener and fade a little with distance, as on the desktop. Clips are named "pack/name"; a bare pack
-// name plays the pack's clips in turn.
+// is rendered once at start-up into a buffer; one-shots at a point are heard as the desktop's mixer
+// hears them (PanFor): panned by the point's side of the listener, fading a little with distance. Clips are
+// named "pack/name"; a bare pack name plays the pack's clips in turn.
 //
 // Browsers keep a page's sound suspended until the player first touches it: `Resume` is called from
 // inside a touch, click or key handler, the only place the browser allows it.
@@ -31,6 +31,7 @@ public:
 
     void PlayOneShot(const std::string& clip, glm::vec3 position, float volume = 1.f) override;
     void Play(const std::string& clip, float volume, bool loop) override;
+    void StopLoop(const std::string& clip) override;
 
     static void Resume();
 
@@ -54,6 +55,7 @@ private:
     std::unordered_map<std::string, Pack> _packs;
     std::vector<unsigned> _voices;
     std::vector<unsigned long long> _voiceStarted;  // play order, to pick the oldest
+    std::vector<std::string> _voiceLoop;            // the clip a voice loops, empty for a one-shot
     unsigned long long _plays = 0;
 };
 
