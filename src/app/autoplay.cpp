@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/bot_persona.hpp"
 #include "app/game_app.hpp"
 #include "app/world_hash.hpp"
 #include "army/army_position.hpp"
@@ -67,7 +68,10 @@ private:
 
 class Bot {
 public:
-    Bot(Engine& engine, bool merge) : _engine(engine), _finger(engine), _merge(merge) {}
+    Bot(Engine& engine, bool merge, uint64_t seed)
+        : _engine(engine), _finger(engine), _merge(merge), _persona(seed) {}
+
+    const BotPersona& persona() const { return _persona; }
 
     // Called before every frame.
     void Drive() {
@@ -83,6 +87,11 @@ public:
             _cooldown = 0;
             _waitFrames = 0;
             _committedZ = -1e9f;
+            _mergeIn = -1;
+            _pauseLeft = 0;
+            _goDelay = -1;
+            // A new level: the player takes it in before the first touch.
+            _pressIn = _persona.Reaction() + _persona.Pause();
         }
         if (fight->isFinished) {
             _drag = {};
@@ -105,7 +114,7 @@ public:
             return;
         }
         const Plan plan = LookAhead(*fight);
-        if (_merge && plan.clearForMerge && fight->isGameStarted && StartMergeDrag(*fight, fight->isFighting))
+        if (_merge && plan.clearForMerge && fight->isGameStarted && ConsiderMerge(*fight, fight->isFighting))
             return;
         Advance(*fight, plan);
     }
@@ -115,8 +124,8 @@ private:
         enum class Phase { None, Lift, Press, Slide, Drop } phase = Phase::None;
         glm::vec2 from{0.f}, to{0.f};
         int frame = 0;
+        int slideFrames = 10;
     };
-    static constexpr int kSlideFrames = 10;
     // How far ahead of the front rank a blade is planned for.
     static constexpr float kLookAhead = 1.6f;
     static constexpr float kMargin = 0.012f;
@@ -164,12 +173,16 @@ private:
     }
 
     void TapNowAndThen() {
-        // The end screen, the chest and anything else between levels wait for a touch.
-        ++_tapClock;
-        if (_tapClock % 60 == 0)
-            _finger.Press(Screen() * 0.5f);
-        else if (_tapClock % 60 == 5)
-            _finger.Lift();
+        // The end screen, the chest and anything else between levels wait for a touch; a player taps
+        // again after a while when nothing seems to happen.
+        if (_tapIn > 0) {
+            --_tapIn;
+            if (_tapIn == _tapHold) _finger.Lift();
+            return;
+        }
+        _finger.Press(_persona.Land(Screen() * 0.5f, Screen().x * 0.25f));
+        _tapHold = std::max(_persona.Reaction() / 2, 3);
+        _tapIn = 40 + _persona.Reaction() + _persona.Pause() + _tapHold;
     }
 
     // The allies in formation, each as the box between its body and its anchor.
@@ -258,11 +271,15 @@ private:
         return plan;
     }
 
-    // Soldiers a blade would catch if the army walked on from now at `shift` sideways, or (walk
-    // false) if it stood still for the blade's full round trip.
-    static int Hits(const Plan& plan, float shift, bool walk) {
+    // Soldiers a blade would catch if the army walked on `delay` seconds from now at `shift`
+    // sideways, or (walk false) if it stood still for the blade's full round trip.
+    static int Hits(const Plan& plan, float shift, bool walk, float delay = 0.f) {
         std::vector<Blade> blades = plan.blades;
         if (blades.empty()) return 0;
+        constexpr float kDelayStep = 1.f / 60.f;
+        for (int frame = 0; frame * kDelayStep < delay; ++frame)
+            for (Blade& b : blades)
+                b.Step(kDelayStep);
         std::vector<bool> hit(plan.bodies.size(), false);
         constexpr float dt = 0.02f;
         float longest = 0.f;
@@ -337,10 +354,14 @@ private:
     // Picks a pair of equal cards worth merging now and drags one onto the other. A merge keeps a
     // warrior pair's damage and health and heals a hurt pair; an archer pair loses some of both. So
     // between fights every merge that costs nothing is made at once; a costly one only when a
-    // defeated enemy would otherwise find no free slot.
-    bool StartMergeDrag(const FightManager& fight, bool fighting) {
+    // defeated enemy would otherwise find no free slot. The player sees the pair a reaction time
+    // before the finger moves, and now and then stops to think first; true once the drag has begun.
+    bool ConsiderMerge(const FightManager& fight, bool fighting) {
         const MergeGridManager* grid = MergeGridManager::instance.get();
-        if (!grid || !ArmyPosition::instance || ArmyPosition::instance->globalDrag) return false;
+        if (!grid || !ArmyPosition::instance || ArmyPosition::instance->globalDrag) {
+            _mergeIn = -1;
+            return false;
+        }
         struct Card {
             const Slot* slot;
             WarClassEnum warClass;
@@ -388,16 +409,28 @@ private:
                     bestOutcome = m;
                 }
             }
-        if (!bestA) return false;
+        if (!bestA) {
+            _mergeIn = -1;
+            return false;
+        }
+        if (_mergeIn < 0) _mergeIn = _persona.Reaction() + (_persona.Hesitates() ? _persona.Pause() : 0);
+        if (_mergeIn > 0) {
+            --_mergeIn;
+            return false;
+        }
+        _mergeIn = -1;
         // Either way round alike: fighters keep the front place, archers the back.
         const bool frontKeeps = bestA->warClass != WarClassEnum::Archer;
         const Card* keep = bestOutcome.eitherWay ? ((bestA->z >= bestB->z) == frontKeeps ? bestA : bestB)
                                                  : (bestOutcome.firstSurvives ? bestA : bestB);
         const Card* moved = keep == bestA ? bestB : bestA;
+        // A finger lands near the middle of a card, not on it; a slide ends near the other.
+        const float cardSize = moved->slot->rt->CanvasRect().max.x - moved->slot->rt->CanvasRect().min.x;
         _drag.phase = Drag::Phase::Lift;
-        _drag.from = ScreenOf(*moved->slot);
-        _drag.to = ScreenOf(*keep->slot);
+        _drag.from = _persona.Land(ScreenOf(*moved->slot), cardSize);
+        _drag.to = _persona.Land(ScreenOf(*keep->slot), cardSize);
         _drag.frame = 0;
+        _drag.slideFrames = 6 + _persona.Reaction() / 2;
         ContinueDrag();
         return true;
     }
@@ -417,9 +450,9 @@ private:
                 return;
             case Drag::Phase::Slide: {
                 ++_drag.frame;
-                const float t = static_cast<float>(_drag.frame) / static_cast<float>(kSlideFrames);
+                const float t = static_cast<float>(_drag.frame) / static_cast<float>(_drag.slideFrames);
                 _finger.MoveTo(_drag.from + (_drag.to - _drag.from) * std::min(t, 1.f));
-                if (_drag.frame >= kSlideFrames + 2) _drag.phase = Drag::Phase::Drop;
+                if (_drag.frame >= _drag.slideFrames + 2) _drag.phase = Drag::Phase::Drop;
                 return;
             }
             case Drag::Phase::Drop:
@@ -435,6 +468,19 @@ private:
     // slides it to put the army on the side the blades leave free.
     void Advance(const FightManager& fight, const Plan& plan) {
         ArmyPosition* formation = ArmyPosition::instance.get();
+        // A touch decided on (the level's first, or the step into a blade's gap) comes a reaction
+        // time later; a pause to think keeps the finger off the glass until it is over.
+        if (!fight.isFighting && (_pressIn > 0 || _pauseLeft > 0)) {
+            if (_pauseLeft > 0) {
+                --_pauseLeft;
+                _finger.Lift();
+            } else if (--_pressIn == 0) {
+                _finger.Press(TrackPoint());
+            } else {
+                _finger.Lift();
+            }
+            return;
+        }
         if (!formation || !fight.isGameStarted || fight.isFighting) {
             _waitFrames = 0;
             if (!_finger.held()) _finger.Press(TrackPoint());
@@ -445,20 +491,41 @@ private:
         // Committed to a crossing: keep walking until that blade is behind.
         const bool committed =
             !plan.blades.empty() && std::fabs(plan.blades.front().zMax - _committedZ) < 1e-4f;
+        if (plan.blades.empty() && _finger.held() && _persona.PausesWhileWalking()) {
+            _pauseLeft = _persona.Pause();
+            _finger.Lift();
+            return;
+        }
         if (!plan.blades.empty() && !committed) {
-            const int walkHits = Hits(plan, shift, true);
+            // Standing before a blade the player picks the gap to step into a reaction time ahead;
+            // walking, it already has.
+            if (!_finger.held() && _goDelay < 0) _goDelay = _persona.Reaction();
+            const int delay = _finger.held() ? 0 : _goDelay;
+            const int walkHits = Hits(plan, shift, true, static_cast<float>(delay) / 60.f);
             const bool standSafe = Hits(plan, 0.f, false) == 0;
             bool go = walkHits == 0 || !standSafe;
+            // A gap that would do may still look too tight to a hesitant player.
+            if (go && standSafe && delay > 0 && _persona.Hesitates()) {
+                _pauseLeft = _persona.Pause();
+                go = false;
+            }
             if (!go) {
                 // No clean gap after a few round trips of the blade: take the least bad one.
                 ++_waitFrames;
                 if (_waitFrames == 1 || walkHits < _fewestHits) _fewestHits = walkHits;
-                if (_waitFrames > kPatienceFrames && walkHits <= _fewestHits) {
+                if ((_waitFrames > kPatienceFrames && walkHits <= _fewestHits) ||
+                    _waitFrames > 2 * kPatienceFrames) {
                     go = true;
                     _committedZ = plan.blades.front().zMax;
                 }
             }
             if (!go) {
+                _finger.Lift();
+                return;
+            }
+            if (delay > 0) {
+                _pressIn = delay;
+                _goDelay = -1;
                 _finger.Lift();
                 return;
             }
@@ -483,19 +550,27 @@ private:
     Engine& _engine;
     Finger _finger;
     bool _merge;
+    BotPersona _persona;
     Drag _drag;
     int _cooldown = 0;
     Ref<FightManager> _level;
     int _waitFrames = 0;
     float _committedZ = -1e9f;
     int _fewestHits = 0;
-    uint64_t _tapClock = 0;
+    int _mergeIn = -1;   // frames until a merge seen is made; -1 while none is seen
+    int _pressIn = 0;    // frames until a touch decided on
+    int _goDelay = -1;   // the reaction time of the step into a blade's gap being waited for
+    int _pauseLeft = 0;  // frames of a pause still to go
+    int _tapIn = 0;      // frames until the next tap between levels
+    int _tapHold = 0;    // the frame of that countdown at which the tap's finger lifts
 };
 
 struct Attempt {
     Ref<FightManager> fight;
     int level = 0;
     double startTime = 0.0;
+    int coinsAtStart = 0;
+    int number = 1;  // of attempts at this level in a row
     bool reported = false;
     bool won = false;
 };
@@ -509,7 +584,7 @@ struct AutoplayRun::State {
           out(stream),
           backend(b),
           attemptEnded(std::move(ended)),
-          bot(e, o.autoplay != Options::Autoplay::NoMerge) {}
+          bot(e, o.autoplay != Options::Autoplay::NoMerge, o.seed) {}
     Engine& engine;
     const Options& options;
     std::ostream& out;
@@ -566,7 +641,16 @@ bool AutoplayRun::Step() {
     FightManager* fight = FightManager::instance.get();
     if (fight && fight != attempt.fight.get() && engine.activeSceneName() == GameStatic::kGamePlayScene &&
         GameStatic::instance && GameStatic::instance->level < s.levelCount) {
-        attempt = {Ref<FightManager>(fight), GameStatic::instance->level, engine.time().time(), false, false};
+        const int level = GameStatic::instance->level;
+        const int number =
+            attempt.reported && !attempt.won && attempt.level == level ? attempt.number + 1 : 1;
+        attempt = {Ref<FightManager>(fight),
+                   level,
+                   engine.time().time(),
+                   GameStatic::instance->coins,
+                   number,
+                   false,
+                   false};
         s.lastProgress = engine.time().time();
     }
     s.bot.Drive();
@@ -612,10 +696,11 @@ bool AutoplayRun::Step() {
         s.lastProgress = engine.time().time();
         (attempt.won ? s.won : s.lost) += 1;
         const size_t index = static_cast<size_t>(attempt.level) % Levels::levels.size();
+        const int coins = GameStatic::instance ? GameStatic::instance->coins : 0;
         s.out << "level " << attempt.level + 1 << " (" << Levels::levels[index]
               << "): " << (attempt.won ? "won in " : "lost after ") << Fixed1(elapsed) << " s game time, "
-              << fight->defeatedEnemyCount() << " enemies defeated, coins "
-              << (GameStatic::instance ? GameStatic::instance->coins : 0) << "\n";
+              << fight->defeatedEnemyCount() << " enemies defeated, coins " << coins << ", earned "
+              << coins - attempt.coinsAtStart << ", attempt " << attempt.number << "\n";
         s.out.flush();
         s.lastLevelWon = attempt.won && attempt.level + 1 >= s.levelCount;
         if (s.attemptEnded) s.attemptEnded(*fight);
@@ -634,6 +719,10 @@ int AutoplayRun::Finish() {
     // The whole run's game clock, scene changes and an attempt cut short by --frames included: the ratio
     // is how much faster than real time the game was simulated.
     const double gameSeconds = s.engine.time().time();
+    const BotPersona& player = s.bot.persona();
+    s.out << "bot: seed " << options.seed << ", reaction " << player.reactionFrames() << " frames, aim error "
+          << Fixed1(player.aimError() * 100.f) << "% of a card, hesitation "
+          << Fixed1(player.hesitation() * 100.f) << "%, pauses " << player.pauseFrames() << " frames\n";
     s.out << "campaign: " << s.won << " won, " << s.lost << " lost, " << Fixed1(gameSeconds)
           << " s game time, " << Fixed1(wall) << " s wall, ratio "
           << Fixed1(wall > 0.0 ? gameSeconds / wall : 0.0) << "x\n";

@@ -4,8 +4,9 @@
 // blade it slides the army to the side the blade leaves free and, for a blade across the whole track,
 // lifts the finger until the blade's sweep leaves a gap long enough for the whole army to pass. In
 // merge mode it drags equal cards together between fights whenever the merge costs no strength, and
-// at any time when a defeated enemy would otherwise find no free slot; in nomerge mode never. One
-// line per level attempt, then a summary line.
+// at any time when a defeated enemy would otherwise find no free slot; in nomerge mode never. It plays
+// as the player its seed draws (bot_persona.hpp): late by a reaction time, a little off target, now
+// and then stopping to think. One line per level attempt, then the player and a summary line.
 
 #include <functional>
 #include <memory>

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "platform/resources.hpp"
 #include "units/entity.hpp"
 #include "units/fight_manager.hpp"
+#include "units/war_class.hpp"
 
 namespace mf {
 namespace {
@@ -27,15 +31,17 @@ struct BotRun {
     int allies = 0;       // living allies when the bot stopped
     int topLevel = 0;     // highest merge level among them
     int savedLevel = -1;  // the level stored in the prefs
+    std::string army;     // when the attempt ended, where each living ally stood and its health
 };
 
 BotRun Autoplay(const test::TempData& prefsDir, const std::string& dataDir, Options::Autoplay mode,
-                int attempts) {
+                int attempts, uint64_t seed = 1) {
     Options options;
     options.headless = true;
     options.autoplay = mode;
     options.levels = 1;
     options.attempts = attempts;
+    options.seed = seed;
     options.dataDir = dataDir;
     options.prefsFile = (prefsDir.root() / "prefs.json").string();
     Engine engine(MakeEngineConfig(options));
@@ -43,13 +49,19 @@ BotRun Autoplay(const test::TempData& prefsDir, const std::string& dataDir, Opti
     std::ostringstream out;
     BotRun run;
     // The army as it stood when the attempt ended: the run goes on to the next scene.
-    run.code = RunAutoplay(engine, options, out, nullptr, [&run](const FightManager& fight) {
+    run.code = RunAutoplay(engine, options, out, nullptr, [&run, &engine](const FightManager& fight) {
         run.allies = 0;
         run.topLevel = 0;
+        run.army = "frame " + std::to_string(std::lround(engine.time().time() * 60.0)) + ": ";
         for (const Ref<Entity>& ally : fight.allyList)
             if (ally && !ally->isDead) {
                 ++run.allies;
                 if (ally->stats) run.topLevel = std::max(run.topLevel, ally->stats->mergeLevel);
+                const glm::vec3 at = ally->transform().position();
+                char soldier[96];
+                std::snprintf(soldier, sizeof soldier, "%.3f %.3f %.2f; ", at.x, at.z,
+                              ally->warClass ? ally->warClass->health : 0.f);
+                run.army += soldier;
             }
     });
     run.out = out.str();
@@ -143,6 +155,22 @@ TEST_F(AutoplayLevel, BladesAtTheEdgesOfTheDataLimitsStillLetTheBotFinishItsAtte
     }
 }
 
+TEST_F(AutoplayLevel, TwelveSeedsAreTwelvePlayersWhoEachPassTheBladeAndWinInTheirOwnWay) {
+    // The game's own randomness only dresses the scene: when the army steps past the blade, and so
+    // when the level is won, is the player's doing.
+    const std::string none = Row("0", "0", "0", "0", "0");
+    Write({"gate", "lone_boss"}, "[" + none + "," + Row(w, "0", w, "0", w) + "," + none + "]");
+    std::set<std::string> endings;
+    for (uint64_t seed = 1; seed <= 12; ++seed) {
+        test::TempData runPrefs;
+        const BotRun run = Autoplay(runPrefs, data.root().string(), Options::Autoplay::Merge, 1, seed);
+        EXPECT_EQ(run.out.rfind("level 1 (Real/Prototype/1-1): won in ", 0), 0u)
+            << "seed " << seed << run.out;
+        endings.insert(run.army);
+    }
+    EXPECT_EQ(endings.size(), 12u);
+}
+
 TEST_F(AutoplayLevel, RunningOutOfAttemptsExitsWithThree) {
     const std::string none = Row("0", "0", "0", "0", "0");
     const std::string a = R"({"warClass": "archer", "mergeLevel": 1})";
@@ -152,6 +180,9 @@ TEST_F(AutoplayLevel, RunningOutOfAttemptsExitsWithThree) {
     const BotRun run = Autoplay(prefs, data.root().string(), Options::Autoplay::Merge, 2);
     EXPECT_EQ(run.code, 3) << run.out;
     EXPECT_NE(run.out.find("campaign: 0 won, 2 lost"), std::string::npos) << run.out;
+    // Scripts count attempts and coins per level from these lines.
+    EXPECT_NE(run.out.find("enemies defeated, coins 0, earned 0, attempt 1\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("enemies defeated, coins 0, earned 0, attempt 2\n"), std::string::npos) << run.out;
     EXPECT_EQ(run.savedLevel, -1) << "nothing won, nothing stored";
 }
 
