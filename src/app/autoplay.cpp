@@ -226,11 +226,12 @@ private:
             left = std::min(left, b.x0);
             right = std::max(right, b.x1);
         }
-        for (const auto& object : _engine.objects()) {
-            if (!object->alive() || !object->activeInHierarchy()) continue;
+        for (const Component* member : _engine.Registered(registry::Of<GroundSawBlade>())) {
+            const GameObject* object = &member->gameObject();
+            // The first blade of its object, as a search by object would find it.
             const GroundSawBlade* trap = object->GetComponent<GroundSawBlade>();
             const Collider* box = object->GetComponent<Collider>();
-            if (!trap || !box) continue;
+            if (trap != member || !box) continue;
             const Collider::Bounds b = box->WorldBounds();
             const float x = object->transform().position().x;
             Blade blade{x,

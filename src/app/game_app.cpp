@@ -16,6 +16,7 @@ EngineConfig MakeEngineConfig(const Options& options) {
     config.prefsPath =
         options.prefsFile.empty() ? Prefs::DefaultPath() : std::filesystem::path(options.prefsFile);
     config.seed = options.seed;
+    config.simulate = options.simulate && options.headless;
     return config;
 }
 

@@ -105,6 +105,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.reportFps = true;
         else if (a == "--show-fps")
             o.showFps = true;
+        else if (a == "--simulate")
+            o.simulate = true;
         else if (a == "--hash-every") {
             if (!intValue(o.hashEvery, 1)) return r;
         } else {
@@ -123,6 +125,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         r.error = "--screenshot-at draws in the game window: drop --headless";
     // A moment that never comes must not keep a window open for ever: twenty minutes of play at most.
     if (!o.screenshotAt.empty() && !o.frames) o.frames = kScreenshotMomentFrameCap;
+    if (o.simulate && !o.headless) r.error = "--simulate skips what a window would show: add --headless";
     if (!o.screenshot.empty() && o.headless)
         r.error = "--screenshot draws in the game window: drop --headless";
     if (!o.replayFile.empty()) {
@@ -168,6 +171,8 @@ void PrintUsage(std::ostream& out) {
            "  --record FILE           write the seed, a digest of the data and every frame's input to FILE\n"
            "  --replay FILE           play a recorded FILE back (headless or in the window); exit 2 if "
            "refused\n"
+           "  --simulate              with --headless: skip the looks that change nothing in the game (the\n"
+           "                          soldiers' bone poses); the game plays exactly as without it\n"
            "  --help, --version\n";
 }
 

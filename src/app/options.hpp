@@ -39,6 +39,7 @@ struct Options {
     std::optional<int> hashEvery;  // autoplay or replay: print the world's fingerprint every N frames
     std::string recordFile;        // write the run's frames into this replay file
     std::string replayFile;        // play this replay file back instead of a player or the bot
+    bool simulate = false;         // headless: skip the looks that change nothing in the game
 };
 
 struct ParseResult {

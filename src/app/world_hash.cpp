@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/physics.hpp"
 #include "units/entity.hpp"
 #include "units/war_class.hpp"
 
@@ -55,6 +56,36 @@ uint64_t WorldHash(const Engine& engine) {
         if (!object->alive()) continue;
         const Transform& t = object->transform();
         h.Add(object->serial());
+        h.Add(object->activeSelf());
+        h.Add(t.localPosition());
+        h.Add(t.localRotation());
+        h.Add(t.localScale());
+        for (const auto& c : object->components()) {
+            if (!c->alive()) continue;
+            if (const auto* warClass = dynamic_cast<const WarClass*>(c.get())) {
+                h.Add(warClass->health);
+                h.Add(warClass->maxHealth);
+            } else if (const auto* entity = dynamic_cast<const Entity*>(c.get())) {
+                h.Add(entity->isDead);
+            }
+        }
+    }
+    return h.value();
+}
+
+uint64_t LogicHash(const Engine& engine) {
+    Hasher h;
+    h.Add(const_cast<Engine&>(engine).random().state());
+    for (const auto& object : engine.objects()) {
+        if (!object->alive()) continue;
+        bool logic = false;
+        for (const auto& c : object->components())
+            if (c->alive() &&
+                (dynamic_cast<const Collider*>(c.get()) || dynamic_cast<const Entity*>(c.get()) ||
+                 dynamic_cast<const WarClass*>(c.get())))
+                logic = true;
+        if (!logic) continue;
+        const Transform& t = object->transform();
         h.Add(object->activeSelf());
         h.Add(t.localPosition());
         h.Add(t.localRotation());

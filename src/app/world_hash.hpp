@@ -11,4 +11,10 @@ namespace mf {
 
 uint64_t WorldHash(const Engine& engine);
 
+// The part of the fingerprint the game's outcome rests on: the logic's random generator and, in scene
+// order, every soldier and every object with a collider (the fight, the traps, the walls, the rewards):
+// active flag, transform, health. Looks and their objects (bones, puffs, the presentation's random
+// numbers, creation numbers) are left out, so a run with --simulate must give the same sequence.
+uint64_t LogicHash(const Engine& engine);
+
 }  // namespace mf

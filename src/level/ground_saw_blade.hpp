@@ -11,6 +11,9 @@ namespace mf {
 
 class GroundSawBlade : public Behaviour {
 public:
+    // Listed so that those who steer around the blades find them without a walk over the scene.
+    GroundSawBlade() { JoinRegistry(registry::Of<GroundSawBlade>()); }
+
     // Set on the template: the slot cut into the ground under the blade's path.
     TemplatePtr _sawbladeHole;
 

@@ -27,7 +27,7 @@ struct AnimatorController {
 
 class Animator : public Component {
 public:
-    Animator() : Component(ComponentKind::Animator) {}
+    Animator() : Component(ComponentKind::Animator, registry::kPresentation) {}
     std::shared_ptr<AnimatorController> controller;
     bool applyRootMotion = false;
     float speed = 1.f;

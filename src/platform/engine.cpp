@@ -69,7 +69,8 @@ Engine::Engine(EngineConfig config)
       _audio(std::make_unique<RecordingAudio>()),
       _haptics(std::make_unique<RecordingHaptics>()),
       _analytics(std::make_unique<RecordingAnalytics>()),
-      _screenSize(config.screenSize) {}
+      _screenSize(config.screenSize),
+      _simulate(config.simulate) {}
 
 Engine::~Engine() {
     CurrentScope current(this);
@@ -123,19 +124,72 @@ void Engine::SetScreenSize(glm::ivec2 size) {
 
 // ---------------------------------------------------------------- guarded hooks
 
-void Engine::Guard(const Component* component, const char* hook, const std::function<void()>& fn) {
-    CurrentScope current(this);
+Engine* Engine::SwapCurrent(Engine* engine) {
+    return std::exchange(t_current, engine);
+}
+
+void Engine::ReportHookFailure(const Component* component, const char* hook, std::exception_ptr error) {
+    const std::string who =
+        component ? "'" + component->gameObject().name + "' (" + TypeName(*component) + ")" : "engine";
     try {
-        fn();
+        std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        const std::string who =
-            component ? "'" + component->gameObject().name + "' (" + TypeName(*component) + ")" : "engine";
         Log::Error(who + " " + hook + ": " + e.what());
     } catch (...) {
-        const std::string who =
-            component ? "'" + component->gameObject().name + "' (" + TypeName(*component) + ")" : "engine";
         Log::Error(who + " " + hook + ": unknown exception");
     }
+}
+
+// ---------------------------------------------------------------- registries
+
+RegistryId registry::NextCustom() {
+    static std::atomic<RegistryId> next{kCanvases + 1};
+    return next++;
+}
+
+Engine::ScratchLease::ScratchLease(Engine& e)
+    : engine(e),
+      buffer(e._scratchDepth < e._scratch.size() ? e._scratch[e._scratchDepth] : e._scratch.emplace_back()) {
+    ++engine._scratchDepth;
+}
+
+void Engine::SyncRegistration(Component& component) {
+    const GameObject& object = *component._gameObject;
+    if (component.alive() && component._enabled && object.alive() && object.activeInHierarchy())
+        Register(component);
+    else
+        Unregister(component);
+}
+
+void Engine::SyncRegistrations(GameObject& object) {
+    for (auto& c : object._components)
+        SyncRegistration(*c);
+    // Below, an object switched off itself stays as it was.
+    for (Transform* child : object.transform().children())
+        if (child->gameObject()._active) SyncRegistrations(child->gameObject());
+}
+
+void Engine::Register(Component& component) {
+    if (component._registry == registry::kNone || component._registered || !component.alive()) return;
+    if (component._registry >= _registries.size()) _registries.resize(component._registry + 1u);
+    auto& list = _registries[component._registry];
+    const auto before = [](const Component* a, const Component* b) {
+        const uint64_t oa = a->gameObject().serial(), ob = b->gameObject().serial();
+        return oa != ob ? oa < ob : a->_serial < b->_serial;
+    };
+    // Nearly always the newest: the search from the back is one step.
+    auto at = list.end();
+    while (at != list.begin() && before(&component, *(at - 1)))
+        --at;
+    list.insert(at, &component);
+    component._registered = true;
+}
+
+void Engine::Unregister(Component& component) {
+    if (!component._registered) return;
+    component._registered = false;
+    auto& list = _registries[component._registry];
+    list.erase(std::find(list.begin(), list.end(), &component));
 }
 
 // ---------------------------------------------------------------- objects
@@ -199,12 +253,14 @@ void Engine::EndConstruction() {
 
 void Engine::OnComponentAttached(Component& component) {
     component._id = _slots->Allocate();
+    component._serial = _nextComponentSerial++;
     if (auto* b = dynamic_cast<Behaviour*>(&component)) {
         _behaviours.push_back(b);
         if (auto* v = dynamic_cast<VisibilityHandler*>(b)) _visibility.Watch(*b, *v);
     }
     if (auto* c = dynamic_cast<Collider*>(&component)) _colliders.push_back(c);
     if (component.kind() == ComponentKind::Camera) _cameras.push_back(static_cast<Camera*>(&component));
+    SyncRegistration(component);
     if (_constructionDepth > 0)
         _pendingActivation.push_back(&component);
     else
@@ -227,6 +283,7 @@ void Engine::ActivateComponent(Component& component) {
 }
 
 void Engine::SetComponentEnabled(Component& component, bool enabled) {
+    SyncRegistration(component);
     if (!component._awoken) return;  // Awake will see the flag
     auto* b = dynamic_cast<Behaviour*>(&component);
     DeferDestroys defer(*this);
@@ -239,6 +296,7 @@ void Engine::SetComponentEnabled(Component& component, bool enabled) {
 }
 
 void Engine::OnActiveChanged(GameObject& object, bool nowActive) {
+    SyncRegistrations(object);
     // Walk the subtree; children that are inactive themselves do not change.
     DeferDestroys defer(*this);
     std::vector<GameObject*> stack{&object};
@@ -269,14 +327,19 @@ void Engine::OnActiveChanged(GameObject& object, bool nowActive) {
 }
 
 void Engine::MarkDestroyed(GameObject& object) {
+    MarkDestroyed(object, _dying);
+}
+
+void Engine::MarkDestroyed(GameObject& object, std::vector<GameObject*>& dying) {
     if (object._destroyPending) return;
     object._destroyPending = true;
     object._alive = false;
+    dying.push_back(&object);
     _slots->Kill(object._id);
     for (auto& c : object._components)
         KillComponent(*c);
     for (Transform* child : object.transform().children())
-        MarkDestroyed(child->gameObject());
+        MarkDestroyed(child->gameObject(), dying);
 }
 
 void Engine::Destroy(GameObject& object) {
@@ -287,6 +350,7 @@ void Engine::Destroy(GameObject& object) {
 }
 
 void Engine::KillComponent(Component& component) {
+    Unregister(component);
     component._alive = false;
     _slots->Kill(component._id);
 }
@@ -294,6 +358,7 @@ void Engine::KillComponent(Component& component) {
 void Engine::Destroy(Component& component) {
     if (!component.alive()) return;
     KillComponent(component);
+    _dyingComponents.push_back(&component);
     _destroysPending = true;
     if (_deferDepth == 0) EndOfFrame();
 }
@@ -503,30 +568,25 @@ void Engine::UpdatePresentation() {
     const float dt = _time._deltaTime;
     _tweens.Update(dt);
     const double now = _time.time();
-    for (const auto& object : _objects) {
-        if (!object->alive() || !object->activeInHierarchy()) continue;
-        for (const auto& c : object->components()) {
-            if (!c->alive() || !c->enabled()) continue;
-            Component* comp = c.get();
-            switch (comp->kind()) {
-                case ComponentKind::Animator:
-                    static_cast<Animator*>(comp)->Advance(dt);
-                    break;
-                case ComponentKind::Trail: {
-                    auto* t = static_cast<TrailRenderer*>(comp);
-                    Guard(t, "trail", [&] { t->Simulate(now); });
-                    break;
-                }
-                case ComponentKind::Particles: {
-                    auto* p = static_cast<ParticleSystem*>(comp);
-                    Guard(p, "particles", [&] { p->Simulate(dt); });
-                    break;
-                }
-                default:
-                    break;
+    ForEachInRegistry<Component>(registry::kPresentation, [&](Component& c) {
+        switch (c.kind()) {
+            case ComponentKind::Animator:
+                static_cast<Animator&>(c).Advance(dt);
+                break;
+            case ComponentKind::Trail: {
+                auto& t = static_cast<TrailRenderer&>(c);
+                Guard(&t, "trail", [&] { t.Simulate(now); });
+                break;
             }
+            case ComponentKind::Particles: {
+                auto& p = static_cast<ParticleSystem&>(c);
+                Guard(&p, "particles", [&] { p.Simulate(dt); });
+                break;
+            }
+            default:
+                break;
         }
-    }
+    });
 }
 
 void Engine::Tick(float realDeltaSeconds) {
@@ -597,33 +657,35 @@ void Engine::EndOfFrame() {
 }
 
 void Engine::FlushDestroys() {
-    // A living object put under a dead one dies with it.
-    for (bool changed = true; changed;) {
-        changed = false;
-        for (auto& o : _objects) {
-            const Transform* parent = o->transform().parent();
-            if (o->alive() && parent && !parent->gameObject().alive()) {
-                MarkDestroyed(*o);
-                changed = true;
-            }
-        }
-    }
     // This flush's share, fixed before any hook runs: what the hooks create or destroy is not in it.
-    std::vector<GameObject*> objects;
-    std::vector<Component*> components;  // dead components of living objects
-    for (auto& o : _objects) {
-        if (!o->alive()) {
-            o->_inFlush = true;
-            objects.push_back(o.get());
-            continue;
-        }
-        for (auto& c : o->_components)
-            if (!c->alive()) {
-                c->_inFlush = true;
-                components.push_back(c.get());
-            }
-    }
-    std::vector<Behaviour*> hooks;
+    // Buffers of the engine, so a flush allocates nothing once they have grown (no flush runs inside
+    // another: _flushing).
+    std::vector<GameObject*>& objects = _flushObjects;
+    objects.clear();
+    objects.swap(_dying);
+    // A living object put under a dead one dies with it (the share grows as we go).
+    for (size_t i = 0; i < objects.size(); ++i)
+        for (Transform* child : objects[i]->transform().children())
+            if (child->gameObject().alive()) MarkDestroyed(child->gameObject(), objects);
+    const auto byCreation = [](const GameObject* a, const GameObject* b) {
+        return a->serial() < b->serial();
+    };
+    std::sort(objects.begin(), objects.end(), byCreation);
+    for (GameObject* o : objects)
+        o->_inFlush = true;
+    std::vector<Component*>& components = _flushComponents;  // dead components of living objects
+    components.clear();
+    for (Component* c : _dyingComponents)
+        if (c->_gameObject->alive()) components.push_back(c);
+    _dyingComponents.clear();
+    std::sort(components.begin(), components.end(), [](const Component* a, const Component* b) {
+        const uint64_t oa = a->gameObject().serial(), ob = b->gameObject().serial();
+        return oa != ob ? oa < ob : a->_serial < b->_serial;
+    });
+    for (Component* c : components)
+        c->_inFlush = true;
+    std::vector<Behaviour*>& hooks = _flushHooks;
+    hooks.clear();
     for (GameObject* o : objects)
         for (auto& c : o->_components)
             if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->_awoken) hooks.push_back(b);
@@ -639,11 +701,14 @@ void Engine::FlushDestroys() {
             auto& siblings = t._parent->_children;
             siblings.erase(std::find(siblings.begin(), siblings.end(), &t));
             t._parent = nullptr;
+            t.MarkWorldStale();
         }
         for (Transform* child : t._children)
             if (!child->gameObject()._inFlush) {
                 MarkDestroyed(child->gameObject());
                 child->_parent = nullptr;
+                child->gameObject().RefreshActiveInHierarchy();
+                child->MarkWorldStale();
                 _destroysPending = true;
             }
     }

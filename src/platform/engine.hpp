@@ -15,6 +15,8 @@
 // Everything a game keeps lives on its engine or in its scene, so several engines may run in one
 // process; Current() names the one at work on this thread.
 
+#include <deque>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -45,6 +47,9 @@ struct EngineConfig {
     std::filesystem::path dataRoot = Resources::DefaultRoot();
     std::filesystem::path prefsPath;  // empty: preferences live in memory only
     uint64_t seed = 1;
+    // A run for the outcome alone (headless, nobody watching): the game's presentation code may skip
+    // what changes nothing but the looks.
+    bool simulate = false;
 };
 
 struct SceneInfo {
@@ -99,6 +104,7 @@ public:
     void SetHaptics(std::unique_ptr<Haptics> haptics);
     void SetAnalytics(std::unique_ptr<Analytics> analytics);
 
+    bool simulating() const { return _simulate; }
     glm::ivec2 screenSize() const { return _screenSize; }
     void SetScreenSize(glm::ivec2 size);
 
@@ -152,7 +158,37 @@ public:
 
     // Runs `fn` guarded as the loop guards every hook: an exception is logged with the object and
     // hook name and does not escape.
-    void Guard(const Component* component, const char* hook, const std::function<void()>& fn);
+    template <typename F>
+    void Guard(const Component* component, const char* hook, F&& fn) {
+        Engine* const previous = SwapCurrent(this);
+        try {
+            fn();
+        } catch (...) {
+            ReportHookFailure(component, hook, std::current_exception());
+        }
+        SwapCurrent(previous);
+    }
+
+    // The members of a registry (see registry.hpp) in scene order, as components of type T. What `fn`
+    // disables or destroys is skipped once it has left; what it enables waits for the next walk.
+    template <typename T, typename F>
+    void ForEachInRegistry(RegistryId id, F&& fn) {
+        if (id >= _registries.size() || _registries[id].empty()) return;
+        DeferDestroys defer(*this);
+        const ScratchLease lease(*this);
+        lease.buffer.assign(_registries[id].begin(), _registries[id].end());
+        for (Component* c : lease.buffer)
+            if (c->_registered) fn(*static_cast<T*>(c));
+    }
+    template <typename T, typename F>
+    void ForEachRegistered(F&& fn) {
+        ForEachInRegistry<T>(registry::Of<T>(), std::forward<F>(fn));
+    }
+    // The members themselves, for walks that change no component's state.
+    const std::vector<Component*>& Registered(RegistryId id) const {
+        static const std::vector<Component*> none;
+        return id < _registries.size() ? _registries[id] : none;
+    }
 
     // Iteration for backends and physics.
     template <typename T>
@@ -170,6 +206,23 @@ private:
     friend class GameObject;
     friend class Component;
     friend class Transform;
+    static Engine* SwapCurrent(Engine* engine);
+    void ReportHookFailure(const Component* component, const char* hook, std::exception_ptr error);
+    // In its registry exactly while alive, enabled and on an active object: called whenever one of
+    // those changes.
+    void SyncRegistration(Component& component);
+    void SyncRegistrations(GameObject& object);  // and the subtree whose activity follows it
+    void Register(Component& component);
+    void Unregister(Component& component);
+    // Buffers for registry walks, one per nesting depth, kept between frames so a walk allocates nothing.
+    struct ScratchLease {
+        explicit ScratchLease(Engine& engine);
+        ~ScratchLease() { --engine._scratchDepth; }
+        ScratchLease(const ScratchLease&) = delete;
+        ScratchLease& operator=(const ScratchLease&) = delete;
+        Engine& engine;
+        std::vector<Component*>& buffer;
+    };
     void OnComponentAttached(Component& component);
     void ActivateComponent(Component& component);  // Awake then OnEnable, as the state allows
     void OnActiveChanged(GameObject& object, bool nowActive);
@@ -181,6 +234,7 @@ private:
     void EndOfFrame();
     void FlushDestroys();
     void MarkDestroyed(GameObject& object);
+    void MarkDestroyed(GameObject& object, std::vector<GameObject*>& dying);
     void KillComponent(Component& component);
     // Destroys asked for while one lives wait until it ends, so the caller's objects stay in memory.
     class DeferDestroys {
@@ -223,13 +277,24 @@ private:
     std::unique_ptr<Haptics> _haptics;
     std::unique_ptr<Analytics> _analytics;
     glm::ivec2 _screenSize;
+    bool _simulate = false;
 
     std::vector<std::unique_ptr<GameObject>> _objects;  // creation order
     std::vector<Behaviour*> _behaviours;                // creation order
     std::vector<Collider*> _colliders;
-    std::vector<Camera*> _cameras;  // in the order they were added
+    std::vector<Camera*> _cameras;                     // in the order they were added
+    std::vector<std::vector<Component*>> _registries;  // by RegistryId
+    std::deque<std::vector<Component*>> _scratch;      // a deque: leasing one more moves none
+    size_t _scratchDepth = 0;
+    uint64_t _nextComponentSerial = 1;
     VisibilityEvents _visibility;
     std::vector<Component*> _pendingActivation;
+    // Dead and not yet freed: the next flush's share.
+    std::vector<GameObject*> _dying;
+    std::vector<Component*> _dyingComponents;  // destroyed one by one
+    std::vector<GameObject*> _flushObjects;
+    std::vector<Component*> _flushComponents;
+    std::vector<Behaviour*> _flushHooks;
     int _constructionDepth = 0;
     int _deferDepth = 0;  // >0: destroys wait for the end of the frame
     uint64_t _nextSerial = 1;

@@ -44,6 +44,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     _parent = parent;
     if (_parent) _parent->_children.push_back(this);
+    _owner->RefreshActiveInHierarchy();
+    MarkWorldStale();
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
@@ -115,18 +117,28 @@ Transform& Transform::root() {
     return *t;
 }
 
+void Transform::MarkWorldStale() {
+    if (_stale == kStaleAll) return;  // and so is everything below
+    _stale = kStaleAll;
+    for (Transform* child : _children)
+        child->MarkWorldStale();
+}
+
 void Transform::SetLocalPosition(glm::vec3 p) {
     RequireFinite(p, "a position");
     _localPosition = p;
+    MarkWorldStale();
 }
 void Transform::SetLocalRotation(glm::quat q) {
     RequireFinite(q, "a rotation");
     const float len = std::sqrt(glm::dot(q, q));
     _localRotation = len > 1e-12f ? q / len : glm::quat(1, 0, 0, 0);
+    MarkWorldStale();
 }
 void Transform::SetLocalScale(glm::vec3 s) {
     RequireFinite(s, "a scale");
     _localScale = s;
+    MarkWorldStale();
 }
 
 glm::mat4 Transform::localMatrix() const {
@@ -137,7 +149,11 @@ glm::mat4 Transform::localMatrix() const {
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
-    return _parent ? _parent->localToWorldMatrix() * localMatrix() : localMatrix();
+    if (_stale & kStaleMatrix) {
+        _worldMatrix = _parent ? _parent->localToWorldMatrix() * localMatrix() : localMatrix();
+        _stale &= ~kStaleMatrix;
+    }
+    return _worldMatrix;
 }
 
 glm::vec3 Transform::position() const {
@@ -149,16 +165,24 @@ void Transform::SetPosition(glm::vec3 p) {
     RequireFinite(p, "a position");
     if (!_parent) {
         _localPosition = p;
+        MarkWorldStale();
         return;
     }
     const glm::mat4 inv = glm::inverse(_parent->localToWorldMatrix());
     const glm::vec3 local(inv * glm::vec4(p, 1.f));
     // A parent scaled to zero has no inverse: keep the object where it is in its parent.
-    if (std::isfinite(local.x) && std::isfinite(local.y) && std::isfinite(local.z)) _localPosition = local;
+    if (std::isfinite(local.x) && std::isfinite(local.y) && std::isfinite(local.z)) {
+        _localPosition = local;
+        MarkWorldStale();
+    }
 }
 
 glm::quat Transform::rotation() const {
-    return _parent ? _parent->rotation() * _localRotation : _localRotation;
+    if (_stale & kStaleRotation) {
+        _worldRotation = _parent ? _parent->rotation() * _localRotation : _localRotation;
+        _stale &= ~kStaleRotation;
+    }
+    return _worldRotation;
 }
 
 void Transform::SetRotation(glm::quat q) {
@@ -167,7 +191,11 @@ void Transform::SetRotation(glm::quat q) {
 }
 
 glm::vec3 Transform::lossyScale() const {
-    return _parent ? _parent->lossyScale() * _localScale : _localScale;
+    if (_stale & kStaleScale) {
+        _worldScale = _parent ? _parent->lossyScale() * _localScale : _localScale;
+        _stale &= ~kStaleScale;
+    }
+    return _worldScale;
 }
 
 glm::vec3 Transform::TransformPoint(glm::vec3 p) const {
@@ -211,16 +239,20 @@ const std::shared_ptr<SlotTable>& GameObject::slots() const {
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = &_transform; t; t = t->parent())
-        if (!t->gameObject()._active) return false;
-    return true;
+void GameObject::RefreshActiveInHierarchy() {
+    const Transform* parent = _transform.parent();
+    const bool now = _active && (!parent || parent->gameObject()._activeInHierarchy);
+    if (now == _activeInHierarchy) return;  // the children already agree with it
+    _activeInHierarchy = now;
+    for (Transform* child : _transform.children())
+        child->gameObject().RefreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool active) {
     if (_active == active) return;
     const bool was = activeInHierarchy();
     _active = active;
+    RefreshActiveInHierarchy();
     const bool now = activeInHierarchy();
     if (was != now) _engine->OnActiveChanged(*this, now);
 }

@@ -15,6 +15,7 @@
 
 #include "platform/math.hpp"
 #include "platform/ref.hpp"
+#include "platform/registry.hpp"
 
 namespace mf {
 
@@ -67,13 +68,19 @@ public:
 
 protected:
     Component() = default;
-    explicit Component(ComponentKind kind) : _kind(kind) {}
+    explicit Component(ComponentKind kind, RegistryId registry = registry::kNone)
+        : _registry(registry), _kind(kind) {}
+    // Set in the constructor: while enabled on an active object this component is in that registry.
+    void JoinRegistry(RegistryId id) { _registry = id; }
 
 private:
     friend class GameObject;
     friend class Engine;
     GameObject* _gameObject = nullptr;
-    ObjectId _id;  // given when attached
+    ObjectId _id;          // given when attached
+    uint64_t _serial = 0;  // attach order, which orders the registries within one object
+    RegistryId _registry = registry::kNone;
+    bool _registered = false;
     bool _alive = true;
     bool _enabled = true;
     bool _awoken = false;
@@ -172,12 +179,23 @@ public:
 private:
     friend class GameObject;
     friend class Engine;
+    // After a local value or the parent changed: this and everything under it recompute their world
+    // values when next asked.
+    void MarkWorldStale();
+
     GameObject* _owner;
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;
     glm::vec3 _localPosition{0.f};
     glm::quat _localRotation{1.f, 0.f, 0.f, 0.f};
     glm::vec3 _localScale{1.f};
+    // World values as last computed, each the same product of the parent's and the local one that a
+    // walk up the chain gives. A stale bit here means the same bit is stale everywhere below.
+    enum StaleBits : uint8_t { kStaleMatrix = 1, kStaleRotation = 2, kStaleScale = 4, kStaleAll = 7 };
+    mutable uint8_t _stale = kStaleAll;
+    mutable glm::mat4 _worldMatrix{1.f};
+    mutable glm::quat _worldRotation{1.f, 0.f, 0.f, 0.f};
+    mutable glm::vec3 _worldScale{1.f};
 };
 
 class GameObject {
@@ -200,7 +218,8 @@ public:
     uint64_t serial() const { return _serial; }  // creation order, for determinism
 
     bool activeSelf() const { return _active; }
-    bool activeInHierarchy() const;
+    // Asked thousands of times a frame: kept up to date by SetActive and SetParent.
+    bool activeInHierarchy() const { return _activeInHierarchy; }
     void SetActive(bool active);
     bool CompareTag(const std::string& t) const { return tag == t; }
 
@@ -256,6 +275,7 @@ public:
 private:
     friend class Engine;
     friend class Component;
+    friend class Transform;
     template <typename T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
@@ -265,12 +285,15 @@ private:
             child->gameObject().template CollectInChildren<T>(out, includeInactive);
     }
     void Attach(std::unique_ptr<Component> component);
+    // After this object's own flag or its parent changed; the subtree follows.
+    void RefreshActiveInHierarchy();
 
     Engine* _engine;
     ObjectId _id;
     uint64_t _serial;
     bool _alive = true;
     bool _active = true;
+    bool _activeInHierarchy = true;
     bool _destroyPending = false;
     bool _inFlush = false;     // its OnDestroy ran in the flush under way: freed when that flush ends
     bool _persistent = false;  // kept across scene loads

@@ -29,7 +29,7 @@ struct Gradient {
 
 class ParticleSystem : public Component {
 public:
-    ParticleSystem() : Component(ComponentKind::Particles) {}
+    ParticleSystem() : Component(ComponentKind::Particles, registry::kPresentation) {}
     enum class Shape { Sphere, Hemisphere, Cone, Point };
     enum class StopAction { None, Destroy, Disable };
 

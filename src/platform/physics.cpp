@@ -65,20 +65,42 @@ void Rigidbody::Integrate(glm::vec3 gravityAcceleration, float dt) {
     }
 }
 
+namespace {
+template <typename T>
+bool SortedContains(const std::vector<T>& sorted, const T& value) {
+    return std::binary_search(sorted.begin(), sorted.end(), value);
+}
+template <typename T>
+void SortedErase(std::vector<T>& sorted, const T& value) {
+    const auto at = std::lower_bound(sorted.begin(), sorted.end(), value);
+    if (at != sorted.end() && *at == value) sorted.erase(at);
+}
+}  // namespace
+
 void Physics::IgnoreCollision(const Collider& a, const Collider& b, bool ignore) {
+    const Pair key = Key(a, b);
     if (ignore) {
-        _ignored.insert(Key(a, b));
-        _contacts.erase(Key(a, b));
+        _ignored.Insert(key);
+        // The pairs that just met, ignoring each other from their enter hooks, go in one pass after.
+        if (_sendingEnters)
+            _contactsToDrop.push_back(key);
+        else
+            SortedErase(_contacts, key);
     } else {
-        _ignored.erase(Key(a, b));
+        _ignored.Erase(key);
     }
 }
 
 bool Physics::IsIgnored(const Collider& a, const Collider& b) const {
-    return _ignored.count(Key(a, b)) != 0;
+    return _ignored.size() != 0 && _ignored.Contains(Key(a, b));
 }
 
 bool Physics::Overlap(const Collider& a, const Collider& b) {
+    return Overlap(a, a.WorldBounds(), b, b.WorldBounds());
+}
+
+bool Physics::Overlap(const Collider& a, const Collider::Bounds& boundsA, const Collider& b,
+                      const Collider::Bounds& boundsB) {
     using S = Collider::Shape;
     if (a.shape == S::Sphere && b.shape == S::Sphere) {
         const float r = a.WorldRadius() + b.WorldRadius();
@@ -87,68 +109,79 @@ bool Physics::Overlap(const Collider& a, const Collider& b) {
     }
     if (a.shape == S::Sphere || b.shape == S::Sphere) {
         const Collider& sphere = a.shape == S::Sphere ? a : b;
-        const Collider& box = a.shape == S::Sphere ? b : a;
-        const auto bb = box.WorldBounds();
+        const auto& bb = a.shape == S::Sphere ? boundsB : boundsA;
         const glm::vec3 c = sphere.WorldCenter();
         const glm::vec3 closest = glm::clamp(c, bb.min, bb.max);
         const glm::vec3 d = c - closest;
         const float r = sphere.WorldRadius();
         return glm::dot(d, d) < r * r;
     }
-    const auto ba = a.WorldBounds();
-    const auto bb = b.WorldBounds();
+    const auto& ba = boundsA;
+    const auto& bb = boundsB;
     return ba.min.x < bb.max.x && bb.min.x < ba.max.x && ba.min.y < bb.max.y && bb.min.y < ba.max.y &&
            ba.min.z < bb.max.z && bb.min.z < ba.max.z;
 }
 
 void Physics::Step(Engine& engine, float dt) {
-    std::vector<Rigidbody*> moving;
-    engine.ForEachActive<Rigidbody>([&](Rigidbody& body) {
+    _moving.clear();
+    engine.ForEachInRegistry<Rigidbody>(registry::kRigidbodies, [&](Rigidbody& body) {
         body.Integrate(gravity, dt);
-        if (!body.isKinematic) moving.push_back(&body);
+        if (!body.isKinematic) _moving.push_back(&body);
     });
-    if (!moving.empty()) ResolveSolidContacts(engine, moving);
+    if (!_moving.empty()) ResolveSolidContacts(engine, _moving);
 
-    // Active colliders in creation order, swept along x.
-    struct Entry {
-        Collider* collider;
-        Collider::Bounds bounds;
-    };
-    std::vector<Entry> active;
+    // Active colliders in creation order, swept along the axis they spread out most along (the track's
+    // length, mostly): the pairs found do not depend on it, only how many candidates are looked at.
+    _active.clear();
+    glm::vec3 low(0.f), high(0.f);
     for (Collider* c : engine.colliders())
-        if (c->isActiveAndEnabled()) active.push_back({c, c->WorldBounds()});
-    std::vector<size_t> order(active.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t x, size_t y) { return active[x].bounds.min.x < active[y].bounds.min.x; });
+        if (c->isActiveAndEnabled()) {
+            _active.push_back({c, c->WorldBounds()});
+            const glm::vec3 m = _active.back().bounds.min;
+            low = _active.size() == 1 ? m : glm::min(low, m);
+            high = _active.size() == 1 ? m : glm::max(high, m);
+        }
+    const glm::vec3 spread = high - low;
+    const int axis = spread.z >= spread.x && spread.z >= spread.y ? 2 : spread.y > spread.x ? 1 : 0;
+    _order.resize(_active.size());
+    for (size_t i = 0; i < _order.size(); ++i)
+        _order[i] = i;
+    // Equal starts stay in creation order; a plain sort with that tie-break needs no scratch memory.
+    std::sort(_order.begin(), _order.end(), [&](size_t x, size_t y) {
+        const float kx = _active[x].bounds.min[axis], ky = _active[y].bounds.min[axis];
+        return kx != ky ? kx < ky : x < y;
+    });
 
-    std::set<Pair> now;
-    std::vector<std::pair<size_t, size_t>> entered;
-    for (size_t oi = 0; oi < order.size(); ++oi) {
-        const Entry& a = active[order[oi]];
-        for (size_t oj = oi + 1; oj < order.size(); ++oj) {
-            const Entry& b = active[order[oj]];
-            if (b.bounds.min.x > a.bounds.max.x) break;
+    _now.clear();
+    _entered.clear();
+    for (size_t oi = 0; oi < _order.size(); ++oi) {
+        const Entry& a = _active[_order[oi]];
+        for (size_t oj = oi + 1; oj < _order.size(); ++oj) {
+            const Entry& b = _active[_order[oj]];
+            if (b.bounds.min[axis] > a.bounds.max[axis]) break;
             if (!a.collider->isTrigger && !b.collider->isTrigger) continue;
             if (&a.collider->gameObject() == &b.collider->gameObject()) continue;
+            // The boxes are at hand; the ignored pairs may be half a million.
+            if (!Overlap(*a.collider, a.bounds, *b.collider, b.bounds)) continue;
             if (IsIgnored(*a.collider, *b.collider)) continue;
-            if (!Overlap(*a.collider, *b.collider)) continue;
             const Pair key = Key(*a.collider, *b.collider);
-            now.insert(key);
-            if (!_contacts.count(key)) {
-                const size_t x = std::min(order[oi], order[oj]), y = std::max(order[oi], order[oj]);
-                entered.emplace_back(x, y);
+            _now.push_back(key);
+            if (!SortedContains(_contacts, key)) {
+                const size_t x = std::min(_order[oi], _order[oj]), y = std::max(_order[oi], _order[oj]);
+                _entered.emplace_back(x, y);
             }
         }
     }
-    _contacts = std::move(now);
+    // Each pair is met once in the sweep: sorted, the list has no repeats.
+    std::sort(_now.begin(), _now.end());
+    _contacts.swap(_now);
 
     // Enters in creation order of the pair, so a replay sends them the same way.
-    std::sort(entered.begin(), entered.end());
-    for (auto [x, y] : entered) {
-        Collider* a = active[x].collider;
-        Collider* b = active[y].collider;
+    std::sort(_entered.begin(), _entered.end());
+    _sendingEnters = true;
+    for (auto [x, y] : _entered) {
+        Collider* a = _active[x].collider;
+        Collider* b = _active[y].collider;
         auto notify = [&](Collider& self, Collider& other) {
             if (!self.alive() || !other.alive() || IsIgnored(self, other)) return;
             for (Behaviour* behaviour : self.gameObject().GetComponents<Behaviour>())
@@ -157,6 +190,12 @@ void Physics::Step(Engine& engine, float dt) {
         };
         notify(*a, *b);
         notify(*b, *a);
+    }
+    _sendingEnters = false;
+    if (!_contactsToDrop.empty()) {
+        std::sort(_contactsToDrop.begin(), _contactsToDrop.end());
+        std::erase_if(_contacts, [&](const Pair& p) { return SortedContains(_contactsToDrop, p); });
+        _contactsToDrop.clear();
     }
 }
 
@@ -230,7 +269,7 @@ void Physics::ForgetDead(const SlotTable& slots) {
         };
         return !slots.Alive(unpack(p.first)) || !slots.Alive(unpack(p.second));
     };
-    std::erase_if(_ignored, gone);
+    _ignored.EraseIf(gone);
     std::erase_if(_contacts, gone);
 }
 

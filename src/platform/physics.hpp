@@ -7,13 +7,13 @@
 // the two is a trigger.
 
 #include <cstdint>
-#include <set>
 #include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "platform/object.hpp"
+#include "platform/pair_set.hpp"
 
 namespace mf {
 
@@ -43,6 +43,7 @@ enum class ForceMode {
 
 class Rigidbody : public Component {
 public:
+    Rigidbody() : Component(ComponentKind::None, registry::kRigidbodies) {}
     glm::vec3 velocity{0.f};
     glm::vec3 angularVelocity{0.f};  // world axes, radians per second
     float mass = 1.f;
@@ -83,10 +84,27 @@ private:
     // By id, not address: a collider made where a dead one was is a stranger to its pairs.
     using Pair = std::pair<uint64_t, uint64_t>;
     static Pair Key(const Collider& a, const Collider& b);
+    // Overlap with the world boxes the sweep has already made.
+    static bool Overlap(const Collider& a, const Collider::Bounds& boundsA, const Collider& b,
+                        const Collider::Bounds& boundsB);
     void ResolveSolidContacts(Engine& engine, const std::vector<Rigidbody*>& moving);
 
-    std::set<Pair> _ignored;
-    std::set<Pair> _contacts;
+    PairSet _ignored;
+    // Sorted, without repeats: rebuilt by every step.
+    std::vector<Pair> _contacts;
+
+    // Kept from step to step, so a step of a steady scene allocates nothing.
+    struct Entry {
+        Collider* collider;
+        Collider::Bounds bounds;
+    };
+    std::vector<Rigidbody*> _moving;
+    std::vector<Entry> _active;
+    std::vector<size_t> _order;
+    std::vector<Pair> _now;
+    std::vector<std::pair<size_t, size_t>> _entered;
+    bool _sendingEnters = false;
+    std::vector<Pair> _contactsToDrop;
 };
 
 }  // namespace mf

@@ -13,7 +13,7 @@ namespace mf {
 
 class TrailRenderer : public Component {
 public:
-    TrailRenderer() : Component(ComponentKind::Trail) {}
+    TrailRenderer() : Component(ComponentKind::Trail, registry::kPresentation) {}
     float time = 0.3f;  // seconds a point lives
     float startWidth = 0.05f;
     float endWidth = 0.f;

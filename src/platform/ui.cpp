@@ -67,11 +67,12 @@ void Walk(GameObject& object, glm::vec2 point, Clip clip, GameObject*& best) {
 
 GameObject* UiRaycast(const Engine& engine, glm::vec2 canvasPoint) {
     std::vector<Canvas*> canvases;
-    engine.ForEachActive<Canvas>([&](Canvas& c) {
+    for (Component* member : engine.Registered(registry::kCanvases)) {
+        auto& c = static_cast<Canvas&>(*member);
         // Nested canvases draw with their root.
         if (!c.transform().parent() || !c.transform().parent()->gameObject().GetComponentInParent<Canvas>())
             canvases.push_back(&c);
-    });
+    }
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
     GameObject* best = nullptr;
@@ -98,7 +99,7 @@ void DispatchPointerDown(Engine& engine, glm::vec2 pointerPx) {
 
 void FitCanvasesToScreen(Engine& engine) {
     const glm::vec2 screen(engine.screenSize());
-    engine.ForEachActive<Canvas>([&](Canvas& c) {
+    engine.ForEachInRegistry<Canvas>(registry::kCanvases, [&](Canvas& c) {
         const Transform* parent = c.transform().parent();
         if (parent && parent->gameObject().GetComponentInParent<Canvas>())
             return;  // nested: sized by its parent

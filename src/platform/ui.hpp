@@ -16,7 +16,7 @@ namespace mf {
 
 class Canvas : public Component {
 public:
-    Canvas() : Component(ComponentKind::Canvas) {}
+    Canvas() : Component(ComponentKind::Canvas, registry::kCanvases) {}
     int sortOrder = 0;
 };
 

@@ -41,21 +41,26 @@ void SoldierPose::Start() {
 }
 
 void SoldierPose::Pose(Bone bone, glm::vec3 euler) {
+    if (!_posing) return;
     if (Transform* t = _bones[static_cast<size_t>(bone)].get()) t->SetLocalEulerAngles(euler);
+}
+
+void SoldierPose::Lift(glm::vec3 offset) {
+    if (!_posing) return;
+    if (Transform* skelet = _bones[kSkelet].get()) skelet->SetLocalPosition(_rest[kSkelet] + offset);
 }
 
 void SoldierPose::Update() {
     Animator* animator = _animator.get();
     if (!animator) return;
+    // Bones are looks only: a simulation leaves them as they are. The dust puffs still come, as they
+    // draw the same presentation random numbers a watched game draws.
+    _posing = !engine().simulating();
     const float dt = engine().time().deltaTime();
-    for (int i = 0; i < kBoneCount; ++i)
+    for (int i = 0; i < kBoneCount && _posing; ++i)
         Pose(static_cast<Bone>(i), glm::vec3(0.f));
-    if (Transform* rest = _bones[kSkelet].get()) rest->SetLocalPosition(_rest[kSkelet]);
-
-    Transform* skelet = _bones[kSkelet].get();
-    const auto Lift = [&](glm::vec3 offset) {
-        if (skelet) skelet->SetLocalPosition(_rest[kSkelet] + offset);
-    };
+    if (Transform* skelet = _bones[kSkelet].get(); skelet && _posing)
+        skelet->SetLocalPosition(_rest[kSkelet]);
 
     if (animator->GetBool("Dead")) {
         // Falls on its back about the feet, overshoots a little and settles.

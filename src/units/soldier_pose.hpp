@@ -31,12 +31,15 @@ private:
         kBoneCount
     };
     void Pose(Bone bone, glm::vec3 euler);
+    // The skeleton's root moved by `offset` from its rest place.
+    void Lift(glm::vec3 offset);
 
     Ref<Animator> _animator;
     std::array<Ref<Transform>, kBoneCount> _bones;
     std::array<glm::vec3, kBoneCount> _rest{};
     float _runPhase = 0.f;
     float _deadTime = 0.f;
+    bool _posing = true;  // false in a simulation
 };
 
 }  // namespace mf

@@ -1,0 +1,156 @@
+// Registries and the world values the engine keeps between asks: a registry holds exactly the enabled
+// members on active objects, in scene order, whatever turned them on or off; a cached world position or
+// active flag follows every change above it.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/engine.hpp"
+
+namespace mf {
+namespace {
+
+class Listed : public Behaviour {
+public:
+    Listed() { JoinRegistry(registry::Of<Listed>()); }
+};
+
+std::vector<const Component*> Members(Engine& engine) {
+    std::vector<const Component*> out;
+    engine.ForEachRegistered<Listed>([&](Listed& l) { out.push_back(&l); });
+    return out;
+}
+
+TEST(Registry, HoldsTheEnabledMembersOnActiveObjectsWhateverChangedThem) {
+    const struct {
+        std::string name;
+        std::function<void(Engine&, GameObject& parent, GameObject& child, Listed&)> change;
+        bool listed;
+    } cases[] = {
+        {"untouched", [](Engine&, GameObject&, GameObject&, Listed&) {}, true},
+        {"disabled", [](Engine&, GameObject&, GameObject&, Listed& l) { l.SetEnabled(false); }, false},
+        {"disabled and enabled again",
+         [](Engine&, GameObject&, GameObject&, Listed& l) {
+             l.SetEnabled(false);
+             l.SetEnabled(true);
+         },
+         true},
+        {"its parent switched off", [](Engine&, GameObject& p, GameObject&, Listed&) { p.SetActive(false); },
+         false},
+        {"moved under an inactive object",
+         [](Engine& e, GameObject&, GameObject& c, Listed&) {
+             GameObject& off = e.CreateObject("off");
+             off.SetActive(false);
+             c.transform().SetParent(&off.transform());
+         },
+         false},
+        {"moved out from under its switched-off parent",
+         [](Engine&, GameObject& p, GameObject& c, Listed&) {
+             p.SetActive(false);
+             c.transform().SetParent(nullptr);
+         },
+         true},
+        {"destroyed", [](Engine& e, GameObject&, GameObject&, Listed& l) { e.Destroy(l); }, false},
+        {"its parent destroyed", [](Engine& e, GameObject& p, GameObject&, Listed&) { e.Destroy(p); }, false},
+    };
+    for (const auto& c : cases) {
+        Engine engine;
+        GameObject& parent = engine.CreateObject("parent");
+        GameObject& child = engine.CreateObject("child", &parent.transform());
+        Listed& listed = child.AddComponent<Listed>();
+        c.change(engine, parent, child, listed);
+        EXPECT_EQ(Members(engine).size(), c.listed ? 1u : 0u) << c.name;
+        EXPECT_EQ(engine.Registered(registry::kPresentation).size(), 0u) << c.name;
+    }
+}
+
+TEST(Registry, KeepsSceneOrderAndSkipsWhatAWalkDisables) {
+    Engine engine;
+    GameObject& first = engine.CreateObject("first");
+    GameObject& second = engine.CreateObject("second");
+    Listed& b = second.AddComponent<Listed>();
+    Listed& a = first.AddComponent<Listed>();  // added later, on the earlier object: walked first
+    Listed& a2 = first.AddComponent<Listed>();
+    EXPECT_EQ(Members(engine), (std::vector<const Component*>{&a, &a2, &b}));
+
+    std::vector<const Component*> seen;
+    engine.ForEachRegistered<Listed>([&](Listed& l) {
+        seen.push_back(&l);
+        if (&l == &a) second.SetActive(false);
+    });
+    EXPECT_EQ(seen, (std::vector<const Component*>{&a, &a2}));
+    second.SetActive(true);
+    EXPECT_EQ(Members(engine), (std::vector<const Component*>{&a, &a2, &b}));
+}
+
+TEST(WorldCache, ACachedWorldValueFollowsEveryChangeAbove) {
+    const struct {
+        std::string name;
+        std::function<void(Transform& root, Transform& middle, Transform& other)> change;
+    } cases[] = {
+        {"root moved",
+         [](Transform& r, Transform&, Transform&) {
+             r.SetLocalPosition({1.f, 2.f, 3.f});
+         }},
+        {"root turned",
+         [](Transform& r, Transform&, Transform&) {
+             r.SetLocalEulerAngles({0.f, 90.f, 0.f});
+         }},
+        {"middle scaled", [](Transform&, Transform& m, Transform&) { m.SetLocalScale(glm::vec3(2.f)); }},
+        {"middle placed in world",
+         [](Transform&, Transform& m, Transform&) {
+             m.SetPosition({5.f, 0.f, 0.f});
+         }},
+        {"middle moved to another parent",
+         [](Transform&, Transform& m, Transform& o) { m.SetParent(&o, false); }},
+    };
+    for (const auto& c : cases) {
+        Engine engine;
+        Transform& root = engine.CreateObject("root").transform();
+        Transform& middle = engine.CreateObject("middle", &root).transform();
+        Transform& leaf = engine.CreateObject("leaf", &middle).transform();
+        Transform& other = engine.CreateObject("other").transform();
+        other.SetLocalPosition({0.f, 0.f, 7.f});
+        middle.SetLocalPosition({0.f, 1.f, 0.f});
+        leaf.SetLocalPosition({1.f, 0.f, 0.f});
+        (void)leaf.position();  // cached
+        (void)leaf.rotation();
+        (void)leaf.lossyScale();
+        c.change(root, middle, other);
+        // The same product, walked up the chain afresh.
+        glm::mat4 expected = leaf.localMatrix();
+        for (const Transform* t = leaf.parent(); t; t = t->parent())
+            expected = t->localMatrix() * expected;
+        EXPECT_EQ(leaf.localToWorldMatrix(), expected) << c.name;
+        EXPECT_EQ(leaf.position(), glm::vec3(expected[3])) << c.name;
+        const glm::quat rotation = leaf.parent()->parent()
+                                       ? leaf.parent()->parent()->localRotation() *
+                                             leaf.parent()->localRotation() * leaf.localRotation()
+                                       : leaf.parent()->localRotation() * leaf.localRotation();
+        EXPECT_EQ(leaf.rotation(), rotation) << c.name;
+    }
+}
+
+TEST(WorldCache, ActiveInHierarchyFollowsTheParents) {
+    Engine engine;
+    GameObject& root = engine.CreateObject("root");
+    GameObject& middle = engine.CreateObject("middle", &root.transform());
+    GameObject& leaf = engine.CreateObject("leaf", &middle.transform());
+    root.SetActive(false);
+    EXPECT_FALSE(leaf.activeInHierarchy());
+    middle.SetActive(false);
+    root.SetActive(true);
+    EXPECT_FALSE(leaf.activeInHierarchy()) << "its own parent is still off";
+    leaf.transform().SetParent(&root.transform());
+    EXPECT_TRUE(leaf.activeInHierarchy());
+    middle.SetActive(true);
+    leaf.transform().SetParent(&middle.transform());
+    root.SetActive(false);
+    EXPECT_FALSE(leaf.activeInHierarchy());
+}
+
+}  // namespace
+}  // namespace mf
