@@ -2,6 +2,7 @@
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+WEB_BUILD  ?= build-web
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
@@ -9,7 +10,8 @@ JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMF_WERROR=ON
 SMOKE_DIR  := $(BUILD)/smoke
 
-.PHONY: all setup configure build play test unit asan asan-build checks bench fuzz fuzz-build format format-check deb clean
+.PHONY: all setup configure build play test unit asan asan-build checks gallery bench fuzz fuzz-build format format-check deb clean \
+        web serve web-check
 
 all: build
 
@@ -25,8 +27,9 @@ build: configure
 play: build
 	./$(BUILD)/mergefront
 
-# Unit and smoke tests, the same suites under ASan + UBSan, then the game's own checks.
-test: format-check unit asan checks
+# Unit and smoke tests, the same suites under ASan + UBSan, the game's own checks, then the browser build
+# played in headless chromium.
+test: format-check unit asan checks web-check
 
 unit: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -72,6 +75,28 @@ checks: build asan-build
 	./$(BUILD)/mergefront_shot_check $(SMOKE_DIR)/shot.png
 	SDL_VIDEODRIVER=offscreen ./$(BUILD)/mergefront_render_bench --screenshot $(SMOKE_DIR)/fight.png
 	./$(BUILD)/mergefront_shot_check $(SMOKE_DIR)/fight.png
+	bash scripts/gallery $(BUILD)
+
+# The moments of the game as pictures under $(BUILD)/gallery/, each checked to be a real picture.
+gallery: build
+	bash scripts/gallery $(BUILD)
+
+# The browser build: build-web/mergefront.html with its .js, .wasm and .data (emscripten from Debian).
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+web: setup
+	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DMF_WERROR=ON >/dev/null
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# Serves the browser build on this machine only; SERVE_ADDRESS=0.0.0.0 opens it to the network.
+SERVE_ADDRESS ?= 127.0.0.1
+SERVE_PORT    ?= 8080
+serve: web
+	python3 scripts/serve_web.py --root $(WEB_BUILD) --bind $(SERVE_ADDRESS) --port $(SERVE_PORT)
+
+# The browser build played in headless chromium by tests/web (puppeteer-core, installed by scripts/setup).
+web-check: web build
+	node tests/web/browser_test.js --build $(WEB_BUILD) --shot-check $(BUILD)/mergefront_shot_check \
+	  --out $(SMOKE_DIR)/web
 
 # The level and chunk reader (with the validator and the level build) and the prefs reader under
 # libFuzzer, FUZZ_SECONDS each, seeded from data/. Needs clang: `scripts/setup fuzz` installs it.
@@ -99,4 +124,4 @@ deb: build
 	cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(FUZZ_BUILD)

@@ -1,7 +1,8 @@
 // Checks a screenshot of the game the way a person glancing at it would: the picture has the window's
 // size, is not blank, the merge grid stands out from the world above it, and soldiers of both sides
 // show in the world. Prints what it measured; exit 0 when every check holds, 1 otherwise, 2 on usage.
-//   mergefront_shot_check FILE [--size WxH]
+// With --picture only the size and the not-blank checks run: for moments without a grid or a fight.
+//   mergefront_shot_check FILE [--size WxH] [--picture]
 
 #include <stb/stb_image.h>
 
@@ -78,14 +79,17 @@ bool Check(bool ok, const char* what, const std::string& measured) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: mergefront_shot_check FILE [--size WxH]\n");
+        std::fprintf(stderr, "usage: mergefront_shot_check FILE [--size WxH] [--picture]\n");
         return 2;
     }
     int wantW = 540, wantH = 960;
+    bool pictureOnly = false;
     for (int i = 2; i < argc; ++i)
         if (std::string(argv[i]) == "--size" && i + 1 < argc &&
             std::sscanf(argv[i + 1], "%dx%d", &wantW, &wantH) == 2)
             ++i;
+        else if (std::string(argv[i]) == "--picture")
+            pictureOnly = true;
         else {
             std::fprintf(stderr, "mergefront_shot_check: unknown argument %s\n", argv[i]);
             return 2;
@@ -115,6 +119,10 @@ int main(int argc, char** argv) {
     std::snprintf(text, sizeof text, "%zu distinct colours, brightness deviation %.3f", colours.size(),
                   whole.lumaDeviation);
     ok &= Check(colours.size() >= 64 && whole.lumaDeviation >= 0.04f, "not blank", text);
+    if (pictureOnly) {
+        stbi_image_free(image.data);
+        return ok ? 0 : 1;
+    }
 
     // The grid fills the lower third; the world's far end is at the top.
     const int gridTop = image.height * 66 / 100, gridBottom = image.height * 96 / 100;

@@ -11,6 +11,7 @@
 #include "app/level_dump.hpp"
 #include "app/options.hpp"
 #include "app/replay_run.hpp"
+#include "app/screenshot_moment.hpp"
 #include "content/fps_readout.hpp"
 #include "content/sound_recipes.hpp"
 #include "content/sprites.hpp"
@@ -27,16 +28,35 @@
 
 namespace {
 
-// Counts the frames a backend draws: the figure --report-fps divides by.
+// Counts the frames a backend draws: the figure --report-fps divides by. With screenshot moments it
+// takes each picture when its moment has come and its extra frames are drawn, and ends the run after
+// the last.
 class CountingBackend : public mf::Backend {
 public:
-    explicit CountingBackend(std::unique_ptr<mf::Backend> inner) : _inner(std::move(inner)) {}
-    bool PollEvents(mf::Engine& engine) override { return _inner->PollEvents(engine); }
+    CountingBackend(std::unique_ptr<mf::Backend> inner, std::vector<mf::ScreenshotMoment> moments)
+        : _inner(std::move(inner)), _moments(std::move(moments)) {}
+    bool PollEvents(mf::Engine& engine) override {
+        if (!_moments.empty() && _next >= _moments.size()) return false;
+        return _inner->PollEvents(engine);
+    }
     float FrameSeconds() override { return _inner->FrameSeconds(); }
     void Render(mf::Engine& engine) override {
         _inner->Render(engine);
         ++frames;
+        while (_next < _moments.size()) {
+            const mf::ScreenshotMoment& moment = _moments[_next];
+            if (!_momentFrame && mf::MomentReached(engine, moment.name)) _momentFrame = frames;
+            if (!_momentFrame || frames < *_momentFrame + moment.afterFrames) break;
+            if (!SaveScreenshot(engine, moment.file)) failed.push_back(moment.file);
+            ++_next;
+            _momentFrame.reset();
+        }
     }
+    // The moment still awaited when the run ended, if any.
+    const mf::ScreenshotMoment* missed() const {
+        return _next < _moments.size() ? &_moments[_next] : nullptr;
+    }
+    std::vector<std::string> failed;  // pictures that could not be written
     bool SaveScreenshot(mf::Engine& engine, const std::string& pngPath) override {
         return _inner->SaveScreenshot(engine, pngPath);
     }
@@ -45,6 +65,9 @@ public:
 
 private:
     std::unique_ptr<mf::Backend> _inner;
+    std::vector<mf::ScreenshotMoment> _moments;
+    size_t _next = 0;
+    std::optional<int> _momentFrame;  // the frame the awaited moment came
 };
 
 int Run(const mf::Options& options, const std::filesystem::path& dataRoot, const mf::Replay* replay) {
@@ -86,7 +109,7 @@ int Run(const mf::Options& options, const std::filesystem::path& dataRoot, const
         return 1;
 #endif
     }
-    CountingBackend counted(std::move(backend));
+    CountingBackend counted(std::move(backend), options.screenshotAt);
     const auto start = std::chrono::steady_clock::now();
     int code = 0;
     if (replay) {
@@ -98,7 +121,16 @@ int Run(const mf::Options& options, const std::filesystem::path& dataRoot, const
         mf::RunLoop(engine, counted, options);
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!options.screenshot.empty() && !counted.SaveScreenshot(engine, options.screenshot)) {
+    for (const std::string& file : counted.failed)
+        std::cerr << "mergefront: could not write the screenshot " << file << "\n";
+    if (const mf::ScreenshotMoment* missed = counted.missed()) {
+        std::cerr << "mergefront: the moment \"" << missed->name << "\" never came in " << counted.frames
+                  << " frames; no screenshot " << missed->file << " written\n";
+        return 1;
+    }
+    if (!counted.failed.empty()) return 1;
+    if (!options.screenshot.empty() && options.screenshotAt.empty() &&
+        !counted.SaveScreenshot(engine, options.screenshot)) {
         std::cerr << "mergefront: could not write the screenshot " << options.screenshot << "\n";
         return 1;
     }

@@ -92,6 +92,15 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!intValue(o.dumpLevel, 0)) return r;
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return r;
+        } else if (a == "--screenshot-at") {
+            std::string v, problem;
+            if (!value(v)) return r;
+            const std::optional<ScreenshotMoment> moment = ParseScreenshotMoment(v, problem);
+            if (!moment) {
+                r.error = "--screenshot-at: " + problem;
+                return r;
+            }
+            o.screenshotAt.push_back(*moment);
         } else if (a == "--report-fps")
             o.reportFps = true;
         else if (a == "--show-fps")
@@ -105,7 +114,17 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             return r;
         }
     }
-    if (!o.screenshot.empty() && !o.frames) r.error = "--screenshot needs --frames N";
+    if (!o.screenshot.empty() && !o.frames && o.screenshotAt.empty())
+        r.error = "--screenshot needs --frames N or --screenshot-at MOMENT";
+    for (ScreenshotMoment& moment : o.screenshotAt) {
+        if (moment.file.empty()) moment.file = o.screenshot;
+        if (moment.file.empty())
+            r.error = "--screenshot-at " + moment.name + " needs =FILE or --screenshot FILE";
+    }
+    if (!o.screenshotAt.empty() && o.headless)
+        r.error = "--screenshot-at draws in the game window: drop --headless";
+    // A moment that never comes must not keep a window open for ever: twenty minutes of play at most.
+    if (!o.screenshotAt.empty() && !o.frames) o.frames = kScreenshotMomentFrameCap;
     if (o.simulate && !o.headless) r.error = "--simulate skips what a window would show: add --headless";
     if (!o.screenshot.empty() && o.headless)
         r.error = "--screenshot draws in the game window: drop --headless";
@@ -135,6 +154,16 @@ void PrintUsage(std::ostream& out) {
            "any\n"
            "  --dump-level I          build level index I headless and print the built world as JSON\n"
            "  --screenshot FILE       with --frames N: render N frames and write the last one as a PNG\n"
+           "  --screenshot-at MOMENT[+N][=FILE]  take a picture into FILE (default: the --screenshot file)\n"
+           "                          N frames (default 0) after the game first reaches MOMENT, then go\n"
+           "                          on; repeatable, the moments in the order given. MOMENT is one of "
+           "splash, ready "
+           "(grid laid out, before the first\n"
+           "                          touch), fight, boss-fight, merge, win, castle, chest, chest-open, "
+           "coins,\n"
+           "                          loss, end. The run ends after the last picture; --frames N caps the\n"
+           "                          wait (default 72000), and a moment that never came is an error (exit "
+           "1)\n"
            "  --report-fps            no frame pacing; at exit print <N> frames in <T> s: <F> fps\n"
            "  --show-fps              show the frame-rate label in the corner\n"
            "  --hash-every N          with --autoplay or --replay: print the world's fingerprint every N "

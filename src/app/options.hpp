@@ -9,7 +9,11 @@
 
 #include <glm/glm.hpp>
 
+#include "app/screenshot_moment.hpp"
+
 namespace mf {
+
+inline constexpr int kScreenshotMomentFrameCap = 72000;
 
 struct Options {
     bool help = false;
@@ -29,6 +33,7 @@ struct Options {
     bool validate = false;
     std::optional<int> dumpLevel;
     std::string screenshot;
+    std::vector<ScreenshotMoment> screenshotAt;  // pictures taken at moments of the game, in this order
     bool reportFps = false;
     bool showFps = false;
     std::optional<int> hashEvery;  // autoplay or replay: print the world's fingerprint every N frames

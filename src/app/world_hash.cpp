@@ -1,6 +1,6 @@
 #include "app/world_hash.hpp"
 
-#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/physics.hpp"
@@ -21,7 +21,13 @@ public:
         for (unsigned char b : bytes)
             _h = (_h ^ b) * 0x100000001b3ULL;
     }
-    void Add(float value) { Add(std::bit_cast<uint32_t>(value == 0.f ? 0.f : value)); }  // -0 is 0
+    // -0 is 0. The bits are copied out: not every C++ library the game is built with has std::bit_cast.
+    void Add(float value) {
+        const float v = value == 0.f ? 0.f : value;
+        uint32_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        Add(bits);
+    }
     void Add(glm::vec3 v) {
         Add(v.x);
         Add(v.y);

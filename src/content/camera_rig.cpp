@@ -3,6 +3,7 @@
 #include "army/camera_handler.hpp"
 #include "army/camera_shake.hpp"
 #include "content/battle_scene.hpp"
+#include "content/camera_lens.hpp"
 #include "content/reward_templates.hpp"
 #include "platform/engine.hpp"
 #include "platform/render.hpp"
@@ -36,6 +37,10 @@ void BuildCameraRig(Engine& engine) {
     chestView.depth = -1;  // never takes the main camera's place
     chestView.overlayLayer = kChestLayer;
     chestCamera.SetActive(false);
+
+    CameraLens& lens = camera.AddComponent<CameraLens>();
+    lens.fieldOfView = kFieldOfView;
+    lens.followers.push_back(&chestView);
 }
 
 }  // namespace mf

@@ -93,7 +93,8 @@ void BuildSplashScene(Engine& engine) {
     logo.AddComponent<FollowImageAlpha>();
 
     GameObject& loading = UiObject(engine, "Loading", &canvas.transform(), {200.f, 52.f});
-    AddPassiveImage(loading, "", kAlly, 26.f);
+    // Hidden until its behaviour places it under the logo and fades it in.
+    AddPassiveImage(loading, "", Color(glm::vec3(kAlly), 0.f), 26.f);
     AddLabel(loading, "Label", "LOADING...", static_cast<float>(engine.screenSize().x) * 0.032f, Color(1.f),
              {0.f, 0.f});
     loading.AddComponent<Loading>();

@@ -1,6 +1,8 @@
 #include "content/grid_templates.hpp"
 
 #include "army/army_position.hpp"
+#include "content/card_face.hpp"
+#include "content/grid_panel.hpp"
 #include "grid/item_slot.hpp"
 #include "grid/merge_ball.hpp"
 #include "grid/merge_grid_manager.hpp"
@@ -21,7 +23,7 @@ Color Hex(const char* hex) {
 }
 
 constexpr float kTemplateSide = 100.f;  // cards and slots are resized to the grid's pitch on set-up
-constexpr float kTagSide = 34.f;
+constexpr float kTagSide = 32.f;
 
 GameObject& UiObject(Engine& e, const char* name, Transform* parent, glm::vec2 size) {
     GameObject& o = e.CreateObject(name, parent);
@@ -51,9 +53,14 @@ TemplatePtr CardTemplate() {
         item._iconArray = {"sword", "shield", "bow"};
         item._iconSubArray = {"sword", "shield", "bow"};
 
-        // The drained part of the health shows this dim copy of the icon.
+        // The drained part of the health shows this red copy of the icon: a hurt card reads as bleeding,
+        // not as locked.
         GameObject& under = UiObject(e, "UnderIcon", &card.transform(), side);
-        AddImage(under, "", Hex("3d405b80"), 0.f, false);
+        AddImage(under, "", Hex("e63946"), 0.f, false);
+        // Under the icon and the tag: the frame only rims the card.
+        GameObject& frame = UiObject(e, "TierFrame", &under.transform(), side);
+        CardFace& face = card.AddComponent<CardFace>();
+        face._frame = &AddImage(frame, "", Hex("ffffff00"), 0.f, false);
 
         GameObject& window = UiObject(e, "HealthWindow", &card.transform(), side);
         window.AddComponent<RectMask>();
@@ -62,15 +69,20 @@ TemplatePtr CardTemplate() {
 
         GameObject& tag = UiObject(e, "LevelTag", &card.transform(), glm::vec2(kTagSide));
         UIElement& tagRt = *tag.GetComponent<UIElement>();
-        tagRt.anchor = {0.f, 1.f};  // the card's top-left corner, half over the edge
-        tagRt.SetAnchoredPosition({kTagSide * 0.3f, -kTagSide * 0.3f});
+        tagRt.anchor = {0.f, 1.f};  // the card's top-left corner
+        face._tag = &tagRt;
+        tagRt.SetAnchoredPosition(
+            {kTagSide * 0.5f - face.tagOverhang, -(kTagSide * 0.5f - face.tagOverhang)});
         AddImage(tag, "circle", Hex("06d6a0"), kTagSide * 0.5f, false);
         GameObject& number = UiObject(e, "LevelText", &tag.transform(), glm::vec2(kTagSide));
         TextLabel& text = number.AddComponent<TextLabel>();
         text.text = "1";
         text.fontSize = 22.f;
+        // ItemSlot picks the number's colour that reads on the tag's colour.
         text.color = Hex("ffffff");
-        text.outlineColor = Hex("00000099");
+        // A white rim round the tag parts it from the card and the icon under it.
+        GameObject& rim = UiObject(e, "LevelRim", &tag.transform(), glm::vec2(kTagSide * 1.12f));
+        AddImage(rim, "tag_rim", Hex("ffffff"), 0.f, false);
         return card;
     });
     return tpl;
@@ -79,7 +91,7 @@ TemplatePtr CardTemplate() {
 TemplatePtr SlotTemplate() {
     static const TemplatePtr tpl = MakeTemplate("Slot", [](Engine& e) -> GameObject& {
         GameObject& slot = UiObject(e, "Slot", nullptr, glm::vec2(kTemplateSide));
-        AddImage(slot, "", Hex("1d355766"), 18.f, false);
+        AddImage(slot, "", Hex("1c1d2e"), 14.f, false);
         slot.AddComponent<Slot>()._itemSlotTemplate = CardTemplate();
         return slot;
     });
@@ -126,6 +138,15 @@ void BuildGridPieces(Engine& engine) {
     const glm::vec2 screen(engine.screenSize());
     GameObject& canvasObject = UiObject(engine, "ScreenCanvas", nullptr, screen);
     canvasObject.AddComponent<Canvas>();
+    // Before the grid: drawn under the slots.
+    GameObject& lip = UiObject(engine, "GridPanelLip", &canvasObject.transform(), glm::vec2(0.f));
+    GameObject& panel = UiObject(engine, "GridPanel", &canvasObject.transform(), glm::vec2(0.f));
+    GridPanel& board = panel.AddComponent<GridPanel>();
+    AddImage(lip, "", Hex("4a4e69"), board.cornerRadius, false);
+    AddImage(panel, "", Hex("2b2d42"), board.cornerRadius, false);
+    board._lip = lip.GetComponent<UIElement>();
+    for (GameObject* o : {&lip, &panel})
+        o->transform().SetLocalScale(glm::vec3(0.f, 0.f, 1.f));
     GameObject& gridObject = UiObject(engine, "MergeGrid", &canvasObject.transform(), screen);
     MergeGridManager& grid = gridObject.AddComponent<MergeGridManager>();
     grid._slotTemplate = SlotTemplate();

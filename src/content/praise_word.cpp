@@ -19,6 +19,8 @@ GameObject& BuildPraiseWord(Engine& engine, const char* name, Transform* parent,
     auto& label = wow.AddComponent<TextMesh>();
     label.color = Color(1.f, 1.f, 1.f, 0.f);
     label.characterSize = 1.6f;
+    // A dark rim keeps the bright word readable over sand, stone and sky alike.
+    label.outlineColor = Common::ColorFromHex("2b2d42");
     auto& effect = wow.AddComponent<WowEffect>();
     effect._wordArray = std::move(words);
     for (const char* hex : {"ffd166", "ffffff", "7df9ea", "ff9f1c", "c3f584", "ffb3d1"})

@@ -170,6 +170,13 @@ SpriteImage PaintRing() {
     return p.Finish();
 }
 
+// A thin rim whose inner edge meets the edge of "circle" drawn 1.12 times smaller.
+SpriteImage PaintTagRim() {
+    Painter p(96);
+    p.Fill([](Vec q) { return std::fabs(Circle(q, {0, 0}, 0.915f)) - 0.075f; }, kWhite);
+    return p.Finish();
+}
+
 SpriteImage PaintRounded() {
     Painter p(64);
     p.Fill([](Vec q) { return Box(q, {0, 0}, {0.96f, 0.96f}, 0.4f); }, kWhite);
@@ -277,6 +284,37 @@ SpriteImage PaintShield() {
     Painter p(128);
     DrawShield(
         p, [](Vec q) { return q * 1.02f; }, Rgba(0.24f, 0.5f, 0.92f, 1.f));
+    return p.Finish();
+}
+
+// A card's frame by merge tier (2 to 5): bronze, silver, gold, then royal violet, with as many gems
+// along its foot as the tier is above the first; the frame fills the sprite, the card shows through it.
+SpriteImage PaintCardTier(int tier) {
+    struct Metal {
+        Rgba light, dark, gem;
+    };
+    const Metal metals[] = {
+        {{0.95f, 0.68f, 0.42f, 1.f}, {0.62f, 0.36f, 0.16f, 1.f}, {0.2f, 0.62f, 1.f, 1.f}},
+        {{0.96f, 0.97f, 1.f, 1.f}, {0.56f, 0.62f, 0.72f, 1.f}, {0.25f, 0.9f, 0.55f, 1.f}},
+        {{1.f, 0.9f, 0.38f, 1.f}, {0.86f, 0.52f, 0.08f, 1.f}, {1.f, 0.25f, 0.35f, 1.f}},
+        {{0.86f, 0.5f, 1.f, 1.f}, {0.42f, 0.14f, 0.66f, 1.f}, {1.f, 0.85f, 0.2f, 1.f}},
+    };
+    const Metal& m = metals[std::clamp(tier, 2, 5) - 2];
+    Painter p(128);
+    const auto frame = [](Vec q) { return std::fabs(Box(q, {0, 0}, {0.9f, 0.9f}, 0.28f)) - 0.065f; };
+    p.Outline(frame, 0.025f, kInk);
+    p.Fill(frame, Gradient(m.light, m.dark));
+    const int gems = std::clamp(tier, 2, 5) - 1;
+    for (int i = 0; i < gems; ++i) {
+        const Vec c(0.3f * (static_cast<float>(i) - 0.5f * static_cast<float>(gems - 1)), -0.86f);
+        const auto gem = [c](Vec q) {
+            return Polygon(
+                q, {c + Vec(0.f, 0.14f), c + Vec(0.12f, 0.f), c + Vec(0.f, -0.14f), c + Vec(-0.12f, 0.f)});
+        };
+        p.Outline(gem, 0.035f, kInk);
+        p.Fill(gem, [&](Vec q) { return q.x < c.x ? Mix(m.gem, kWhite, 0.35f) : m.gem; });
+        p.Fill([c](Vec q) { return Circle(q, c + Vec(-0.035f, 0.045f), 0.028f); }, Rgba(1.f, 1.f, 1.f, 0.9f));
+    }
     return p.Finish();
 }
 
@@ -541,13 +579,14 @@ using PainterFn = std::function<SpriteImage()>;
 const std::vector<std::pair<std::string, PainterFn>>& Registry() {
     static const std::vector<std::pair<std::string, PainterFn>> registry = [] {
         std::vector<std::pair<std::string, PainterFn>> r = {
-            {"circle", PaintCircle}, {"ring", PaintRing},     {"rounded", PaintRounded},
-            {"sword", PaintSword},   {"bow", PaintBow},       {"shield", PaintShield},
-            {"hand", PaintHand},     {"coin", PaintCoin},     {"star", PaintStar},
-            {"chest", PaintChest},   {"castle", PaintCastle},
+            {"circle", PaintCircle}, {"ring", PaintRing}, {"tag_rim", PaintTagRim}, {"rounded", PaintRounded},
+            {"sword", PaintSword},   {"bow", PaintBow},   {"shield", PaintShield},  {"hand", PaintHand},
+            {"coin", PaintCoin},     {"star", PaintStar}, {"chest", PaintChest},    {"castle", PaintCastle},
         };
         for (int i = 1; i <= 5; ++i)
             r.emplace_back("splash" + std::to_string(i), [i] { return PaintSplash(i); });
+        for (int tier = 2; tier <= 5; ++tier)
+            r.emplace_back("card_tier" + std::to_string(tier), [tier] { return PaintCardTier(tier); });
         r.emplace_back("arrow_up", PaintArrowUp);
         r.emplace_back("logo", PaintLogo);
         r.emplace_back("sound_on", [] { return PaintSoundToggle(true); });

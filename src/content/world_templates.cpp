@@ -141,6 +141,13 @@ TemplatePtr BossGroundTemplate() {
         castle.name = "Castle";
         castle.transform().SetLocalPosition({0.f, 0.f, 1.f});
         castle.transform().SetLocalScale(glm::vec3(1.25f));
+        // The army lines up just before the castle's own position after a win: the model stands back
+        // from it, so the soldiers dance in front of the gate and not inside the wall.
+        constexpr float kSetBack = 0.45f;
+        for (int i = 0; i < castle.transform().childCount(); ++i) {
+            Transform& part = castle.transform().GetChild(i);
+            part.SetLocalPosition(part.localPosition() + glm::vec3(0.f, 0.f, kSetBack));
+        }
         AddCastleRewards(e, castle);
         // The square's floor: the chest's gold lands on it.
         auto& floor = root.AddComponent<Collider>();

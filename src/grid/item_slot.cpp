@@ -4,6 +4,7 @@
 
 #include "army/army_position.hpp"
 #include "grid/merge_grid_manager.hpp"
+#include "grid/readable_text.hpp"
 #include "grid/slot.hpp"
 #include "grid/stats.hpp"
 #include "level/templates_reference.hpp"
@@ -123,8 +124,13 @@ void ItemSlot::SetLevel(int level) {
     _shownLevel = level;
     // Non-negative remainder, so that no level can index outside the table.
     const int entry = ((level % 8) + 8) % 8;
-    if (_levelTagImg) _levelTagImg->color = mergeLevelColor[static_cast<size_t>(entry)];
-    if (_levelTagText) _levelTagText->text = std::to_string(level);
+    const Color tag = mergeLevelColor[static_cast<size_t>(entry)];
+    if (_levelTagImg) _levelTagImg->color = tag;
+    if (_levelTagText) {
+        _levelTagText->text = std::to_string(level);
+        _levelTagText->color = ReadableTextColor(tag);
+        _levelTagText->outlineColor = ReadableTextOutline(_levelTagText->color);
+    }
 }
 
 void ItemSlot::SetParentSlotBack(Slot& newParent) {

@@ -1,14 +1,23 @@
 #include "hud/text_fps.hpp"
 
-#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace mf {
 
 std::string TextFps::FloatText(float value) {
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
+    // The shortest text that reads back as the same float, fixed or with an exponent ("60", "1e+07").
+    // Built from printf because not every C++ library the game is built with converts floats in
+    // <charconv>.
+    std::string best;
+    for (int digits = 1; digits <= 9; ++digits) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+        if (std::strtof(text, nullptr) != value && !std::isnan(value)) continue;
+        if (best.empty() || std::string(text).size() < best.size()) best = text;
+    }
+    return best;
 }
 
 void TextFps::Update() {

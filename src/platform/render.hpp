@@ -43,7 +43,8 @@ public:
     TextMesh() : Component(ComponentKind::Text3D) {}
     std::string text;
     Color color{1.f};
-    float characterSize = 0.1f;  // world units per line height
+    float characterSize = 0.1f;              // world units per line height
+    Color outlineColor{0.f, 0.f, 0.f, 0.f};  // transparent: no outline; its alpha follows `color`'s
 };
 
 class Camera : public Component {

@@ -28,6 +28,41 @@ TEST(CommandLine, EmptyPathsAreUsageErrors) {
         EXPECT_EQ(ParseOptions(c.args).error, c.error) << testing::PrintToString(c.args);
 }
 
+TEST(CommandLine, ScreenshotMomentsAreNamedAndNeedAPicture) {
+    const struct {
+        std::vector<std::string> args;
+        std::string moment;  // empty: refused
+        int afterFrames;
+        std::string file;
+    } cases[] = {
+        {{"--screenshot", "a.png", "--screenshot-at", "fight"}, "fight", 0, "a.png"},
+        {{"--screenshot", "a.png", "--screenshot-at", "chest-open+30"}, "chest-open", 30, "a.png"},
+        {{"--screenshot-at", "win+5=b.png"}, "win", 5, "b.png"},
+        {{"--screenshot-at", "end=c.png", "--screenshot", "a.png"}, "end", 0, "c.png"},
+        {{"--screenshot", "a.png", "--screenshot-at", "brawl"}, "", 0, ""},
+        {{"--screenshot", "a.png", "--screenshot-at", "fight+"}, "", 0, ""},
+        {{"--screenshot", "a.png", "--screenshot-at", "fight+-3"}, "", 0, ""},
+        {{"--screenshot", "a.png", "--screenshot-at", "fight+2x"}, "", 0, ""},
+        {{"--screenshot-at", "fight="}, "", 0, ""},
+        {{"--screenshot-at", "fight"}, "", 0, ""},
+        {{"--headless", "--screenshot-at", "fight=a.png"}, "", 0, ""},
+    };
+    for (const auto& c : cases) {
+        const ParseResult r = ParseOptions(c.args);
+        if (c.moment.empty()) {
+            EXPECT_FALSE(r.error.empty()) << testing::PrintToString(c.args);
+            continue;
+        }
+        ASSERT_EQ(r.error, "") << testing::PrintToString(c.args);
+        ASSERT_EQ(r.options.screenshotAt.size(), 1u);
+        EXPECT_EQ(r.options.screenshotAt[0].name, c.moment);
+        EXPECT_EQ(r.options.screenshotAt[0].afterFrames, c.afterFrames);
+        EXPECT_EQ(r.options.screenshotAt[0].file, c.file);
+        // Without --frames the wait still ends.
+        EXPECT_EQ(r.options.frames, kScreenshotMomentFrameCap);
+    }
+}
+
 TEST(CommandLine, AReplayIsTheWholeInputAndBringsItsOwnSeed) {
     const struct {
         std::vector<std::string> args;

@@ -10,7 +10,8 @@ namespace mf::sdl {
 
 namespace {
 constexpr float kModePlain = 0.f, kModeSprite = 1.f, kModeText = 2.f, kModeRibbon = 3.f;
-constexpr int kWorldTextPixels = 64;  // floating text is rendered at this size and scaled in the world
+constexpr int kWorldTextPixels = 64;        // floating text is rendered at this size and scaled in the world
+constexpr int kWorldTextOutlinePixels = 5;  // the rim of outlined floating text, at that size
 
 bool Finite(glm::vec3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -153,7 +154,10 @@ void EffectsPass::AddText(const TextMesh& text, const glm::mat4& model) {
     const glm::vec3 position(model[3]);
     const glm::vec2 scale(glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])));
     if (!Finite(position) || !std::isfinite(scale.x) || !std::isfinite(scale.y)) return;
-    _texts.push_back({text.text, glm::clamp(text.color, 0.f, 1.f), position, scale, text.characterSize});
+    Color outline = glm::clamp(text.outlineColor, 0.f, 1.f);
+    outline.a *= glm::clamp(text.color.a, 0.f, 1.f);  // the rim fades with its word
+    _texts.push_back(
+        {text.text, glm::clamp(text.color, 0.f, 1.f), position, scale, text.characterSize, outline});
 }
 
 void EffectsPass::UseEffectProgram(const FrameContext& frame, EffectShading shading) {
@@ -199,20 +203,29 @@ bool EffectsPass::BuildTextVertices(const FrameContext& frame) {
     for (const PendingText& t : _texts) {
         const TextAtlas::Block* block =
             _text.Get(t.text, kWorldTextPixels, true, 0, TextAtlas::Align::Center);
+        const bool outlined = t.outline.a > 0.f;
+        const TextAtlas::Block* rim = outlined ? _text.Get(t.text, kWorldTextPixels, true,
+                                                           kWorldTextOutlinePixels, TextAtlas::Align::Center)
+                                               : nullptr;
         if (_text.generation() != generation) return false;  // earlier blocks of this frame were wiped
         if (!block || block->lineHeight <= 0) continue;
         const float unitsPerPixel = t.characterSize / static_cast<float>(block->lineHeight);
-        const glm::vec3 right =
-            frame.cameraRight * (static_cast<float>(block->size.x) * unitsPerPixel * t.scale.x * 0.5f);
-        const glm::vec3 up =
-            frame.cameraUp * (static_cast<float>(block->size.y) * unitsPerPixel * t.scale.y * 0.5f);
-        const Vertex quad[4] = {
-            {t.position - right - up, {block->uvMin.x, block->uvMax.y}, t.color, kModeText},
-            {t.position + right - up, {block->uvMax.x, block->uvMax.y}, t.color, kModeText},
-            {t.position + right + up, {block->uvMax.x, block->uvMin.y}, t.color, kModeText},
-            {t.position - right + up, {block->uvMin.x, block->uvMin.y}, t.color, kModeText},
+        // The rim first, the fill over it, both centred on the word's place.
+        auto place = [&](const TextAtlas::Block& b, Color color) {
+            const glm::vec3 right =
+                frame.cameraRight * (static_cast<float>(b.size.x) * unitsPerPixel * t.scale.x * 0.5f);
+            const glm::vec3 up =
+                frame.cameraUp * (static_cast<float>(b.size.y) * unitsPerPixel * t.scale.y * 0.5f);
+            const Vertex quad[4] = {
+                {t.position - right - up, {b.uvMin.x, b.uvMax.y}, color, kModeText},
+                {t.position + right - up, {b.uvMax.x, b.uvMax.y}, color, kModeText},
+                {t.position + right + up, {b.uvMax.x, b.uvMin.y}, color, kModeText},
+                {t.position - right + up, {b.uvMin.x, b.uvMin.y}, color, kModeText},
+            };
+            PushQuad(_overlayVertices, quad);
         };
-        PushQuad(_overlayVertices, quad);
+        if (rim) place(*rim, t.outline);
+        place(*block, t.color);
     }
     return true;
 }

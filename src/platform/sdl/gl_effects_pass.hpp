@@ -68,6 +68,7 @@ private:
         glm::vec3 position;
         glm::vec2 scale;
         float characterSize;
+        Color outline;
     };
     void PushQuad(std::vector<Vertex>& out, const Vertex (&corners)[4]);
     void UseEffectProgram(const FrameContext& frame, EffectShading shading);

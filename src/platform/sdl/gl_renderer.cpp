@@ -10,6 +10,7 @@
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
 #include "platform/particles.hpp"
+#include "platform/sdl/gl_api.hpp"
 #include "platform/sdl/gl_effects_pass.hpp"
 #include "platform/sdl/gl_frame.hpp"
 #include "platform/sdl/gl_mesh_pass.hpp"
@@ -41,10 +42,8 @@ glm::vec3 SkyColor(float up, const glm::vec3& top, const glm::vec3& horizon) {
 }  // namespace
 
 GlRenderer::GlRenderer(GlRendererOptions options) : _options(std::move(options)) {
-    if (epoxy_gl_version() < 33)
-        throw std::runtime_error("OpenGL 3.3 or newer is needed, the context offers " +
-                                 std::to_string(epoxy_gl_version() / 10) + "." +
-                                 std::to_string(epoxy_gl_version() % 10));
+    if (const std::string problem = GlVersionProblem(CurrentGlVersion()); !problem.empty())
+        throw std::runtime_error(problem);
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     int wanted = _options.msaaSamples;
@@ -264,7 +263,7 @@ void GlRenderer::Render(Engine& engine, glm::ivec2 drawableSize) {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glClearColor(top.r, top.g, top.b, 1.f);
-    glClearDepth(1.0);
+    ClearDepthToFar();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
     _meshes->Clear();

@@ -1,10 +1,15 @@
 #include "platform/sdl/gl_shaders.hpp"
 
+#include "platform/sdl/gl_api.hpp"
+
 namespace mf::sdl::shaders {
 
 namespace {
 
-constexpr const char* kHeader = "#version 330 core\n";
+// The dialect of the context the program is built in: desktop and browser share every source.
+std::string Header() {
+    return GlslPrefix(CurrentGlVersion());
+}
 
 // Radial distance fog, the same for every world program so meshes, sprites and particles fade alike.
 constexpr const char* kFog = R"(
@@ -59,7 +64,7 @@ float RoundedCover() {
 }  // namespace
 
 std::string SkyVertex() {
-    return std::string(kHeader) + R"(
+    return Header() + R"(
 layout(location = 0) in vec2 aNdc;
 layout(location = 1) in vec3 aColor;
 out vec3 vColor;
@@ -71,7 +76,7 @@ void main() {
 }
 
 std::string SkyFragment() {
-    return std::string(kHeader) + R"(
+    return Header() + R"(
 in vec3 vColor;
 out vec4 oColor;
 void main() {
@@ -83,7 +88,7 @@ void main() {
 }
 
 std::string MeshVertex() {
-    return std::string(kHeader) + kFog + R"(
+    return Header() + kFog + R"(
 layout(location = 0) in vec3 aPosition;  // world: meshes arrive transformed and lit
 layout(location = 1) in vec4 aColor;
 uniform mat4 uViewProjection;
@@ -98,7 +103,7 @@ void main() {
 }
 
 std::string MeshFragment() {
-    return std::string(kHeader) + R"(
+    return Header() + R"(
 flat in vec4 vColor;
 in float vFog;
 uniform vec3 uFogColor;
@@ -110,7 +115,7 @@ void main() {
 }
 
 std::string EffectVertex() {
-    return std::string(kHeader) + R"(
+    return Header() + R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -151,7 +156,7 @@ std::string EffectFragment(EffectShading shading) {
             shade = "vec4(vColor.rgb * vColor.a, vColor.a) * (1.0 - smoothstep(0.45, 1.0, abs(vUv.y)))";
             break;
     }
-    return std::string(kHeader) + kFog + kShade + R"(
+    return Header() + kFog + kShade + R"(
 in vec3 vWorld;
 in vec2 vUv;
 in vec4 vColor;
@@ -163,7 +168,7 @@ void main() {
 }
 
 std::string ParticleVertex() {
-    return std::string(kHeader) + R"(
+    return Header() + R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec3 aCenter;
 layout(location = 2) in float aSize;
@@ -189,7 +194,7 @@ void main() {
 }
 
 std::string ParticleFragment() {
-    return std::string(kHeader) + kFog + R"(
+    return Header() + kFog + R"(
 in vec3 vWorld;
 in vec2 vCorner;
 in vec4 vColor;
@@ -209,7 +214,7 @@ void main() {
 }
 
 std::string UiVertex() {
-    return std::string(kHeader) + R"(
+    return Header() + R"(
 layout(location = 0) in vec2 aPosition;  // screen pixels from the bottom-left
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -250,7 +255,7 @@ std::string UiFragment(UiShading shading) {
             body = "oColor = vec4(vColor.rgb * vColor.a, vColor.a) * textureLod(uText, vUv, 0.0).r;";
             break;
     }
-    return std::string(kHeader) + kUiInputs + "void main() {\n    " + body + "\n}\n";
+    return Header() + kUiInputs + "void main() {\n    " + body + "\n}\n";
 }
 
 }  // namespace mf::sdl::shaders

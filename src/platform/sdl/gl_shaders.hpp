@@ -1,5 +1,6 @@
 #pragma once
-// GLSL 3.30 sources of the renderer's programs. Every fragment shader writes premultiplied alpha.
+// GLSL sources (3.30 core, or 3.00 es in the browser) of the renderer's programs. Every fragment shader
+// writes premultiplied alpha.
 
 #include <string>
 

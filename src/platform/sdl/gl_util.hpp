@@ -2,7 +2,7 @@
 // Small owners of OpenGL objects and the shader compiler. Every object is created and destroyed with the
 // renderer's context current.
 
-#include <epoxy/gl.h>
+#include "platform/sdl/gl_api.hpp"
 
 #include <string>
 #include <utility>

@@ -1,10 +1,12 @@
 #pragma once
-// Text blocks rendered by SDL2_ttf, cached by content in one coverage texture (white text; the colour
-// is applied when drawing, so a label changing colour costs nothing). When the texture fills up it is
-// wiped and refilled with what is drawn next; `generation()` tells a pass that its cached regions died.
+// Text blocks drawn by the toolchain's text rasterizer, cached by content in one coverage texture (white
+// text; the colour is applied when drawing, so a label changing colour costs nothing). When the texture fills
+// up it is wiped and refilled with what is drawn next; `generation()` tells a pass that its cached regions
+// died.
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 
@@ -12,15 +14,9 @@
 
 #include "platform/sdl/atlas_packer.hpp"
 #include "platform/sdl/gl_util.hpp"
-
-typedef struct _TTF_Font TTF_Font;
+#include "platform/sdl/text_rasterizer.hpp"
 
 namespace mf::sdl {
-
-struct TextFonts {
-    std::string bold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-    std::string regular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-};
 
 class TextAtlas {
 public:
@@ -29,7 +25,7 @@ public:
     TextAtlas(const TextAtlas&) = delete;
     TextAtlas& operator=(const TextAtlas&) = delete;
 
-    enum class Align { Left, Center, Right };  // of the lines of a multi-line block
+    using Align = TextAlign;
     struct Block {
         glm::vec2 uvMin, uvMax;  // uvMin at the block's top-left
         glm::ivec2 size;         // pixels
@@ -46,16 +42,12 @@ public:
     static constexpr size_t kMaxTextBytes = 4096;
 
 private:
-    TTF_Font* Font(int pixelSize, bool bold, int outline);
     void Wipe();
 
-    TextFonts _fonts;
-    bool _ttfReady = false;
-    bool _warned = false;
+    std::unique_ptr<TextRasterizer> _rasterizer;
     Texture _texture;
     ShelfPacker _packer;
     uint64_t _generation = 0;
-    std::map<std::tuple<int, bool, int>, TTF_Font*> _fontCache;
     std::map<std::tuple<std::string, int, bool, int, Align>, Block> _blocks;
 };
 

@@ -1,0 +1,60 @@
+#include "content/grid_panel.hpp"
+
+#include <algorithm>
+#include <limits>
+
+#include "grid/merge_grid_manager.hpp"
+#include "grid/slot.hpp"
+#include "platform/ui.hpp"
+
+namespace mf {
+
+void GridPanel::Update() {
+    UIElement* rt = gameObject().GetComponent<UIElement>();
+    const MergeGridManager* grid = MergeGridManager::instance.get();
+    if (!rt || !grid) return;
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    float left = kInf, right = -kInf, top = -kInf, side = 0.f, scale = 0.f;
+    for (const Ref<Slot>& ref : grid->slotArray) {
+        const Slot* slot = ref.get();
+        if (!slot || !slot->rt) continue;
+        const glm::vec2 centre = slot->rt->anchoredPosition();
+        const float half = slot->rt->size().x * 0.5f;
+        left = std::min(left, centre.x - half);
+        right = std::max(right, centre.x + half);
+        top = std::max(top, centre.y + half);
+        side = std::max(side, slot->rt->size().x);
+        scale = std::max(scale, slot->transform().localScale().x);
+    }
+    UIElement* lip = _lip.get();
+    if (side <= 0.f) {
+        transform().SetLocalScale(glm::vec3(0.f, 0.f, 1.f));
+        if (lip) lip->transform().SetLocalScale(glm::vec3(0.f, 0.f, 1.f));
+        return;
+    }
+    const glm::vec2 half = glm::vec2(engine().screenSize()) * 0.5f;
+    // Down past the screen's foot, so only the top corners are round.
+    const float bottom = -half.y - cornerRadius;
+    top += side * padShare;
+    left -= side * sideShare;
+    right += side * sideShare;
+    // A grid that nearly fills the width (a phone held upright) gets a board from edge to edge.
+    if (left + half.x < side && half.x - right < side) {
+        left = -half.x;
+        right = half.x;
+    }
+    rt->pivot = {0.5f, 0.f};
+    rt->SetSize({right - left, top - bottom});
+    rt->SetAnchoredPosition({(left + right) * 0.5f, bottom});
+    // Rises from the bottom as the slots grow in and sinks as they shrink away.
+    const float s = std::clamp(scale, 0.f, 1.f);
+    transform().SetLocalScale({1.f, s, 1.f});
+    if (lip) {
+        lip->pivot = rt->pivot;
+        lip->SetSize(rt->size() + glm::vec2(0.f, lipHeight));
+        lip->SetAnchoredPosition(rt->anchoredPosition());
+        lip->transform().SetLocalScale({1.f, s, 1.f});
+    }
+}
+
+}  // namespace mf

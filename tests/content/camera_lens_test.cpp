@@ -1,0 +1,47 @@
+// The camera's field of view by screen shape: taller phones see the same width of track as a 9:16 one,
+// wide windows see no wider than the cap, and a broken screen size leaves the view as set.
+
+#include "content/camera_lens.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include <glm/glm.hpp>
+
+namespace mf {
+namespace {
+
+float HorizontalDegrees(float verticalDegrees, float aspect) {
+    return glm::degrees(2.f * std::atan(std::tan(glm::radians(verticalDegrees) * 0.5f) * aspect));
+}
+
+TEST(CameraLens, TallScreensKeepTheTrackWidthAndWideOnesAreCapped) {
+    CameraLens lens;
+    const float reference = HorizontalDegrees(lens.fieldOfView, lens.referenceAspect);
+    const struct {
+        float width, height;
+        float horizontal;  // expected horizontal view, degrees
+    } cases[] = {
+        {540.f, 960.f, reference},   // the reference phone: as set
+        {480.f, 1040.f, reference},  // 9:19.5
+        {480.f, 1120.f, reference},  // 9:21
+        {960.f, 540.f, lens.maxHorizontalFieldOfView},
+        {2400.f, 540.f, lens.maxHorizontalFieldOfView},
+    };
+    for (const auto& c : cases) {
+        const float aspect = c.width / c.height;
+        const float vertical = lens.FieldOfViewFor(aspect);
+        EXPECT_NEAR(HorizontalDegrees(vertical, aspect), c.horizontal, 0.01f) << c.width << "x" << c.height;
+        EXPECT_LE(vertical, 90.f);
+    }
+    EXPECT_EQ(lens.FieldOfViewFor(540.f / 960.f), lens.fieldOfView);
+    // A little wider than the reference but under the cap: the view as set.
+    EXPECT_EQ(lens.FieldOfViewFor(0.75f), lens.fieldOfView);
+    for (const float broken : {0.f, -1.f, std::numeric_limits<float>::infinity(), std::nanf("")})
+        EXPECT_EQ(lens.FieldOfViewFor(broken), lens.fieldOfView) << broken;
+}
+
+}  // namespace
+}  // namespace mf
