@@ -45,6 +45,24 @@ private:
     uint64_t _h = 0xcbf29ce484222325ULL;
 };
 
+// Where the object stands and how its fighters fare: what both fingerprints read of an object.
+void AddObjectState(Hasher& h, const GameObject& object) {
+    const Transform& t = object.transform();
+    h.Add(object.activeSelf());
+    h.Add(t.localPosition());
+    h.Add(t.localRotation());
+    h.Add(t.localScale());
+    for (const auto& c : object.components()) {
+        if (!c->alive()) continue;
+        if (const auto* warClass = dynamic_cast<const WarClass*>(c.get())) {
+            h.Add(warClass->health);
+            h.Add(warClass->maxHealth);
+        } else if (const auto* entity = dynamic_cast<const Entity*>(c.get())) {
+            h.Add(entity->isDead);
+        }
+    }
+}
+
 }  // namespace
 
 uint64_t WorldHash(const Engine& engine) {
@@ -54,21 +72,8 @@ uint64_t WorldHash(const Engine& engine) {
     h.Add(e.presentationRandom().state());
     for (const auto& object : engine.objects()) {
         if (!object->alive()) continue;
-        const Transform& t = object->transform();
         h.Add(object->serial());
-        h.Add(object->activeSelf());
-        h.Add(t.localPosition());
-        h.Add(t.localRotation());
-        h.Add(t.localScale());
-        for (const auto& c : object->components()) {
-            if (!c->alive()) continue;
-            if (const auto* warClass = dynamic_cast<const WarClass*>(c.get())) {
-                h.Add(warClass->health);
-                h.Add(warClass->maxHealth);
-            } else if (const auto* entity = dynamic_cast<const Entity*>(c.get())) {
-                h.Add(entity->isDead);
-            }
-        }
+        AddObjectState(h, *object);
     }
     return h.value();
 }
@@ -85,20 +90,7 @@ uint64_t LogicHash(const Engine& engine) {
                  dynamic_cast<const WarClass*>(c.get())))
                 logic = true;
         if (!logic) continue;
-        const Transform& t = object->transform();
-        h.Add(object->activeSelf());
-        h.Add(t.localPosition());
-        h.Add(t.localRotation());
-        h.Add(t.localScale());
-        for (const auto& c : object->components()) {
-            if (!c->alive()) continue;
-            if (const auto* warClass = dynamic_cast<const WarClass*>(c.get())) {
-                h.Add(warClass->health);
-                h.Add(warClass->maxHealth);
-            } else if (const auto* entity = dynamic_cast<const Entity*>(c.get())) {
-                h.Add(entity->isDead);
-            }
-        }
+        AddObjectState(h, *object);
     }
     return h.value();
 }

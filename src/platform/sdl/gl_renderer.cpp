@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <stdexcept>
 
 #include "platform/engine.hpp"
@@ -40,6 +41,17 @@ glm::vec3 SkyColor(float up, const glm::vec3& top, const glm::vec3& horizon) {
     return glm::mix(horizon, horizon * 0.92f, glm::smoothstep(0.f, -0.35f, up));
 }
 }  // namespace
+
+std::string DescribeAverageFrame(const RenderStats& sum, int64_t frames) {
+    if (frames <= 0) return {};
+    const auto average = [&](int64_t total) { return static_cast<long long>(total / frames); };
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "per frame: %lld draw calls, %lld meshes, %lld triangles, %lld particles, %lld UI quads",
+                  average(sum.drawCalls), average(sum.meshInstances), average(sum.triangles),
+                  average(sum.particles), average(sum.uiQuads));
+    return text;
+}
 
 GlRenderer::GlRenderer(GlRendererOptions options) : _options(std::move(options)) {
     if (const std::string problem = GlVersionProblem(CurrentGlVersion()); !problem.empty())

@@ -55,6 +55,10 @@ struct RenderStats {
     }
 };
 
+// The average frame of a run from the sums of its frames, as the run's report prints it; empty before
+// the first frame.
+std::string DescribeAverageFrame(const RenderStats& sum, int64_t frames);
+
 class GlRenderer {
 public:
     // Needs a current OpenGL 3.3 core context; throws std::runtime_error when the context is older or a

@@ -280,14 +280,7 @@ void WebBackend::Render(Engine& engine) {
 }
 
 std::string WebBackend::DrawingSummary() const {
-    if (_framesDrawn == 0) return {};
-    const auto average = [&](int64_t sum) { return static_cast<long long>(sum / _framesDrawn); };
-    char text[160];
-    std::snprintf(text, sizeof text,
-                  "per frame: %lld draw calls, %lld meshes, %lld triangles, %lld particles, %lld UI quads",
-                  average(_statsSum.drawCalls), average(_statsSum.meshInstances),
-                  average(_statsSum.triangles), average(_statsSum.particles), average(_statsSum.uiQuads));
-    return text;
+    return sdl::DescribeAverageFrame(_statsSum, _framesDrawn);
 }
 
 bool WebBackend::SaveScreenshot(Engine& /*engine*/, const std::string& pngPath) {
