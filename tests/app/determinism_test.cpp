@@ -10,6 +10,7 @@
 
 #include "app/autoplay.hpp"
 #include "app/game_app.hpp"
+#include "app/level_lines.hpp"
 #include "app/world_hash.hpp"
 #include "level/temp_data.hpp"
 #include "platform/log.hpp"
@@ -39,13 +40,7 @@ public:
         return true;
     }
     // The level lines (the summary line has wall-clock figures).
-    std::string Levels() const {
-        std::string lines;
-        std::istringstream in(_out.str());
-        for (std::string line; std::getline(in, line);)
-            if (line.rfind("level ", 0) == 0) lines += line + "\n";
-        return lines;
-    }
+    std::string Levels() const { return test::LevelLines(_out.str()); }
     std::vector<uint64_t> hashes;
 
 private:

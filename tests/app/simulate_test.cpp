@@ -9,6 +9,7 @@
 
 #include "app/autoplay.hpp"
 #include "app/game_app.hpp"
+#include "app/level_lines.hpp"
 #include "app/world_hash.hpp"
 #include "level/temp_data.hpp"
 #include "platform/log.hpp"
@@ -30,13 +31,7 @@ public:
         _run = std::make_unique<AutoplayRun>(*engine, _options, _out);
     }
     bool Step() { return _run->Step(); }
-    std::string Levels() const {
-        std::string lines;
-        std::istringstream in(_out.str());
-        for (std::string line; std::getline(in, line);)
-            if (line.rfind("level ", 0) == 0) lines += line + "\n";
-        return lines;
-    }
+    std::string Levels() const { return test::LevelLines(_out.str()); }
     std::unique_ptr<Engine> engine;
 
 private:
