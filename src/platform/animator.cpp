@@ -17,19 +17,51 @@ void Animator::Play(const std::string& state) {
     ++_playCount;
 }
 
-float Animator::GetFloat(const std::string& name) const {
-    auto it = _floats.find(name);
-    return it == _floats.end() ? 0.f : it->second;
+const AnimatorController::State* Animator::currentStateInfo() const {
+    const AnimatorController* c = controller.get();
+    if (!c) return nullptr;
+    if (c == _infoController && _infoIndex < c->states.size() && c->states[_infoIndex].name == _state)
+        return &c->states[_infoIndex];
+    const AnimatorController::State* s = c->FindState(_state);
+    if (s) {
+        _infoController = c;
+        _infoIndex = static_cast<size_t>(s - c->states.data());
+    }
+    return s;
 }
 
-bool Animator::GetBool(const std::string& name) const {
-    auto it = _bools.find(name);
-    return it != _bools.end() && it->second;
+template <typename T>
+int Animator::Find(const std::vector<Parameter<T>>& parameters, const std::string& name) {
+    for (size_t i = 0; i < parameters.size(); ++i)
+        if (parameters[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+int Animator::FloatHandle(const std::string& name) const {
+    return Find(_floats, name);
+}
+
+int Animator::BoolHandle(const std::string& name) const {
+    return Find(_bools, name);
+}
+
+void Animator::SetFloat(const std::string& name, float value) {
+    if (const int i = Find(_floats, name); i >= 0)
+        _floats[static_cast<size_t>(i)].value = value;
+    else
+        _floats.push_back({name, value});
+}
+
+void Animator::SetBool(const std::string& name, bool value) {
+    if (const int i = Find(_bools, name); i >= 0)
+        _bools[static_cast<size_t>(i)].value = value;
+    else
+        _bools.push_back({name, value});
 }
 
 void Animator::Advance(float dt) {
     _stateTime += dt * speed;
-    const AnimatorController::State* s = controller ? controller->FindState(_state) : nullptr;
+    const AnimatorController::State* s = currentStateInfo();
     const float length = s && s->length > 0.f ? s->length : 1.f;
     const float t = _stateTime / length;
     _normalizedTime = (s && !s->loop) ? std::min(t, 1.f) : t;

@@ -40,29 +40,39 @@ void SoldierPose::Start() {
     }
 }
 
-void SoldierPose::Pose(Bone bone, glm::vec3 euler) {
-    if (!_posing) return;
-    if (Transform* t = _bones[static_cast<size_t>(bone)].get()) t->SetLocalEulerAngles(euler);
-}
-
-void SoldierPose::Lift(glm::vec3 offset) {
-    if (!_posing) return;
-    if (Transform* skelet = _bones[kSkelet].get()) skelet->SetLocalPosition(_rest[kSkelet] + offset);
+void SoldierPose::Apply() {
+    for (size_t i = 0; i < kBoneCount; ++i) {
+        Transform* bone = _bones[i].get();
+        if (!bone) continue;
+        if (_applied[i] && _appliedEuler[i] == _euler[i] && bone->localRotation() == _appliedRotation[i])
+            continue;
+        bone->SetLocalEulerAngles(_euler[i]);
+        _applied[i] = true;
+        _appliedEuler[i] = _euler[i];
+        _appliedRotation[i] = bone->localRotation();
+    }
+    if (Transform* skelet = _bones[kSkelet].get()) {
+        const glm::vec3 place = _rest[kSkelet] + _lift;
+        if (skelet->localPosition() != place) skelet->SetLocalPosition(place);
+    }
 }
 
 void SoldierPose::Update() {
-    Animator* animator = _animator.get();
+    const Animator* animator = _animator.get();
     if (!animator) return;
+    _euler.fill(glm::vec3(0.f));
+    _lift = glm::vec3(0.f);
+    Compose(*animator, engine().time().deltaTime());
     // Bones are looks only: a simulation leaves them as they are. The dust puffs still come, as they
     // draw the same presentation random numbers a watched game draws.
-    _posing = !engine().simulating();
-    const float dt = engine().time().deltaTime();
-    for (int i = 0; i < kBoneCount && _posing; ++i)
-        Pose(static_cast<Bone>(i), glm::vec3(0.f));
-    if (Transform* skelet = _bones[kSkelet].get(); skelet && _posing)
-        skelet->SetLocalPosition(_rest[kSkelet]);
+    if (!engine().simulating()) Apply();
+}
 
-    if (animator->GetBool("Dead")) {
+void SoldierPose::Compose(const Animator& animator, float dt) {
+    if (_dead < 0) _dead = animator.BoolHandle("Dead");
+    if (_moveSpeed < 0) _moveSpeed = animator.FloatHandle("MoveSpeed");
+    if (_attackSpeed < 0) _attackSpeed = animator.FloatHandle("AttackSpeed");
+    if (animator.GetBool(_dead)) {
         // Falls on its back about the feet, overshoots a little and settles.
         _deadTime += dt;
         const float u = std::min(_deadTime / 0.35f, 1.f);
@@ -75,16 +85,16 @@ void SoldierPose::Update() {
     }
     _deadTime = 0.f;
 
-    const std::string& state = animator->currentState();
-    const AnimatorController::State* info =
-        animator->controller ? animator->controller->FindState(state) : nullptr;
+    const std::string& state = animator.currentState();
+    const AnimatorController::State* info = animator.currentStateInfo();
     const float length = info && info->length > 0.f ? info->length : 1.f;
-    const float t = animator->stateTime() / length;
-    const std::string clip = info ? info->clip : std::string();
+    const float t = animator.stateTime() / length;
+    static const std::string kNoClip;
+    const std::string& clip = info ? info->clip : kNoClip;
     const bool oneShotOver = info && !info->loop && t >= 1.f;
 
     if (state == "Attack" && !oneShotOver) {
-        const float k = std::clamp(t * std::max(animator->GetFloat("AttackSpeed"), 1.f), 0.f, 1.f);
+        const float k = std::clamp(t * std::max(animator.GetFloat(_attackSpeed), 1.f), 0.f, 1.f);
         if (clip == "bow_shot") {
             // Bow arm out front; the string hand draws back to the cheek, holds, and lets go.
             const float draw =
@@ -158,7 +168,7 @@ void SoldierPose::Update() {
     }
 
     // Locomotion: a stride cycle while it walks, standing still otherwise.
-    if (animator->GetFloat("MoveSpeed") > 0.01f) {
+    if (animator.GetFloat(_moveSpeed) > 0.01f) {
         const float before = _runPhase;
         _runPhase = std::fmod(_runPhase + dt * 2.f * kPi * 2.4f, 2.f * kPi);
         // A dust puff each time a foot lands, twice per stride, where the scene has the effect.

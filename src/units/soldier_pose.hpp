@@ -30,16 +30,26 @@ private:
         kLowerArmR,
         kBoneCount
     };
-    void Pose(Bone bone, glm::vec3 euler);
+    // Works out this frame's pose into `_euler` and `_lift`; bones not named stand at rest.
+    void Compose(const Animator& animator, float dt);
+    void Pose(Bone bone, glm::vec3 euler) { _euler[static_cast<size_t>(bone)] = euler; }
     // The skeleton's root moved by `offset` from its rest place.
-    void Lift(glm::vec3 offset);
+    void Lift(glm::vec3 offset) { _lift = offset; }
+    // Puts the composed pose on the bones; a bone still holding what it was given last time is left be.
+    void Apply();
 
     Ref<Animator> _animator;
     std::array<Ref<Transform>, kBoneCount> _bones;
     std::array<glm::vec3, kBoneCount> _rest{};
+    std::array<glm::vec3, kBoneCount> _euler{};
+    glm::vec3 _lift{0.f};
+    // What each bone was last given, to know it unchanged.
+    std::array<glm::vec3, kBoneCount> _appliedEuler{};
+    std::array<glm::quat, kBoneCount> _appliedRotation{};
+    std::array<bool, kBoneCount> _applied{};
+    int _dead = -1, _moveSpeed = -1, _attackSpeed = -1;  // the animator's parameter handles
     float _runPhase = 0.f;
     float _deadTime = 0.f;
-    bool _posing = true;  // false in a simulation
 };
 
 }  // namespace mf
