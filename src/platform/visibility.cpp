@@ -1,6 +1,9 @@
 #include "platform/visibility.hpp"
 
+#include <array>
 #include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/engine.hpp"
 #include "platform/render.hpp"
@@ -50,26 +53,68 @@ bool BoxInClipVolume(const glm::mat4& clip) {
     return true;
 }
 
-glm::mat4 ViewProjection(const Camera& camera) {
-    return camera.ProjectionMatrix() * camera.ViewMatrix();
+// A camera's clip matrix and the six planes of its view volume, worked out once for as long as its pose,
+// lens and screen stay the same: many renderers and blots ask every frame, the camera moves once.
+struct ViewVolume {
+    const Camera* camera = nullptr;
+    glm::vec3 position{0.f};
+    glm::quat rotation{1.f, 0.f, 0.f, 0.f};
+    float fieldOfView = 0.f, nearClip = 0.f, farClip = 0.f;
+    glm::ivec2 screen{0};
+    glm::mat4 viewProjection{1.f};
+    bool finite = false;
+    bool planesValid = false;  // every plane has a direction
+    std::array<glm::vec4, 6> planes{};
+    std::array<float, 6> lengths{};
+
+    bool Matches(const Camera& c, glm::vec3 p, glm::quat r, glm::ivec2 s) const {
+        return camera == &c && position == p && rotation == r && fieldOfView == c.fieldOfView &&
+               nearClip == c.nearClip && farClip == c.farClip && screen == s;
+    }
+};
+
+const ViewVolume& VolumeOf(const Camera& camera) {
+    // A few cameras at most; kept per thread so engines on other threads never share one.
+    thread_local std::array<ViewVolume, 4> cache;
+    thread_local size_t next = 0;
+    const glm::vec3 position = camera.transform().position();
+    const glm::quat rotation = camera.transform().rotation();
+    const glm::ivec2 screen = camera.engine().screenSize();
+    for (const ViewVolume& v : cache)
+        if (v.Matches(camera, position, rotation, screen)) return v;
+    ViewVolume& v = cache[next];
+    next = (next + 1) % cache.size();
+    v.camera = &camera;
+    v.position = position;
+    v.rotation = rotation;
+    v.fieldOfView = camera.fieldOfView;
+    v.nearClip = camera.nearClip;
+    v.farClip = camera.farClip;
+    v.screen = screen;
+    const glm::mat4& m = v.viewProjection = camera.ProjectionMatrix() * camera.ViewMatrix();
+    v.finite = Finite(m);
+    // The six planes of the volume from the rows of the clip matrix, each facing inwards.
+    const glm::vec4 x(m[0][0], m[1][0], m[2][0], m[3][0]), y(m[0][1], m[1][1], m[2][1], m[3][1]),
+        z(m[0][2], m[1][2], m[2][2], m[3][2]), w(m[0][3], m[1][3], m[2][3], m[3][3]);
+    v.planes = {w + x, w - x, w + y, w - y, w + z, w - z};
+    v.planesValid = true;
+    for (size_t i = 0; i < v.planes.size(); ++i) {
+        v.lengths[i] = glm::length(glm::vec3(v.planes[i]));
+        if (!(v.lengths[i] > 0.f)) v.planesValid = false;
+    }
+    return v;
 }
 }  // namespace
 
 bool CameraSees(const Camera& camera, const glm::mat4& localToWorld) {
-    return BoxInClipVolume(ViewProjection(camera) * localToWorld);
+    return BoxInClipVolume(VolumeOf(camera).viewProjection * localToWorld);
 }
 
 bool InViewVolume(const Camera& camera, glm::vec3 center, float radius) {
-    const glm::mat4 m = ViewProjection(camera);
-    if (!Finite(m)) return false;
-    // The six planes of the volume from the rows of the clip matrix, each facing inwards.
-    const glm::vec4 x(m[0][0], m[1][0], m[2][0], m[3][0]), y(m[0][1], m[1][1], m[2][1], m[3][1]),
-        z(m[0][2], m[1][2], m[2][2], m[3][2]), w(m[0][3], m[1][3], m[2][3], m[3][3]);
-    for (const glm::vec4& plane : {w + x, w - x, w + y, w - y, w + z, w - z}) {
-        const float length = glm::length(glm::vec3(plane));
-        if (!(length > 0.f)) return false;
-        if ((glm::dot(glm::vec3(plane), center) + plane.w) / length < -radius) return false;
-    }
+    const ViewVolume& v = VolumeOf(camera);
+    if (!v.finite || !v.planesValid) return false;
+    for (size_t i = 0; i < v.planes.size(); ++i)
+        if ((glm::dot(glm::vec3(v.planes[i]), center) + v.planes[i].w) / v.lengths[i] < -radius) return false;
     return true;
 }
 
@@ -107,7 +152,7 @@ void VisibilityEvents::Dispatch(Engine& engine) {
     // The cameras stand still while the reports go out: their matrices are worked out once.
     _viewProjections.clear();
     for (const Camera* camera : engine.cameras())
-        if (LiveAndEnabled(*camera)) _viewProjections.push_back(ViewProjection(*camera));
+        if (LiveAndEnabled(*camera)) _viewProjections.push_back(VolumeOf(*camera).viewProjection);
     // A handler may create objects and so more watchers: walk by index over the ones there now.
     const size_t count = _watchers.size();
     for (size_t i = 0; i < count; ++i) {
