@@ -11,6 +11,8 @@
 
 namespace mf {
 
+class ItemSlot;
+
 class CardFace : public Behaviour {
 public:
     // The frame's picture for a merge level; empty for the first level.
@@ -24,6 +26,12 @@ public:
     float tagShare = 0.4f;  // the tag's side as a share of the card's
 
     void Update() override;
+
+private:
+    Ref<ItemSlot> _card;
+    Ref<UIElement> _frameRect;
+    int _spriteLevel = -1;
+    std::string _sprite;  // the frame's picture for `_spriteLevel`
 };
 
 }  // namespace mf

@@ -6,10 +6,20 @@
 
 namespace mf {
 
+namespace {
+// The object's first live element, found by kind: layouts ask for the parent's every frame.
+const UIElement* ElementOf(const GameObject& object) {
+    for (const auto& c : object.components())
+        if (c->alive() && c->kind() == ComponentKind::UIElement)
+            return static_cast<const UIElement*>(c.get());
+    return nullptr;
+}
+}  // namespace
+
 glm::vec2 UIElement::AnchorOffset() const {
     const Transform* parent = transform().parent();
     if (!parent) return glm::vec2(0.f);
-    const UIElement* p = parent->gameObject().GetComponent<UIElement>();
+    const UIElement* p = ElementOf(parent->gameObject());
     if (!p) return glm::vec2(0.f);
     return (anchor - p->pivot) * p->size();
 }
@@ -19,8 +29,9 @@ glm::vec2 UIElement::anchoredPosition() const {
 }
 
 void UIElement::SetAnchoredPosition(glm::vec2 p) {
-    const glm::vec2 local = p + AnchorOffset();
-    transform().SetLocalPosition(glm::vec3(local, transform().localPosition().z));
+    const glm::vec3 local(p + AnchorOffset(), transform().localPosition().z);
+    // Unchanged, the subtree's world places stay good.
+    if (local != transform().localPosition()) transform().SetLocalPosition(local);
 }
 
 UIElement::Rect UIElement::CanvasRect() const {
