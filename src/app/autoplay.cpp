@@ -113,7 +113,7 @@ public:
             _finger.Lift();
             return;
         }
-        const Plan plan = LookAhead(*fight);
+        const Plan& plan = LookAhead(*fight);
         if (_merge && plan.clearForMerge && fight->isGameStarted && ConsiderMerge(*fight, fight->isFighting))
             return;
         Advance(*fight, plan);
@@ -186,8 +186,8 @@ private:
     }
 
     // The allies in formation, each as the box between its body and its anchor.
-    std::vector<Body> Bodies(const FightManager& fight) const {
-        std::vector<Body> bodies;
+    static void Bodies(const FightManager& fight, std::vector<Body>& bodies) {
+        bodies.clear();
         for (const Ref<Entity>& ref : fight.allyList) {
             const Entity* soldier = ref.get();
             if (!soldier || soldier->isDead) continue;
@@ -209,14 +209,18 @@ private:
             bodies.push_back({std::min(from.x, to.x) - half.x, std::max(from.x, to.x) + half.x,
                               std::min(from.y, to.y) - half.z, std::max(from.y, to.y) + half.z});
         }
-        return bodies;
     }
 
-    Plan LookAhead(const FightManager& fight) const {
-        Plan plan;
+    // The plan lives in the bot, so its lists keep their storage from frame to frame.
+    const Plan& LookAhead(const FightManager& fight) {
+        Plan& plan = _plan;
+        plan.blades.clear();
+        plan.bodies.clear();
+        plan.wantedX = 0.f;
+        plan.clearForMerge = true;
         const ArmyPosition* formation = ArmyPosition::instance.get();
         if (!formation) return plan;
-        plan.bodies = Bodies(fight);
+        Bodies(fight, plan.bodies);
         if (plan.bodies.empty()) return plan;
         float rear = plan.bodies.front().z0, front = plan.bodies.front().z1;
         float left = plan.bodies.front().x0, right = plan.bodies.front().x1;
@@ -274,14 +278,21 @@ private:
 
     // Soldiers a blade would catch if the army walked on `delay` seconds from now at `shift`
     // sideways, or (walk false) if it stood still for the blade's full round trip.
-    static int Hits(const Plan& plan, float shift, bool walk, float delay = 0.f) {
-        std::vector<Blade> blades = plan.blades;
-        if (blades.empty()) return 0;
+    int Hits(const Plan& plan, float shift, bool walk, float delay = 0.f) {
+        if (plan.blades.empty()) return 0;
+        std::vector<Blade>& blades = _scratchBlades;
+        blades.assign(plan.blades.begin(), plan.blades.end());
         constexpr float kDelayStep = 1.f / 60.f;
         for (int frame = 0; frame * kDelayStep < delay; ++frame)
             for (Blade& b : blades)
                 b.Step(kDelayStep);
-        std::vector<bool> hit(plan.bodies.size(), false);
+        std::vector<char>& hit = _scratchHit;
+        hit.assign(plan.bodies.size(), 0);
+        size_t hitCount = 0;
+        // Rounding keeps order, so the rearmost body is behind a blade exactly when any body is.
+        float rearmost = plan.bodies.empty() ? 0.f : plan.bodies.front().z0;
+        for (const Body& body : plan.bodies)
+            rearmost = std::min(rearmost, body.z0);
         constexpr float dt = 0.02f;
         float longest = 0.f;
         for (const Blade& b : blades)
@@ -297,21 +308,26 @@ private:
             const float dz = walk ? kArmySpeed * t : 0.f;
             bool allPassed = true;
             for (const Blade& b : blades) {
+                if (rearmost + dz <= b.zMax + kMargin) allPassed = false;
                 for (size_t i = 0; i < plan.bodies.size(); ++i) {
-                    const Body& body = plan.bodies[i];
-                    if (body.z0 + dz <= b.zMax + kMargin) allPassed = false;
                     if (hit[i]) continue;
+                    const Body& body = plan.bodies[i];
                     const bool zOverlap = body.z1 + dz > b.zMin - kMargin && body.z0 + dz < b.zMax + kMargin;
                     const bool xOverlap = body.x1 + shift > b.x - b.halfWidth - kMargin &&
                                           body.x0 + shift < b.x + b.halfWidth + kMargin;
-                    if (zOverlap && xOverlap) hit[i] = true;
+                    if (zOverlap && xOverlap) {
+                        hit[i] = 1;
+                        ++hitCount;
+                    }
                 }
             }
+            // Every body caught: no later step can change the count.
+            if (hitCount == plan.bodies.size()) break;
             if (walk && allPassed) break;
             for (Blade& b : blades)
                 b.Step(dt);
         }
-        return static_cast<int>(std::count(hit.begin(), hit.end(), true));
+        return static_cast<int>(hitCount);
     }
 
     struct MergeOutcome {
@@ -564,6 +580,10 @@ private:
     int _pauseLeft = 0;  // frames of a pause still to go
     int _tapIn = 0;      // frames until the next tap between levels
     int _tapHold = 0;    // the frame of that countdown at which the tap's finger lifts
+    // Kept between frames for their storage.
+    Plan _plan;
+    std::vector<Blade> _scratchBlades;
+    std::vector<char> _scratchHit;
 };
 
 struct Attempt {
