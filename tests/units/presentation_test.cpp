@@ -343,6 +343,10 @@ TEST_F(UnitsTest, PoseRunsWhileWalkingAndLiesDownWhenDead) {
     Frames(30);
     const glm::vec3 up = ally.transform().Find("Skelet.c")->up();
     EXPECT_LT(std::abs(up.y), 0.2f) << "lying on the ground";
+    // Settled, the pose stands still; a bone moved by anything else is put back the next frame.
+    thigh.SetLocalEulerAngles({30.f, 0.f, 0.f});
+    Frames(1);
+    EXPECT_EQ(thigh.localRotation(), glm::quat(1.f, 0.f, 0.f, 0.f));
 }
 
 }  // namespace
