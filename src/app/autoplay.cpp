@@ -308,13 +308,14 @@ private:
             const float dz = walk ? kArmySpeed * t : 0.f;
             bool allPassed = true;
             for (const Blade& b : blades) {
-                if (rearmost + dz <= b.zMax + kMargin) allPassed = false;
+                const float zLo = b.zMin - kMargin, zHi = b.zMax + kMargin;
+                const float xLo = b.x - b.halfWidth - kMargin, xHi = b.x + b.halfWidth + kMargin;
+                if (rearmost + dz <= zHi) allPassed = false;
                 for (size_t i = 0; i < plan.bodies.size(); ++i) {
                     if (hit[i]) continue;
                     const Body& body = plan.bodies[i];
-                    const bool zOverlap = body.z1 + dz > b.zMin - kMargin && body.z0 + dz < b.zMax + kMargin;
-                    const bool xOverlap = body.x1 + shift > b.x - b.halfWidth - kMargin &&
-                                          body.x0 + shift < b.x + b.halfWidth + kMargin;
+                    const bool zOverlap = body.z1 + dz > zLo && body.z0 + dz < zHi;
+                    const bool xOverlap = body.x1 + shift > xLo && body.x0 + shift < xHi;
                     if (zOverlap && xOverlap) {
                         hit[i] = 1;
                         ++hitCount;

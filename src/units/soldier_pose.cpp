@@ -60,21 +60,33 @@ void SoldierPose::Apply() {
 void SoldierPose::Update() {
     const Animator* animator = _animator.get();
     if (!animator) return;
-    _euler.fill(glm::vec3(0.f));
-    _lift = glm::vec3(0.f);
-    Compose(*animator, engine().time().deltaTime());
     // Bones are looks only: a simulation leaves them as they are. The dust puffs still come, as they
     // draw the same presentation random numbers a watched game draws.
-    if (!engine().simulating()) Apply();
+    const bool posing = !engine().simulating();
+    if (posing) {
+        _euler.fill(glm::vec3(0.f));
+        _lift = glm::vec3(0.f);
+    }
+    Compose(*animator, engine().time().deltaTime(), posing);
+    if (posing) Apply();
 }
 
-void SoldierPose::Compose(const Animator& animator, float dt) {
+SoldierPose::Motion SoldierPose::MotionOf(const std::string& state) {
+    if (state == "Attack") return Motion::Attack;
+    if (state == "KnockBack") return Motion::KnockBack;
+    if (state == "Victory1") return Motion::Victory;
+    if (state.rfind("Dance", 0) == 0) return Motion::Dance;
+    return Motion::Locomotion;
+}
+
+void SoldierPose::Compose(const Animator& animator, float dt, bool posing) {
     if (_dead < 0) _dead = animator.BoolHandle("Dead");
     if (_moveSpeed < 0) _moveSpeed = animator.FloatHandle("MoveSpeed");
     if (_attackSpeed < 0) _attackSpeed = animator.FloatHandle("AttackSpeed");
     if (animator.GetBool(_dead)) {
         // Falls on its back about the feet, overshoots a little and settles.
         _deadTime += dt;
+        if (!posing) return;
         const float u = std::min(_deadTime / 0.35f, 1.f);
         const float settle = std::clamp((_deadTime - 0.35f) / 0.15f, 0.f, 1.f);
         const float angle = u < 1.f ? -95.f * u * u : -95.f + 10.f * settle;
@@ -85,7 +97,11 @@ void SoldierPose::Compose(const Animator& animator, float dt) {
     }
     _deadTime = 0.f;
 
-    const std::string& state = animator.currentState();
+    // The state's name changes only with a Play.
+    if (animator.playCount() != _motionPlay) {
+        _motionPlay = animator.playCount();
+        _motion = MotionOf(animator.currentState());
+    }
     const AnimatorController::State* info = animator.currentStateInfo();
     const float length = info && info->length > 0.f ? info->length : 1.f;
     const float t = animator.stateTime() / length;
@@ -93,7 +109,8 @@ void SoldierPose::Compose(const Animator& animator, float dt) {
     const std::string& clip = info ? info->clip : kNoClip;
     const bool oneShotOver = info && !info->loop && t >= 1.f;
 
-    if (state == "Attack" && !oneShotOver) {
+    if (_motion == Motion::Attack && !oneShotOver) {
+        if (!posing) return;
         const float k = std::clamp(t * std::max(animator.GetFloat(_attackSpeed), 1.f), 0.f, 1.f);
         if (clip == "bow_shot") {
             // Bow arm out front; the string hand draws back to the cheek, holds, and lets go.
@@ -115,7 +132,8 @@ void SoldierPose::Compose(const Animator& animator, float dt) {
         }
         return;
     }
-    if (state == "KnockBack" && !oneShotOver) {
+    if (_motion == Motion::KnockBack && !oneShotOver) {
+        if (!posing) return;
         // Thrown back a step, arms flung out.
         const float k = Arc(t);
         Lift({0.f, 0.f, -0.35f * k});
@@ -124,7 +142,8 @@ void SoldierPose::Compose(const Animator& animator, float dt) {
         Pose(kUpperArmR, {-30.f * k, 0.f, 45.f * k});
         return;
     }
-    if (state == "Victory1") {
+    if (_motion == Motion::Victory) {
+        if (!posing) return;
         // Jumps for joy, arms up, knees tucked at the top of each jump.
         const float air = std::fabs(std::sin(2.f * kPi * t));
         Lift({0.f, 0.35f * air, 0.f});
@@ -136,7 +155,8 @@ void SoldierPose::Compose(const Animator& animator, float dt) {
         Pose(kCalfR, {70.f * air, 0.f, 0.f});
         return;
     }
-    if (state.rfind("Dance", 0) == 0) {
+    if (_motion == Motion::Dance) {
+        if (!posing) return;
         const float s = std::sin(2.f * kPi * t);
         if (clip == "dance_hop") {
             // Hops from foot to foot, arms out like wings.
@@ -176,6 +196,7 @@ void SoldierPose::Compose(const Animator& animator, float dt) {
         const ParticlesReference* table = ParticlesReference::instance.get();
         if (landed && table && table->particlesRefDict.count(ParticlesEnum::FootSteps))
             if (auto* controller = gameObject().GetComponent<AnimationController>()) controller->FootStep();
+        if (!posing) return;
         const float s = std::sin(_runPhase);
         // The body rises off each stride's push and leans into the run; elbows bent, arms pumping.
         Lift({0.f, 0.08f * std::fabs(std::cos(_runPhase)), 0.f});

@@ -3,6 +3,7 @@
 // the playing state into simple procedural poses (running, striking, flinching, falling, dancing).
 
 #include <array>
+#include <string>
 
 #include "platform/animator.hpp"
 #include "platform/engine.hpp"
@@ -31,7 +32,10 @@ private:
         kBoneCount
     };
     // Works out this frame's pose into `_euler` and `_lift`; bones not named stand at rest.
-    void Compose(const Animator& animator, float dt);
+    // `posing` false: only what a pose leads to beyond the bones (the dead clock, strides, dust puffs).
+    void Compose(const Animator& animator, float dt, bool posing);
+    enum class Motion { Locomotion, Attack, KnockBack, Victory, Dance };
+    static Motion MotionOf(const std::string& state);
     void Pose(Bone bone, glm::vec3 euler) { _euler[static_cast<size_t>(bone)] = euler; }
     // The skeleton's root moved by `offset` from its rest place.
     void Lift(glm::vec3 offset) { _lift = offset; }
@@ -47,6 +51,8 @@ private:
     std::array<glm::vec3, kBoneCount> _appliedEuler{};
     std::array<glm::quat, kBoneCount> _appliedRotation{};
     std::array<bool, kBoneCount> _applied{};
+    Motion _motion = Motion::Locomotion;
+    int _motionPlay = -1;                                // the animator's play count `_motion` was read at
     int _dead = -1, _moveSpeed = -1, _attackSpeed = -1;  // the animator's parameter handles
     float _runPhase = 0.f;
     float _deadTime = 0.f;
