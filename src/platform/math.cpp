@@ -107,7 +107,10 @@ glm::quat AngleAxis(float degrees, glm::vec3 axis) {
 }
 
 glm::quat Euler(glm::vec3 d) {
-    return AngleAxis(d.y, {0, 1, 0}) * AngleAxis(d.x, {1, 0, 0}) * AngleAxis(d.z, {0, 0, 1});
+    // The axes are unit already: AngleAxis would divide them by a length of one.
+    return glm::angleAxis(d.y * kDegToRad, glm::vec3(0, 1, 0)) *
+           glm::angleAxis(d.x * kDegToRad, glm::vec3(1, 0, 0)) *
+           glm::angleAxis(d.z * kDegToRad, glm::vec3(0, 0, 1));
 }
 
 glm::vec3 EulerAngles(glm::quat q) {

@@ -93,11 +93,17 @@ void ParticleSystem::Simulate(float dt) {
         _awakePlayed = true;
         Play();
     }
-    const glm::vec3 g = engine().physics().gravity * gravityModifier;
-    for (Particle& p : _particles) {
-        p.age += dt;
-        p.velocity += g * dt;
-        p.position += p.velocity * dt;
+    // A simulation keeps the particles' ages, which end the system, but not where they fly: nobody sees it.
+    if (engine().simulating()) {
+        for (Particle& p : _particles)
+            p.age += dt;
+    } else {
+        const glm::vec3 g = engine().physics().gravity * gravityModifier;
+        for (Particle& p : _particles) {
+            p.age += dt;
+            p.velocity += g * dt;
+            p.position += p.velocity * dt;
+        }
     }
     std::erase_if(_particles, [](const Particle& p) { return p.age >= p.lifetime; });
     if (_playing) {
