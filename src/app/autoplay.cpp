@@ -286,13 +286,6 @@ private:
         for (int frame = 0; frame * kDelayStep < delay; ++frame)
             for (Blade& b : blades)
                 b.Step(kDelayStep);
-        std::vector<char>& hit = _scratchHit;
-        hit.assign(plan.bodies.size(), 0);
-        size_t hitCount = 0;
-        // Rounding keeps order, so the rearmost body is behind a blade exactly when any body is.
-        float rearmost = plan.bodies.empty() ? 0.f : plan.bodies.front().z0;
-        for (const Body& body : plan.bodies)
-            rearmost = std::min(rearmost, body.z0);
         constexpr float dt = 0.02f;
         float longest = 0.f;
         for (const Blade& b : blades)
@@ -303,15 +296,47 @@ private:
         const int steps = std::isfinite(horizon)
                               ? static_cast<int>(std::min(horizon / dt, float(kMaxLookAheadSteps)))
                               : kMaxLookAheadSteps;
+        auto walked = [walk](int step) { return walk ? kArmySpeed * (static_cast<float>(step) * dt) : 0.f; };
+        // The army only walks forward and rounding keeps order, so a body that meets a blade's rows at
+        // some step meets them between the first and the last: only those pairs are followed.
+        const float dzLast = walked(steps);
+        std::vector<char>& hit = _scratchHit;
+        hit.assign(plan.bodies.size(), 0);
+        std::vector<char>& candidate = _scratchCandidate;
+        candidate.assign(plan.bodies.size(), 0);
+        std::vector<uint32_t>& pairs = _scratchPairs;  // body indices, blade by blade
+        std::vector<uint32_t>& pairsEnd = _scratchPairsEnd;
+        pairs.clear();
+        pairsEnd.clear();
+        size_t candidates = 0;
+        for (const Blade& b : blades) {
+            const float zLo = b.zMin - kMargin, zHi = b.zMax + kMargin;
+            for (size_t i = 0; i < plan.bodies.size(); ++i) {
+                const Body& body = plan.bodies[i];
+                if (!(body.z1 + dzLast > zLo && body.z0 + 0.f < zHi)) continue;
+                pairs.push_back(static_cast<uint32_t>(i));
+                if (!candidate[i]) ++candidates;
+                candidate[i] = 1;
+            }
+            pairsEnd.push_back(static_cast<uint32_t>(pairs.size()));
+        }
+        // Rounding keeps order, so the rearmost body is behind a blade exactly when any body is.
+        float rearmost = plan.bodies.empty() ? 0.f : plan.bodies.front().z0;
+        for (const Body& body : plan.bodies)
+            rearmost = std::min(rearmost, body.z0);
+        size_t hitCount = 0;
         for (int step = 0; step <= steps; ++step) {
-            const float t = static_cast<float>(step) * dt;
-            const float dz = walk ? kArmySpeed * t : 0.f;
+            // No body left that a blade could still catch: the count is final.
+            if (hitCount == candidates) break;
+            const float dz = walked(step);
             bool allPassed = true;
-            for (const Blade& b : blades) {
+            for (size_t j = 0; j < blades.size(); ++j) {
+                const Blade& b = blades[j];
                 const float zLo = b.zMin - kMargin, zHi = b.zMax + kMargin;
                 const float xLo = b.x - b.halfWidth - kMargin, xHi = b.x + b.halfWidth + kMargin;
                 if (rearmost + dz <= zHi) allPassed = false;
-                for (size_t i = 0; i < plan.bodies.size(); ++i) {
+                for (uint32_t k = j == 0 ? 0 : pairsEnd[j - 1]; k < pairsEnd[j]; ++k) {
+                    const uint32_t i = pairs[k];
                     if (hit[i]) continue;
                     const Body& body = plan.bodies[i];
                     const bool zOverlap = body.z1 + dz > zLo && body.z0 + dz < zHi;
@@ -322,11 +347,10 @@ private:
                     }
                 }
             }
-            // Every body caught: no later step can change the count.
-            if (hitCount == plan.bodies.size()) break;
             if (walk && allPassed) break;
-            for (Blade& b : blades)
-                b.Step(dt);
+            // A blade no body can meet moves for nobody.
+            for (size_t j = 0; j < blades.size(); ++j)
+                if (pairsEnd[j] != (j == 0 ? 0 : pairsEnd[j - 1])) blades[j].Step(dt);
         }
         return static_cast<int>(hitCount);
     }
@@ -585,6 +609,8 @@ private:
     Plan _plan;
     std::vector<Blade> _scratchBlades;
     std::vector<char> _scratchHit;
+    std::vector<char> _scratchCandidate;
+    std::vector<uint32_t> _scratchPairs, _scratchPairsEnd;
 };
 
 struct Attempt {
