@@ -7,12 +7,16 @@
 namespace mf {
 
 namespace {
-// The object's first live element, found by kind: layouts ask for the parent's every frame.
-const UIElement* ElementOf(const GameObject& object) {
+// The object's first live component of a kind that only one class has: what GetComponent finds, without
+// its type tests (layouts ask for the parent's element every frame, a press for every object's three).
+template <typename T>
+const T* FirstOfKind(const GameObject& object, ComponentKind kind) {
     for (const auto& c : object.components())
-        if (c->alive() && c->kind() == ComponentKind::UIElement)
-            return static_cast<const UIElement*>(c.get());
+        if (c->alive() && c->kind() == kind) return static_cast<const T*>(c.get());
     return nullptr;
+}
+const UIElement* ElementOf(const GameObject& object) {
+    return FirstOfKind<UIElement>(object, ComponentKind::UIElement);
 }
 }  // namespace
 
@@ -59,13 +63,14 @@ struct Clip {
 
 void Walk(GameObject& object, glm::vec2 point, Clip clip, GameObject*& best) {
     if (!object.alive() || !object.activeSelf()) return;
-    const UIElement* element = object.GetComponent<UIElement>();
+    const UIElement* element = ElementOf(object);
     if (element) {
-        const Image* image = object.GetComponent<Image>();
+        const Image* image = FirstOfKind<Image>(object, ComponentKind::Image);
         if (image && image->enabled() && image->raycastTarget && clip.Contains(point) &&
             element->CanvasRect().Contains(point))
             best = &object;
-        if (const RectMask* mask = object.GetComponent<RectMask>(); mask && mask->enabled()) {
+        if (const RectMask* mask = FirstOfKind<RectMask>(object, ComponentKind::RectMask);
+            mask && mask->enabled()) {
             const auto r = element->CanvasRect();
             clip.min = glm::max(clip.min, r.min);
             clip.max = glm::min(clip.max, r.max);
