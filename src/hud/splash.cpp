@@ -47,10 +47,10 @@ void Splash::FixedUpdate() {
             return;
         }
     }
-    _isVisible = SeenByACamera();
+    // The view test is the dear one: asked last, of a settled blot behind the main camera.
     const Camera* main = engine().mainCamera();
-    if (Approximately(transform().localScale(), _targetScale) && !_isVisible && main &&
-        transform().position().z < main->transform().position().z)
+    if (Approximately(transform().localScale(), _targetScale) && main &&
+        transform().position().z < main->transform().position().z && !SeenByACamera())
         engine().Destroy(gameObject());
 }
 

@@ -21,7 +21,7 @@ public:
     // Turns an enemy's blot into the player's colour, then shrinks it away.
     void Revive() { _shouldRevive = true; }
 
-    bool isVisible() const { return _isVisible; }
+    bool isVisible() const { return SeenByACamera(); }
     bool isEnemySplash() const { return _isEnemySplash; }
     glm::vec3 targetScale() const { return _targetScale; }
 
@@ -36,7 +36,6 @@ private:
     bool _isEnemySplash = false;
     bool _shouldRevive = false;
     bool _revived = false;
-    bool _isVisible = true;
 };
 
 }  // namespace mf

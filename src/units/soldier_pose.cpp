@@ -102,7 +102,9 @@ void SoldierPose::Compose(const Animator& animator, float dt, bool posing) {
         _motionPlay = animator.playCount();
         _motion = MotionOf(animator.currentState());
     }
-    const AnimatorController::State* info = animator.currentStateInfo();
+    // Unposed, only a one-shot's end matters (it hands over to the stride).
+    const bool oneShot = _motion == Motion::Attack || _motion == Motion::KnockBack;
+    const AnimatorController::State* info = posing || oneShot ? animator.currentStateInfo() : nullptr;
     const float length = info && info->length > 0.f ? info->length : 1.f;
     const float t = animator.stateTime() / length;
     static const std::string kNoClip;
