@@ -17,10 +17,6 @@ void Component::SetEnabled(bool enabled) {
     _gameObject->engine().SetComponentEnabled(*this, enabled);
 }
 
-bool Component::isActiveAndEnabled() const {
-    return _enabled && alive() && _gameObject->activeInHierarchy();
-}
-
 void Behaviour::StartSequence(Sequence sequence) {
     engine().StartSequence(*this, std::move(sequence));
 }

@@ -88,16 +88,19 @@ private:
     bool _started = false;
     bool _enableNotified = false;  // OnEnable sent and OnDisable not since
     bool _inFlush = false;         // its OnDestroy ran in the flush under way: freed when that flush ends
+    bool _isBehaviour = false;
     ComponentKind _kind = ComponentKind::None;
 };
 
 // A behaviour of the game logic. Every hook is optional; the loop calls them in creation order.
 class Behaviour : public Component {
 public:
-    virtual void Awake() {}        // on creation (once the object is active)
-    virtual void Start() {}        // before the first Update or FixedUpdate, whichever comes first
-    virtual void Update() {}       // every frame
-    virtual void FixedUpdate() {}  // every fixed step
+    virtual void Awake() {}  // on creation (once the object is active)
+    virtual void Start() {}  // before the first Update or FixedUpdate, whichever comes first
+    // Every frame / every fixed step. Most behaviours have neither: the base hooks say so when first
+    // called, and the loop leaves that behaviour out of the walk from then on.
+    virtual void Update() { _lacksUpdate = true; }
+    virtual void FixedUpdate() { _lacksFixedUpdate = true; }
     virtual void OnTriggerEnter(Collider& /*other*/) {}
     virtual void OnEnable() {}
     virtual void OnDisable() {}
@@ -106,6 +109,11 @@ public:
     // Timed sequences run until they finish or this behaviour's object dies.
     void StartSequence(Sequence sequence);
     void StopAllSequences();
+
+private:
+    friend class Engine;
+    bool _lacksUpdate = false;
+    bool _lacksFixedUpdate = false;
 };
 
 // A behaviour that wants UI presses: the pointer went down on its object's UI element (or a child's
@@ -306,6 +314,9 @@ private:
 
 inline Transform& Component::transform() const {
     return _gameObject->transform();
+}
+inline bool Component::isActiveAndEnabled() const {
+    return _enabled && _alive && _gameObject->activeInHierarchy();
 }
 inline Engine& Component::engine() const {
     return _gameObject->engine();
