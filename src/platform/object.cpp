@@ -153,8 +153,12 @@ glm::mat4 Transform::localToWorldMatrix() const {
 }
 
 glm::vec3 Transform::position() const {
-    return _parent ? glm::vec3(_parent->localToWorldMatrix() * glm::vec4(_localPosition, 1.f))
-                   : _localPosition;
+    if (!_parent) return _localPosition;
+    if (_stale & kStalePosition) {
+        _worldPosition = glm::vec3(_parent->localToWorldMatrix() * glm::vec4(_localPosition, 1.f));
+        _stale &= ~kStalePosition;
+    }
+    return _worldPosition;
 }
 
 void Transform::SetPosition(glm::vec3 p) {

@@ -200,9 +200,16 @@ private:
     glm::vec3 _localScale{1.f};
     // World values as last computed, each the same product of the parent's and the local one that a
     // walk up the chain gives. A stale bit here means the same bit is stale everywhere below.
-    enum StaleBits : uint8_t { kStaleMatrix = 1, kStaleRotation = 2, kStaleScale = 4, kStaleAll = 7 };
+    enum StaleBits : uint8_t {
+        kStaleMatrix = 1,
+        kStaleRotation = 2,
+        kStaleScale = 4,
+        kStalePosition = 8,
+        kStaleAll = 15
+    };
     mutable uint8_t _stale = kStaleAll;
     mutable glm::mat4 _worldMatrix{1.f};
+    mutable glm::vec3 _worldPosition{0.f};
     mutable glm::quat _worldRotation{1.f, 0.f, 0.f, 0.f};
     mutable glm::vec3 _worldScale{1.f};
 };
