@@ -197,7 +197,7 @@ public:
             if (!object->alive() || !object->activeInHierarchy()) continue;
             for (const auto& c : object->components())
                 if (c->alive() && c->enabled())
-                    if (auto* t = dynamic_cast<T*>(c.get())) fn(*t);
+                    if (auto* t = c->template As<T>()) fn(*t);
         }
     }
     const std::vector<Collider*>& colliders() const { return _colliders; }
