@@ -313,7 +313,9 @@ void Engine::OnActiveChanged(GameObject& object, bool nowActive) {
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
-        if (!o->_active || !o->alive()) continue;
+        // The object switched is the one that changed even when switched off; below, one that is off
+        // itself stays as it was.
+        if (!o->alive() || (o != &object && !o->_active)) continue;
         // The hooks may add components or children: walk copies, and the Refs say who is still there.
         std::vector<Ref<Component>> components;
         components.reserve(o->_components.size());

@@ -308,6 +308,33 @@ TEST_F(EngineTest, BehavioursWithoutAHookLeaveItsWalkAndTheRestKeepCreationOrder
                                                 "late:Update", "update:Update", "b:Update"}));
 }
 
+class Toggled : public Behaviour {
+public:
+    std::string label;
+    void OnEnable() override { g_events->push_back(label + ":OnEnable"); }
+    void OnDisable() override { g_events->push_back(label + ":OnDisable"); }
+};
+
+TEST_F(EngineTest, SwitchingAnObjectOffAndOnTellsItAndTheChildrenThatFollowIt) {
+    GameObject& parent = engine.CreateObject("parent");
+    GameObject& child = engine.CreateObject("child", &parent.transform());
+    GameObject& off = engine.CreateObject("off", &parent.transform());
+    parent.AddComponent<Toggled>().label = "parent";
+    child.AddComponent<Toggled>().label = "child";
+    off.AddComponent<Toggled>().label = "off";
+    off.SetActive(false);
+    events.clear();
+    parent.SetActive(false);
+    parent.SetActive(true);
+    // "off" was off itself: neither change reaches it.
+    EXPECT_EQ(events, (std::vector<std::string>{"parent:OnDisable", "child:OnDisable", "parent:OnEnable",
+                                                "child:OnEnable"}));
+    events.clear();
+    child.SetActive(false);
+    child.SetActive(true);
+    EXPECT_EQ(events, (std::vector<std::string>{"child:OnDisable", "child:OnEnable"}));
+}
+
 TEST_F(EngineTest, InactiveObjectsWakeWhenActivatedAndStopUpdating) {
     GameObject& o = engine.CreateObject("o");
     o.SetActive(false);
