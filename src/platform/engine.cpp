@@ -309,21 +309,25 @@ void Engine::OnActiveChanged(GameObject& object, bool nowActive) {
     SyncRegistrations(object);
     // Walk the subtree; children that are inactive themselves do not change.
     DeferDestroys defer(*this);
-    std::vector<GameObject*> stack{&object};
-    while (!stack.empty()) {
+    // One stack for every walk: a walk that a hook starts works above this one's part and leaves it
+    // as it found it.
+    std::vector<GameObject*>& stack = _activeWalk;
+    const size_t base = stack.size();
+    stack.push_back(&object);
+    while (stack.size() > base) {
         GameObject* o = stack.back();
         stack.pop_back();
         // The object switched is the one that changed even when switched off; below, one that is off
         // itself stays as it was.
         if (!o->alive() || (o != &object && !o->_active)) continue;
-        // The hooks may add components or children: walk copies, and the Refs say who is still there.
-        std::vector<Ref<Component>> components;
-        components.reserve(o->_components.size());
+        // The hooks may add components or children: walk a copy. What they destroy stays in memory
+        // until the deferred flush, and says it is dead.
+        const ScratchLease lease(*this);
+        lease.buffer.clear();
         for (const auto& c : o->_components)
-            components.emplace_back(c.get());
-        for (const Ref<Component>& ref : components) {
-            Component* c = ref.get();
-            if (!c) continue;
+            lease.buffer.push_back(c.get());
+        for (Component* c : lease.buffer) {
+            if (!c->alive()) continue;
             if (nowActive) {
                 if (_constructionDepth > 0 && !c->_awoken) continue;  // Awake comes with the tree
                 ActivateComponent(*c);

@@ -296,6 +296,7 @@ private:
     size_t _scratchDepth = 0;
     uint64_t _nextComponentSerial = 1;
     VisibilityEvents _visibility;
+    std::vector<GameObject*> _activeWalk;  // objects still to visit after an activity change
     std::vector<Component*> _pendingActivation;
     std::vector<std::vector<Component*>> _pendingSpares;
     // Dead and not yet freed: the next flush's share.
