@@ -1,7 +1,9 @@
 #include "platform/math.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -107,10 +109,13 @@ glm::quat AngleAxis(float degrees, glm::vec3 axis) {
 }
 
 glm::quat Euler(glm::vec3 d) {
-    // The axes are unit already: AngleAxis would divide them by a length of one.
-    return glm::angleAxis(d.y * kDegToRad, glm::vec3(0, 1, 0)) *
-           glm::angleAxis(d.x * kDegToRad, glm::vec3(1, 0, 0)) *
-           glm::angleAxis(d.z * kDegToRad, glm::vec3(0, 0, 1));
+    // A turn of +0 about a unit axis is the identity to the bit, without a sine and a cosine; most
+    // Euler angles have a zero or two. The axes are unit already, so AngleAxis's division is spared too.
+    const auto about = [](float degrees, glm::vec3 axis) {
+        return std::bit_cast<uint32_t>(degrees) == 0u ? glm::quat(1, 0, 0, 0)
+                                                      : glm::angleAxis(degrees * kDegToRad, axis);
+    };
+    return about(d.y, {0, 1, 0}) * about(d.x, {1, 0, 0}) * about(d.z, {0, 0, 1});
 }
 
 glm::vec3 EulerAngles(glm::quat q) {

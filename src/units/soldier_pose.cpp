@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "units/animation_controller.hpp"
@@ -24,6 +25,14 @@ constexpr const char* kPaths[] = {
     "Skelet.c/root/pelvis/spine_01/spine_02/spine_03/clavicle_r/upperarm_r/lowerarm_r",
 };
 
+// Bit for bit: a -0 angle turns differently from a +0 one.
+bool SameBits(const glm::vec3& a, const glm::vec3& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+bool SameBits(const glm::quat& a, const glm::quat& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 // 0 → 1 → 0 over a one-shot clip.
 float Arc(float t) {
     return std::sin(kPi * std::clamp(t, 0.f, 1.f));
@@ -44,7 +53,8 @@ void SoldierPose::Apply() {
     for (size_t i = 0; i < kBoneCount; ++i) {
         Transform* bone = _bones[i].get();
         if (!bone) continue;
-        if (_applied[i] && _appliedEuler[i] == _euler[i] && bone->localRotation() == _appliedRotation[i])
+        if (_applied[i] && SameBits(_appliedEuler[i], _euler[i]) &&
+            SameBits(_appliedRotation[i], bone->localRotation()))
             continue;
         bone->SetLocalEulerAngles(_euler[i]);
         _applied[i] = true;
@@ -53,7 +63,7 @@ void SoldierPose::Apply() {
     }
     if (Transform* skelet = _bones[kSkelet].get()) {
         const glm::vec3 place = _rest[kSkelet] + _lift;
-        if (skelet->localPosition() != place) skelet->SetLocalPosition(place);
+        if (!SameBits(skelet->localPosition(), place)) skelet->SetLocalPosition(place);
     }
 }
 
