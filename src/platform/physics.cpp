@@ -184,9 +184,19 @@ void Physics::Step(Engine& engine, float dt) {
         Collider* b = _active[y].collider;
         auto notify = [&](Collider& self, Collider& other) {
             if (!self.alive() || !other.alive() || IsIgnored(self, other)) return;
-            for (Behaviour* behaviour : self.gameObject().GetComponents<Behaviour>())
+            // The hooks may add components or start another step: each call reads its own stretch of
+            // the shared list by index.
+            const size_t from = _receivers.size();
+            for (const auto& c : self.gameObject().components())
+                if (c->alive())
+                    if (auto* behaviour = dynamic_cast<Behaviour*>(c.get())) _receivers.push_back(behaviour);
+            const size_t to = _receivers.size();
+            for (size_t i = from; i < to; ++i) {
+                Behaviour* behaviour = _receivers[i];
                 if (behaviour->isActiveAndEnabled())
                     engine.Guard(behaviour, "OnTriggerEnter", [&] { behaviour->OnTriggerEnter(other); });
+            }
+            _receivers.resize(from);
         };
         notify(*a, *b);
         notify(*b, *a);

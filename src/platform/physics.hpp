@@ -105,6 +105,7 @@ private:
     std::vector<std::pair<size_t, size_t>> _entered;
     bool _sendingEnters = false;
     std::vector<Pair> _contactsToDrop;
+    std::vector<Behaviour*> _receivers;
 };
 
 }  // namespace mf
