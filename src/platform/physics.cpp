@@ -88,6 +88,7 @@ void Physics::IgnoreCollision(const Collider& a, const Collider& b, bool ignore)
             SortedErase(_contacts, key);
     } else {
         _ignored.Erase(key);
+        _ignoredOverlapsValid = false;
     }
 }
 
@@ -132,11 +133,17 @@ void Physics::Step(Engine& engine, float dt) {
 
     // Active colliders in creation order, swept along the axis they spread out most along (the track's
     // length, mostly): the pairs found do not depend on it, only how many candidates are looked at.
+    const bool knowsIgnoredOverlaps = _ignoredOverlapsValid;
+    ++_stepNumber;
     _active.clear();
     glm::vec3 low(0.f), high(0.f);
     for (Collider* c : engine.colliders())
         if (c->isActiveAndEnabled()) {
-            _active.push_back({c, c->WorldBounds()});
+            const bool seen = knowsIgnoredOverlaps && c->_sweptStep + 1 == _stepNumber;
+            const uint32_t index = static_cast<uint32_t>(_active.size());
+            _active.push_back({c, c->WorldBounds(), seen ? c->_sweptIndex : kUnseen});
+            c->_sweptStep = _stepNumber;
+            c->_sweptIndex = index;
             const glm::vec3 m = _active.back().bounds.min;
             low = _active.size() == 1 ? m : glm::min(low, m);
             high = _active.size() == 1 ? m : glm::max(high, m);
@@ -151,27 +158,48 @@ void Physics::Step(Engine& engine, float dt) {
         const float kx = _active[x].bounds.min[axis], ky = _active[y].bounds.min[axis];
         return kx != ky ? kx < ky : x < y;
     });
+    _swept.clear();
+    for (size_t i : _order) {
+        const Entry& e = _active[i];
+        const Collider& c = *e.collider;
+        _swept.push_back({e.bounds, &c.gameObject(), c.id().packed(), static_cast<uint32_t>(i), e.before,
+                          c.isTrigger, c.shape == Collider::Shape::Box});
+    }
 
     _now.clear();
     _entered.clear();
-    for (size_t oi = 0; oi < _order.size(); ++oi) {
-        const Entry& a = _active[_order[oi]];
-        for (size_t oj = oi + 1; oj < _order.size(); ++oj) {
-            const Entry& b = _active[_order[oj]];
-            if (b.bounds.min[axis] > a.bounds.max[axis]) break;
-            if (!a.collider->isTrigger && !b.collider->isTrigger) continue;
-            if (&a.collider->gameObject() == &b.collider->gameObject()) continue;
-            // The boxes are at hand; the ignored pairs may be half a million.
-            if (!Overlap(*a.collider, a.bounds, *b.collider, b.bounds)) continue;
-            if (IsIgnored(*a.collider, *b.collider)) continue;
-            const Pair key = Key(*a.collider, *b.collider);
-            _now.push_back(key);
-            if (!SortedContains(_contacts, key)) {
-                const size_t x = std::min(_order[oi], _order[oj]), y = std::max(_order[oi], _order[oj]);
-                _entered.emplace_back(x, y);
+    _ignoredOverlaps.clear();
+    const bool anyIgnored = _ignored.size() != 0;
+    for (size_t oi = 0; oi < _swept.size(); ++oi) {
+        const Swept& a = _swept[oi];
+        const float reach = a.bounds.max[axis];
+        for (size_t oj = oi + 1; oj < _swept.size(); ++oj) {
+            const Swept& b = _swept[oj];
+            if (b.bounds.min[axis] > reach) break;
+            if (!a.isTrigger && !b.isTrigger) continue;
+            if (a.object == b.object) continue;
+            // Two boxes overlap as their world boxes do; a sphere needs its own test.
+            if (a.isBox && b.isBox) {
+                const auto& ba = a.bounds;
+                const auto& bb = b.bounds;
+                if (!(ba.min.x < bb.max.x && bb.min.x < ba.max.x && ba.min.y < bb.max.y &&
+                      bb.min.y < ba.max.y && ba.min.z < bb.max.z && bb.min.z < ba.max.z))
+                    continue;
+            } else if (!Overlap(*_active[a.entry].collider, a.bounds, *_active[b.entry].collider, b.bounds)) {
+                continue;
             }
+            const Pair key = a.id < b.id ? Pair{a.id, b.id} : Pair{b.id, a.id};
+            if (anyIgnored && (WasIgnoring(a.before, b.id) || _ignored.Contains(key))) {
+                _ignoredOverlaps.emplace_back(a.entry, b.id);
+                _ignoredOverlaps.emplace_back(b.entry, a.id);
+                continue;
+            }
+            _now.push_back(key);
+            if (!SortedContains(_contacts, key))
+                _entered.emplace_back(std::min(a.entry, b.entry), std::max(a.entry, b.entry));
         }
     }
+    KeepIgnoredOverlaps(_active.size());
     // Each pair is met once in the sweep: sorted, the list has no repeats.
     std::sort(_now.begin(), _now.end());
     _contacts.swap(_now);
@@ -265,6 +293,30 @@ void Physics::ResolveSolidContacts(Engine& engine, const std::vector<Rigidbody*>
             body.angularVelocity *= 1.f - kFriction;
         }
     }
+}
+
+bool Physics::WasIgnoring(uint32_t before, uint64_t other) const {
+    if (before == kUnseen) return false;
+    const auto first = _partners.begin() + _partnersStart[before];
+    const auto last = _partners.begin() + _partnersStart[before + 1];
+    return std::find(first, last, other) != last;
+}
+
+void Physics::KeepIgnoredOverlaps(size_t activeCount) {
+    // Grouped by collider with a counting pass; a group is a few neighbours, read straight through.
+    _partnersStart.assign(activeCount + 1, 0);
+    for (const auto& [entry, other] : _ignoredOverlaps)
+        ++_partnersStart[entry + 1];
+    for (size_t i = 1; i <= activeCount; ++i)
+        _partnersStart[i] += _partnersStart[i - 1];
+    _partners.resize(_ignoredOverlaps.size());
+    for (const auto& [entry, other] : _ignoredOverlaps)
+        _partners[_partnersStart[entry]++] = other;
+    // The fill moved each start to the next group's: back by one group.
+    for (size_t i = activeCount; i > 0; --i)
+        _partnersStart[i] = _partnersStart[i - 1];
+    _partnersStart[0] = 0;
+    _ignoredOverlapsValid = true;
 }
 
 Physics::Pair Physics::Key(const Collider& a, const Collider& b) {

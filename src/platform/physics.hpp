@@ -33,6 +33,12 @@ public:
     Bounds WorldBounds() const;
     glm::vec3 WorldCenter() const;
     float WorldRadius() const;
+
+private:
+    friend class Physics;
+    // Where the last step that saw this collider listed it, to find the pairs it was ignoring then.
+    uint64_t _sweptStep = 0;
+    uint32_t _sweptIndex = 0;
 };
 
 enum class ForceMode {
@@ -93,14 +99,38 @@ private:
     // Sorted, without repeats: rebuilt by every step.
     std::vector<Pair> _contacts;
 
+    static constexpr uint32_t kUnseen = UINT32_MAX;
+    bool WasIgnoring(uint32_t before, uint64_t other) const;
+    void KeepIgnoredOverlaps(size_t activeCount);
+
     // Kept from step to step, so a step of a steady scene allocates nothing.
     struct Entry {
         Collider* collider;
         Collider::Bounds bounds;
+        uint32_t before;  // its place in the last step's list, or kUnseen
+    };
+    // An active collider in sweep order, with what the pair test reads, at hand.
+    struct Swept {
+        Collider::Bounds bounds;
+        const GameObject* object;
+        uint64_t id;
+        uint32_t entry;
+        uint32_t before;
+        bool isTrigger;
+        bool isBox;
     };
     std::vector<Rigidbody*> _moving;
     std::vector<Entry> _active;
     std::vector<size_t> _order;
+    std::vector<Swept> _swept;
+    uint64_t _stepNumber = 0;
+    // The ignored pairs that overlapped in the last step, as each collider's sorted partners: a crowd
+    // meets the same few neighbours step after step, and these are found without the big set. Dropped
+    // whenever a pair stops being ignored.
+    bool _ignoredOverlapsValid = false;
+    std::vector<std::pair<uint32_t, uint64_t>> _ignoredOverlaps;
+    std::vector<uint32_t> _partnersStart;
+    std::vector<uint64_t> _partners;
     std::vector<Pair> _now;
     std::vector<std::pair<size_t, size_t>> _entered;
     bool _sendingEnters = false;

@@ -190,6 +190,40 @@ TEST(Physics, TriggersEnterOncePerOverlapAndIgnoredPairsStaySilent) {
     EXPECT_EQ(soldier.GetComponent<ContactLog>()->hits.size(), 2u) << "a new overlap is a new contact";
 }
 
+TEST(Physics, APairIgnoredWhileTouchingMeetsAsSoonAsItIsNoLongerIgnored) {
+    Engine e;
+    auto make = [&](glm::vec3 pos) -> GameObject& {
+        GameObject& o = e.CreateObject("box");
+        o.tag = "Entity";
+        o.transform().SetPosition(pos);
+        o.AddComponent<Collider>().isTrigger = true;
+        o.AddComponent<ContactLog>();
+        return o;
+    };
+    GameObject& a = make({0, 0, 0});
+    GameObject& b = make({0, 0, 0.5f});
+    GameObject& far = make({9, 0, 0});  // keeps one pair ignored throughout
+    Collider& ca = *a.GetComponent<Collider>();
+    Collider& cb = *b.GetComponent<Collider>();
+    e.physics().IgnoreCollision(ca, cb);
+    e.physics().IgnoreCollision(ca, *far.GetComponent<Collider>());
+    e.RunFrames(3);
+    // The pair trades places along the sweep while it stays ignored.
+    b.transform().SetPosition({0, 0, -0.5f});
+    e.RunFrames(3);
+    EXPECT_TRUE(a.GetComponent<ContactLog>()->hits.empty());
+    e.physics().IgnoreCollision(ca, cb, false);
+    e.RunFrames(2);
+    EXPECT_EQ(a.GetComponent<ContactLog>()->hits.size(), 1u);
+    EXPECT_EQ(b.GetComponent<ContactLog>()->hits.size(), 1u);
+    e.physics().IgnoreCollision(ca, cb);
+    b.transform().SetPosition({0, 0, 5.f});
+    e.RunFrames(2);
+    b.transform().SetPosition({0, 0, 0.5f});
+    e.RunFrames(2);
+    EXPECT_EQ(a.GetComponent<ContactLog>()->hits.size(), 1u) << "ignored again after it was let go";
+}
+
 TEST(Tweens, APunchComposesWithAScaleSetMeanwhileAndEndsWhereItStarted) {
     Engine e;
     GameObject& o = e.CreateObject("o");
