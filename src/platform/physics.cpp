@@ -150,6 +150,9 @@ void Physics::Step(Engine& engine, float dt) {
         }
     const glm::vec3 spread = high - low;
     const int axis = spread.z >= spread.x && spread.z >= spread.y ? 2 : spread.y > spread.x ? 1 : 0;
+    const int cross = axis == 0   ? (spread.z > spread.y ? 2 : 1)
+                      : axis == 1 ? (spread.z > spread.x ? 2 : 0)
+                                  : (spread.y > spread.x ? 1 : 0);
     _order.resize(_active.size());
     for (size_t i = 0; i < _order.size(); ++i)
         _order[i] = i;
@@ -158,28 +161,40 @@ void Physics::Step(Engine& engine, float dt) {
         const float kx = _active[x].bounds.min[axis], ky = _active[y].bounds.min[axis];
         return kx != ky ? kx < ky : x < y;
     });
+    _keys.clear();
     _swept.clear();
     for (size_t i : _order) {
         const Entry& e = _active[i];
         const Collider& c = *e.collider;
-        _swept.push_back({e.bounds, &c.gameObject(), c.id().packed(), static_cast<uint32_t>(i), e.before,
-                          c.isTrigger, c.shape == Collider::Shape::Box});
+        const uint32_t flags =
+            (c.isTrigger ? SweepKey::kTrigger : 0u) | (c.shape == Collider::Shape::Box ? SweepKey::kBox : 0u);
+        _keys.push_back({e.bounds.min[axis], e.bounds.min[cross], e.bounds.max[cross], flags});
+        _swept.push_back({e.bounds, &c.gameObject(), c.id().packed(), static_cast<uint32_t>(i), e.before});
     }
 
     _now.clear();
     _entered.clear();
     _ignoredOverlaps.clear();
     const bool anyIgnored = _ignored.size() != 0;
+    if (knowsIgnoredOverlaps) _partnerMarks.assign(_partnersStart.size() - 1, 0);
     for (size_t oi = 0; oi < _swept.size(); ++oi) {
+        const SweepKey& ka = _keys[oi];
         const Swept& a = _swept[oi];
         const float reach = a.bounds.max[axis];
-        for (size_t oj = oi + 1; oj < _swept.size(); ++oj) {
-            const Swept& b = _swept[oj];
-            if (b.bounds.min[axis] > reach) break;
-            if (!a.isTrigger && !b.isTrigger) continue;
-            if (a.object == b.object) continue;
+        const uint32_t mark = static_cast<uint32_t>(oi + 1);
+        if (a.before != kUnseen)
+            for (uint32_t k = _partnersStart[a.before]; k < _partnersStart[a.before + 1]; ++k)
+                _partnerMarks[_partners[k]] = mark;
+        for (size_t oj = oi + 1; oj < _keys.size(); ++oj) {
+            const SweepKey& kb = _keys[oj];
+            if (kb.start > reach) break;
+            if (((ka.flags | kb.flags) & SweepKey::kTrigger) == 0) continue;
             // Two boxes overlap as their world boxes do; a sphere needs its own test.
-            if (a.isBox && b.isBox) {
+            const bool boxes = (ka.flags & kb.flags & SweepKey::kBox) != 0;
+            if (boxes && !(kb.crossMin < ka.crossMax && ka.crossMin < kb.crossMax)) continue;
+            const Swept& b = _swept[oj];
+            if (a.object == b.object) continue;
+            if (boxes) {
                 const auto& ba = a.bounds;
                 const auto& bb = b.bounds;
                 if (!(ba.min.x < bb.max.x && bb.min.x < ba.max.x && ba.min.y < bb.max.y &&
@@ -189,9 +204,10 @@ void Physics::Step(Engine& engine, float dt) {
                 continue;
             }
             const Pair key = a.id < b.id ? Pair{a.id, b.id} : Pair{b.id, a.id};
-            if (anyIgnored && (WasIgnoring(a.before, b.id) || _ignored.Contains(key))) {
-                _ignoredOverlaps.emplace_back(a.entry, b.id);
-                _ignoredOverlaps.emplace_back(b.entry, a.id);
+            const bool wasIgnoring = b.before != kUnseen && _partnerMarks[b.before] == mark;
+            if (anyIgnored && (wasIgnoring || _ignored.Contains(key))) {
+                _ignoredOverlaps.emplace_back(a.entry, b.entry);
+                _ignoredOverlaps.emplace_back(b.entry, a.entry);
                 continue;
             }
             _now.push_back(key);
@@ -295,23 +311,16 @@ void Physics::ResolveSolidContacts(Engine& engine, const std::vector<Rigidbody*>
     }
 }
 
-bool Physics::WasIgnoring(uint32_t before, uint64_t other) const {
-    if (before == kUnseen) return false;
-    const auto first = _partners.begin() + _partnersStart[before];
-    const auto last = _partners.begin() + _partnersStart[before + 1];
-    return std::find(first, last, other) != last;
-}
-
 void Physics::KeepIgnoredOverlaps(size_t activeCount) {
-    // Grouped by collider with a counting pass; a group is a few neighbours, read straight through.
+    // Grouped by collider with a counting pass.
     _partnersStart.assign(activeCount + 1, 0);
-    for (const auto& [entry, other] : _ignoredOverlaps)
+    for (const auto& [entry, partner] : _ignoredOverlaps)
         ++_partnersStart[entry + 1];
     for (size_t i = 1; i <= activeCount; ++i)
         _partnersStart[i] += _partnersStart[i - 1];
     _partners.resize(_ignoredOverlaps.size());
-    for (const auto& [entry, other] : _ignoredOverlaps)
-        _partners[_partnersStart[entry]++] = other;
+    for (const auto& [entry, partner] : _ignoredOverlaps)
+        _partners[_partnersStart[entry]++] = partner;
     // The fill moved each start to the next group's: back by one group.
     for (size_t i = activeCount; i > 0; --i)
         _partnersStart[i] = _partnersStart[i - 1];

@@ -100,7 +100,6 @@ private:
     std::vector<Pair> _contacts;
 
     static constexpr uint32_t kUnseen = UINT32_MAX;
-    bool WasIgnoring(uint32_t before, uint64_t other) const;
     void KeepIgnoredOverlaps(size_t activeCount);
 
     // Kept from step to step, so a step of a steady scene allocates nothing.
@@ -109,28 +108,38 @@ private:
         Collider::Bounds bounds;
         uint32_t before;  // its place in the last step's list, or kUnseen
     };
-    // An active collider in sweep order, with what the pair test reads, at hand.
+    // What the sweep reads of every candidate, four to a cache line: where it starts along the sweep and
+    // its extent across it, which rules most candidates out.
+    struct SweepKey {
+        enum : uint32_t { kTrigger = 1, kBox = 2 };
+        float start;
+        float crossMin;
+        float crossMax;
+        uint32_t flags;
+    };
+    // The rest of an active collider in sweep order.
     struct Swept {
         Collider::Bounds bounds;
         const GameObject* object;
         uint64_t id;
         uint32_t entry;
         uint32_t before;
-        bool isTrigger;
-        bool isBox;
     };
     std::vector<Rigidbody*> _moving;
     std::vector<Entry> _active;
     std::vector<size_t> _order;
+    std::vector<SweepKey> _keys;
     std::vector<Swept> _swept;
     uint64_t _stepNumber = 0;
-    // The ignored pairs that overlapped in the last step, as each collider's sorted partners: a crowd
-    // meets the same few neighbours step after step, and these are found without the big set. Dropped
-    // whenever a pair stops being ignored.
+    // The ignored pairs that overlapped in the last step, as each collider's partners by their place in
+    // that step's list: a crowd meets the same few neighbours step after step, and these are found
+    // without the big set. Dropped whenever a pair stops being ignored.
     bool _ignoredOverlapsValid = false;
-    std::vector<std::pair<uint32_t, uint64_t>> _ignoredOverlaps;
+    std::vector<std::pair<uint32_t, uint32_t>> _ignoredOverlaps;
     std::vector<uint32_t> _partnersStart;
-    std::vector<uint64_t> _partners;
+    std::vector<uint32_t> _partners;
+    // For the collider being swept, the mark on each of its last partners.
+    std::vector<uint32_t> _partnerMarks;
     std::vector<Pair> _now;
     std::vector<std::pair<size_t, size_t>> _entered;
     bool _sendingEnters = false;
