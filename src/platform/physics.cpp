@@ -161,58 +161,59 @@ void Physics::Step(Engine& engine, float dt) {
         const float kx = _active[x].bounds.min[axis], ky = _active[y].bounds.min[axis];
         return kx != ky ? kx < ky : x < y;
     });
-    _keys.clear();
     _swept.clear();
     for (size_t i : _order) {
         const Entry& e = _active[i];
-        const Collider& c = *e.collider;
-        const uint32_t flags =
-            (c.isTrigger ? SweepKey::kTrigger : 0u) | (c.shape == Collider::Shape::Box ? SweepKey::kBox : 0u);
-        _keys.push_back({e.bounds.min[axis], e.bounds.min[cross], e.bounds.max[cross], flags});
-        _swept.push_back({e.bounds, &c.gameObject(), c.id().packed(), static_cast<uint32_t>(i), e.before});
+        _swept.push_back({e.bounds, &e.collider->gameObject(), e.collider->id().packed(),
+                          static_cast<uint32_t>(i), e.before});
     }
+    CutIntoStrips(axis, cross);
 
     _now.clear();
     _entered.clear();
     _ignoredOverlaps.clear();
     const bool anyIgnored = _ignored.size() != 0;
     if (knowsIgnoredOverlaps) _partnerMarks.assign(_partnersStart.size() - 1, 0);
-    for (size_t oi = 0; oi < _swept.size(); ++oi) {
-        const SweepKey& ka = _keys[oi];
-        const Swept& a = _swept[oi];
-        const float reach = a.bounds.max[axis];
-        const uint32_t mark = static_cast<uint32_t>(oi + 1);
-        if (a.before != kUnseen)
-            for (uint32_t k = _partnersStart[a.before]; k < _partnersStart[a.before + 1]; ++k)
-                _partnerMarks[_partners[k]] = mark;
-        for (size_t oj = oi + 1; oj < _keys.size(); ++oj) {
-            const SweepKey& kb = _keys[oj];
-            if (kb.start > reach) break;
-            if (((ka.flags | kb.flags) & SweepKey::kTrigger) == 0) continue;
-            // Two boxes overlap as their world boxes do; a sphere needs its own test.
-            const bool boxes = (ka.flags & kb.flags & SweepKey::kBox) != 0;
-            if (boxes && !(kb.crossMin < ka.crossMax && ka.crossMin < kb.crossMax)) continue;
-            const Swept& b = _swept[oj];
-            if (a.object == b.object) continue;
-            if (boxes) {
-                const auto& ba = a.bounds;
-                const auto& bb = b.bounds;
-                if (!(ba.min.x < bb.max.x && bb.min.x < ba.max.x && ba.min.y < bb.max.y &&
-                      bb.min.y < ba.max.y && ba.min.z < bb.max.z && bb.min.z < ba.max.z))
+    for (size_t strip = 0; strip + 1 < _stripStart.size(); ++strip) {
+        const uint32_t stripEnd = _stripStart[strip + 1];
+        for (uint32_t ki = _stripStart[strip]; ki < stripEnd; ++ki) {
+            const SweepKey& ka = _keys[ki];
+            const Swept& a = _swept[ka.swept];
+            const uint32_t mark = ka.swept + 1;
+            if (a.before != kUnseen)
+                for (uint32_t k = _partnersStart[a.before]; k < _partnersStart[a.before + 1]; ++k)
+                    _partnerMarks[_partners[k]] = mark;
+            for (uint32_t kj = ki + 1; kj < stripEnd; ++kj) {
+                const SweepKey& kb = _keys[kj];
+                if (kb.start > ka.reach) break;
+                if (((ka.flags | kb.flags) & SweepKey::kTrigger) == 0) continue;
+                // Two boxes overlap as their world boxes do; a sphere needs its own test.
+                const bool boxes = (ka.flags & kb.flags & SweepKey::kBox) != 0;
+                if (boxes && !(kb.crossMin < ka.crossMax && ka.crossMin < kb.crossMax)) continue;
+                if (std::max(ka.firstStrip, kb.firstStrip) != strip) continue;
+                const Swept& b = _swept[kb.swept];
+                if (a.object == b.object) continue;
+                if (boxes) {
+                    const auto& ba = a.bounds;
+                    const auto& bb = b.bounds;
+                    if (!(ba.min.x < bb.max.x && bb.min.x < ba.max.x && ba.min.y < bb.max.y &&
+                          bb.min.y < ba.max.y && ba.min.z < bb.max.z && bb.min.z < ba.max.z))
+                        continue;
+                } else if (!Overlap(*_active[a.entry].collider, a.bounds, *_active[b.entry].collider,
+                                    b.bounds)) {
                     continue;
-            } else if (!Overlap(*_active[a.entry].collider, a.bounds, *_active[b.entry].collider, b.bounds)) {
-                continue;
+                }
+                const Pair key = a.id < b.id ? Pair{a.id, b.id} : Pair{b.id, a.id};
+                const bool wasIgnoring = b.before != kUnseen && _partnerMarks[b.before] == mark;
+                if (anyIgnored && (wasIgnoring || _ignored.Contains(key))) {
+                    _ignoredOverlaps.emplace_back(a.entry, b.entry);
+                    _ignoredOverlaps.emplace_back(b.entry, a.entry);
+                    continue;
+                }
+                _now.push_back(key);
+                if (!SortedContains(_contacts, key))
+                    _entered.emplace_back(std::min(a.entry, b.entry), std::max(a.entry, b.entry));
             }
-            const Pair key = a.id < b.id ? Pair{a.id, b.id} : Pair{b.id, a.id};
-            const bool wasIgnoring = b.before != kUnseen && _partnerMarks[b.before] == mark;
-            if (anyIgnored && (wasIgnoring || _ignored.Contains(key))) {
-                _ignoredOverlaps.emplace_back(a.entry, b.entry);
-                _ignoredOverlaps.emplace_back(b.entry, a.entry);
-                continue;
-            }
-            _now.push_back(key);
-            if (!SortedContains(_contacts, key))
-                _entered.emplace_back(std::min(a.entry, b.entry), std::max(a.entry, b.entry));
         }
     }
     KeepIgnoredOverlaps(_active.size());
@@ -309,6 +310,67 @@ void Physics::ResolveSolidContacts(Engine& engine, const std::vector<Rigidbody*>
             body.angularVelocity *= 1.f - kFriction;
         }
     }
+}
+
+void Physics::CutIntoStrips(int axis, int cross) {
+    // Strips twice as wide as the middle collider: most lie in one or two. Spheres lie in all of them,
+    // as their own test may pass where their boxes only touch.
+    const size_t count = _swept.size();
+    _extents.clear();
+    float low = 0.f, high = 0.f;
+    for (size_t i = 0; i < count; ++i) {
+        const Collider::Bounds& b = _swept[i].bounds;
+        _extents.push_back(b.max[cross] - b.min[cross]);
+        low = i == 0 ? b.min[cross] : std::min(low, b.min[cross]);
+        high = i == 0 ? b.max[cross] : std::max(high, b.max[cross]);
+    }
+    size_t strips = 1;
+    if (count >= kCrowdForStrips) {
+        const auto middle = _extents.begin() + static_cast<std::ptrdiff_t>(count / 2);
+        std::nth_element(_extents.begin(), middle, _extents.end());
+        const float width = 2.f * *middle;
+        const float wanted = width > 0.f ? (high - low) / width : 1.f;
+        if (wanted >= 2.f)
+            strips = wanted < static_cast<float>(kMaxStrips) ? static_cast<size_t>(wanted) : kMaxStrips;
+    }
+    const float scale = high > low ? static_cast<float>(strips) / (high - low) : 0.f;
+    // Never decreasing in v, so two boxes that overlap across both lie in the strip of the larger start.
+    const auto stripOf = [&](float v) -> uint16_t {
+        const float t = (v - low) * scale;
+        if (!(t >= 1.f)) return 0;
+        if (t >= static_cast<float>(strips - 1)) return static_cast<uint16_t>(strips - 1);
+        return static_cast<uint16_t>(t);
+    };
+    _strips.clear();
+    _stripStart.assign(strips + 1, 0);
+    for (size_t i = 0; i < count; ++i) {
+        const Collider& c = *_active[_swept[i].entry].collider;
+        const Collider::Bounds& b = _swept[i].bounds;
+        const bool everywhere = c.shape != Collider::Shape::Box;
+        const uint16_t first = everywhere ? 0 : stripOf(b.min[cross]);
+        const uint16_t last = everywhere ? static_cast<uint16_t>(strips - 1) : stripOf(b.max[cross]);
+        _strips.emplace_back(first, last);
+        for (size_t s = first; s <= last; ++s)
+            ++_stripStart[s + 1];
+    }
+    for (size_t s = 1; s <= strips; ++s)
+        _stripStart[s] += _stripStart[s - 1];
+    _keys.resize(_stripStart[strips]);
+    for (size_t i = 0; i < count; ++i) {
+        const Collider& c = *_active[_swept[i].entry].collider;
+        const Collider::Bounds& b = _swept[i].bounds;
+        const uint16_t flags = static_cast<uint16_t>((c.isTrigger ? SweepKey::kTrigger : 0) |
+                                                     (c.shape == Collider::Shape::Box ? SweepKey::kBox : 0));
+        const auto [first, last] = _strips[i];
+        const SweepKey key{b.min[axis], b.max[axis], b.min[cross], b.max[cross], static_cast<uint32_t>(i),
+                           flags,       first};
+        for (size_t s = first; s <= last; ++s)
+            _keys[_stripStart[s]++] = key;
+    }
+    // The fill moved each start to the next strip's: back by one strip.
+    for (size_t s = strips; s > 0; --s)
+        _stripStart[s] = _stripStart[s - 1];
+    _stripStart[0] = 0;
 }
 
 void Physics::KeepIgnoredOverlaps(size_t activeCount) {

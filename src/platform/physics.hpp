@@ -100,6 +100,9 @@ private:
     std::vector<Pair> _contacts;
 
     static constexpr uint32_t kUnseen = UINT32_MAX;
+    static constexpr size_t kCrowdForStrips = 64;
+    static constexpr size_t kMaxStrips = 64;
+    void CutIntoStrips(int axis, int cross);
     void KeepIgnoredOverlaps(size_t activeCount);
 
     // Kept from step to step, so a step of a steady scene allocates nothing.
@@ -108,14 +111,17 @@ private:
         Collider::Bounds bounds;
         uint32_t before;  // its place in the last step's list, or kUnseen
     };
-    // What the sweep reads of every candidate, four to a cache line: where it starts along the sweep and
-    // its extent across it, which rules most candidates out.
+    // What the sweep reads of every candidate, in the order of its strip across the sweep: where it
+    // starts and ends along the sweep, its extent across, and the first strip it lies in.
     struct SweepKey {
-        enum : uint32_t { kTrigger = 1, kBox = 2 };
+        enum : uint16_t { kTrigger = 1, kBox = 2 };
         float start;
+        float reach;
         float crossMin;
         float crossMax;
-        uint32_t flags;
+        uint32_t swept;
+        uint16_t flags;
+        uint16_t firstStrip;
     };
     // The rest of an active collider in sweep order.
     struct Swept {
@@ -128,8 +134,13 @@ private:
     std::vector<Rigidbody*> _moving;
     std::vector<Entry> _active;
     std::vector<size_t> _order;
-    std::vector<SweepKey> _keys;
     std::vector<Swept> _swept;
+    // The colliders cut into strips across the sweep, each swept on its own; a pair is looked at in the
+    // first strip both lie in.
+    std::vector<std::pair<uint16_t, uint16_t>> _strips;  // first and last strip of each swept collider
+    std::vector<uint32_t> _stripStart;
+    std::vector<SweepKey> _keys;  // strip by strip, each in sweep order
+    std::vector<float> _extents;
     uint64_t _stepNumber = 0;
     // The ignored pairs that overlapped in the last step, as each collider's partners by their place in
     // that step's list: a crowd meets the same few neighbours step after step, and these are found
