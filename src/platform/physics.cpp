@@ -88,6 +88,7 @@ void Physics::IgnoreCollision(const Collider& a, const Collider& b, bool ignore)
             SortedErase(_contacts, key);
     } else {
         _ignored.Erase(key);
+        _ignoredOverlapsValid = false;
     }
 }
 
@@ -132,17 +133,26 @@ void Physics::Step(Engine& engine, float dt) {
 
     // Active colliders in creation order, swept along the axis they spread out most along (the track's
     // length, mostly): the pairs found do not depend on it, only how many candidates are looked at.
+    const bool knowsIgnoredOverlaps = _ignoredOverlapsValid;
+    ++_stepNumber;
     _active.clear();
     glm::vec3 low(0.f), high(0.f);
     for (Collider* c : engine.colliders())
         if (c->isActiveAndEnabled()) {
-            _active.push_back({c, c->WorldBounds()});
+            const bool seen = knowsIgnoredOverlaps && c->_sweptStep + 1 == _stepNumber;
+            const uint32_t index = static_cast<uint32_t>(_active.size());
+            _active.push_back({c, c->WorldBounds(), seen ? c->_sweptIndex : kUnseen});
+            c->_sweptStep = _stepNumber;
+            c->_sweptIndex = index;
             const glm::vec3 m = _active.back().bounds.min;
             low = _active.size() == 1 ? m : glm::min(low, m);
             high = _active.size() == 1 ? m : glm::max(high, m);
         }
     const glm::vec3 spread = high - low;
     const int axis = spread.z >= spread.x && spread.z >= spread.y ? 2 : spread.y > spread.x ? 1 : 0;
+    const int cross = axis == 0   ? (spread.z > spread.y ? 2 : 1)
+                      : axis == 1 ? (spread.z > spread.x ? 2 : 0)
+                                  : (spread.y > spread.x ? 1 : 0);
     _order.resize(_active.size());
     for (size_t i = 0; i < _order.size(); ++i)
         _order[i] = i;
@@ -151,27 +161,62 @@ void Physics::Step(Engine& engine, float dt) {
         const float kx = _active[x].bounds.min[axis], ky = _active[y].bounds.min[axis];
         return kx != ky ? kx < ky : x < y;
     });
+    _swept.clear();
+    for (size_t i : _order) {
+        const Entry& e = _active[i];
+        _swept.push_back({e.bounds, &e.collider->gameObject(), e.collider->id().packed(),
+                          static_cast<uint32_t>(i), e.before});
+    }
+    CutIntoStrips(axis, cross);
 
     _now.clear();
     _entered.clear();
-    for (size_t oi = 0; oi < _order.size(); ++oi) {
-        const Entry& a = _active[_order[oi]];
-        for (size_t oj = oi + 1; oj < _order.size(); ++oj) {
-            const Entry& b = _active[_order[oj]];
-            if (b.bounds.min[axis] > a.bounds.max[axis]) break;
-            if (!a.collider->isTrigger && !b.collider->isTrigger) continue;
-            if (&a.collider->gameObject() == &b.collider->gameObject()) continue;
-            // The boxes are at hand; the ignored pairs may be half a million.
-            if (!Overlap(*a.collider, a.bounds, *b.collider, b.bounds)) continue;
-            if (IsIgnored(*a.collider, *b.collider)) continue;
-            const Pair key = Key(*a.collider, *b.collider);
-            _now.push_back(key);
-            if (!SortedContains(_contacts, key)) {
-                const size_t x = std::min(_order[oi], _order[oj]), y = std::max(_order[oi], _order[oj]);
-                _entered.emplace_back(x, y);
+    _ignoredOverlaps.clear();
+    const bool anyIgnored = _ignored.size() != 0;
+    if (knowsIgnoredOverlaps) _partnerMarks.assign(_partnersStart.size() - 1, 0);
+    for (size_t strip = 0; strip + 1 < _stripStart.size(); ++strip) {
+        const uint32_t stripEnd = _stripStart[strip + 1];
+        for (uint32_t ki = _stripStart[strip]; ki < stripEnd; ++ki) {
+            const SweepKey& ka = _keys[ki];
+            const Swept& a = _swept[ka.swept];
+            const uint32_t mark = ka.swept + 1;
+            if (a.before != kUnseen)
+                for (uint32_t k = _partnersStart[a.before]; k < _partnersStart[a.before + 1]; ++k)
+                    _partnerMarks[_partners[k]] = mark;
+            for (uint32_t kj = ki + 1; kj < stripEnd; ++kj) {
+                const SweepKey& kb = _keys[kj];
+                if (kb.start > ka.reach) break;
+                if (((ka.flags | kb.flags) & SweepKey::kTrigger) == 0) continue;
+                // Two boxes overlap as their world boxes do; a sphere needs its own test.
+                const bool boxes = (ka.flags & kb.flags & SweepKey::kBox) != 0;
+                if (boxes && !(kb.crossMin < ka.crossMax && ka.crossMin < kb.crossMax)) continue;
+                if (std::max(ka.firstStrip, kb.firstStrip) != strip) continue;
+                const Swept& b = _swept[kb.swept];
+                if (a.object == b.object) continue;
+                if (boxes) {
+                    const auto& ba = a.bounds;
+                    const auto& bb = b.bounds;
+                    if (!(ba.min.x < bb.max.x && bb.min.x < ba.max.x && ba.min.y < bb.max.y &&
+                          bb.min.y < ba.max.y && ba.min.z < bb.max.z && bb.min.z < ba.max.z))
+                        continue;
+                } else if (!Overlap(*_active[a.entry].collider, a.bounds, *_active[b.entry].collider,
+                                    b.bounds)) {
+                    continue;
+                }
+                const Pair key = a.id < b.id ? Pair{a.id, b.id} : Pair{b.id, a.id};
+                const bool wasIgnoring = b.before != kUnseen && _partnerMarks[b.before] == mark;
+                if (anyIgnored && (wasIgnoring || _ignored.Contains(key))) {
+                    _ignoredOverlaps.emplace_back(a.entry, b.entry);
+                    _ignoredOverlaps.emplace_back(b.entry, a.entry);
+                    continue;
+                }
+                _now.push_back(key);
+                if (!SortedContains(_contacts, key))
+                    _entered.emplace_back(std::min(a.entry, b.entry), std::max(a.entry, b.entry));
             }
         }
     }
+    KeepIgnoredOverlaps(_active.size());
     // Each pair is met once in the sweep: sorted, the list has no repeats.
     std::sort(_now.begin(), _now.end());
     _contacts.swap(_now);
@@ -184,9 +229,19 @@ void Physics::Step(Engine& engine, float dt) {
         Collider* b = _active[y].collider;
         auto notify = [&](Collider& self, Collider& other) {
             if (!self.alive() || !other.alive() || IsIgnored(self, other)) return;
-            for (Behaviour* behaviour : self.gameObject().GetComponents<Behaviour>())
+            // The hooks may add components or start another step: each call reads its own stretch of
+            // the shared list by index.
+            const size_t from = _receivers.size();
+            for (const auto& c : self.gameObject().components())
+                if (c->alive())
+                    if (auto* behaviour = dynamic_cast<Behaviour*>(c.get())) _receivers.push_back(behaviour);
+            const size_t to = _receivers.size();
+            for (size_t i = from; i < to; ++i) {
+                Behaviour* behaviour = _receivers[i];
                 if (behaviour->isActiveAndEnabled())
                     engine.Guard(behaviour, "OnTriggerEnter", [&] { behaviour->OnTriggerEnter(other); });
+            }
+            _receivers.resize(from);
         };
         notify(*a, *b);
         notify(*b, *a);
@@ -255,6 +310,84 @@ void Physics::ResolveSolidContacts(Engine& engine, const std::vector<Rigidbody*>
             body.angularVelocity *= 1.f - kFriction;
         }
     }
+}
+
+void Physics::CutIntoStrips(int axis, int cross) {
+    // Strips twice as wide as the middle collider: most lie in one or two. Spheres lie in all of them,
+    // as their own test may pass where their boxes only touch.
+    const size_t count = _swept.size();
+    _extents.clear();
+    float low = 0.f, high = 0.f;
+    for (size_t i = 0; i < count; ++i) {
+        const Collider::Bounds& b = _swept[i].bounds;
+        _extents.push_back(b.max[cross] - b.min[cross]);
+        low = i == 0 ? b.min[cross] : std::min(low, b.min[cross]);
+        high = i == 0 ? b.max[cross] : std::max(high, b.max[cross]);
+    }
+    size_t strips = 1;
+    if (count >= kCrowdForStrips) {
+        const auto middle = _extents.begin() + static_cast<std::ptrdiff_t>(count / 2);
+        std::nth_element(_extents.begin(), middle, _extents.end());
+        const float width = 2.f * *middle;
+        const float wanted = width > 0.f ? (high - low) / width : 1.f;
+        if (wanted >= 2.f)
+            strips = wanted < static_cast<float>(kMaxStrips) ? static_cast<size_t>(wanted) : kMaxStrips;
+    }
+    const float scale = high > low ? static_cast<float>(strips) / (high - low) : 0.f;
+    // Never decreasing in v, so two boxes that overlap across both lie in the strip of the larger start.
+    const auto stripOf = [&](float v) -> uint16_t {
+        const float t = (v - low) * scale;
+        if (!(t >= 1.f)) return 0;
+        if (t >= static_cast<float>(strips - 1)) return static_cast<uint16_t>(strips - 1);
+        return static_cast<uint16_t>(t);
+    };
+    _strips.clear();
+    _stripStart.assign(strips + 1, 0);
+    for (size_t i = 0; i < count; ++i) {
+        const Collider& c = *_active[_swept[i].entry].collider;
+        const Collider::Bounds& b = _swept[i].bounds;
+        const bool everywhere = c.shape != Collider::Shape::Box;
+        const uint16_t first = everywhere ? 0 : stripOf(b.min[cross]);
+        const uint16_t last = everywhere ? static_cast<uint16_t>(strips - 1) : stripOf(b.max[cross]);
+        _strips.emplace_back(first, last);
+        for (size_t s = first; s <= last; ++s)
+            ++_stripStart[s + 1];
+    }
+    for (size_t s = 1; s <= strips; ++s)
+        _stripStart[s] += _stripStart[s - 1];
+    _keys.resize(_stripStart[strips]);
+    for (size_t i = 0; i < count; ++i) {
+        const Collider& c = *_active[_swept[i].entry].collider;
+        const Collider::Bounds& b = _swept[i].bounds;
+        const uint16_t flags = static_cast<uint16_t>((c.isTrigger ? SweepKey::kTrigger : 0) |
+                                                     (c.shape == Collider::Shape::Box ? SweepKey::kBox : 0));
+        const auto [first, last] = _strips[i];
+        const SweepKey key{b.min[axis], b.max[axis], b.min[cross], b.max[cross], static_cast<uint32_t>(i),
+                           flags,       first};
+        for (size_t s = first; s <= last; ++s)
+            _keys[_stripStart[s]++] = key;
+    }
+    // The fill moved each start to the next strip's: back by one strip.
+    for (size_t s = strips; s > 0; --s)
+        _stripStart[s] = _stripStart[s - 1];
+    _stripStart[0] = 0;
+}
+
+void Physics::KeepIgnoredOverlaps(size_t activeCount) {
+    // Grouped by collider with a counting pass.
+    _partnersStart.assign(activeCount + 1, 0);
+    for (const auto& [entry, partner] : _ignoredOverlaps)
+        ++_partnersStart[entry + 1];
+    for (size_t i = 1; i <= activeCount; ++i)
+        _partnersStart[i] += _partnersStart[i - 1];
+    _partners.resize(_ignoredOverlaps.size());
+    for (const auto& [entry, partner] : _ignoredOverlaps)
+        _partners[_partnersStart[entry]++] = partner;
+    // The fill moved each start to the next group's: back by one group.
+    for (size_t i = activeCount; i > 0; --i)
+        _partnersStart[i] = _partnersStart[i - 1];
+    _partnersStart[0] = 0;
+    _ignoredOverlapsValid = true;
 }
 
 Physics::Pair Physics::Key(const Collider& a, const Collider& b) {

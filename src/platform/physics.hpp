@@ -33,6 +33,12 @@ public:
     Bounds WorldBounds() const;
     glm::vec3 WorldCenter() const;
     float WorldRadius() const;
+
+private:
+    friend class Physics;
+    // Where the last step that saw this collider listed it, to find the pairs it was ignoring then.
+    uint64_t _sweptStep = 0;
+    uint32_t _sweptIndex = 0;
 };
 
 enum class ForceMode {
@@ -93,18 +99,63 @@ private:
     // Sorted, without repeats: rebuilt by every step.
     std::vector<Pair> _contacts;
 
+    static constexpr uint32_t kUnseen = UINT32_MAX;
+    static constexpr size_t kCrowdForStrips = 64;
+    static constexpr size_t kMaxStrips = 64;
+    void CutIntoStrips(int axis, int cross);
+    void KeepIgnoredOverlaps(size_t activeCount);
+
     // Kept from step to step, so a step of a steady scene allocates nothing.
     struct Entry {
         Collider* collider;
         Collider::Bounds bounds;
+        uint32_t before;  // its place in the last step's list, or kUnseen
+    };
+    // What the sweep reads of every candidate, in the order of its strip across the sweep: where it
+    // starts and ends along the sweep, its extent across, and the first strip it lies in.
+    struct SweepKey {
+        enum : uint16_t { kTrigger = 1, kBox = 2 };
+        float start;
+        float reach;
+        float crossMin;
+        float crossMax;
+        uint32_t swept;
+        uint16_t flags;
+        uint16_t firstStrip;
+    };
+    // The rest of an active collider in sweep order.
+    struct Swept {
+        Collider::Bounds bounds;
+        const GameObject* object;
+        uint64_t id;
+        uint32_t entry;
+        uint32_t before;
     };
     std::vector<Rigidbody*> _moving;
     std::vector<Entry> _active;
     std::vector<size_t> _order;
+    std::vector<Swept> _swept;
+    // The colliders cut into strips across the sweep, each swept on its own; a pair is looked at in the
+    // first strip both lie in.
+    std::vector<std::pair<uint16_t, uint16_t>> _strips;  // first and last strip of each swept collider
+    std::vector<uint32_t> _stripStart;
+    std::vector<SweepKey> _keys;  // strip by strip, each in sweep order
+    std::vector<float> _extents;
+    uint64_t _stepNumber = 0;
+    // The ignored pairs that overlapped in the last step, as each collider's partners by their place in
+    // that step's list: a crowd meets the same few neighbours step after step, and these are found
+    // without the big set. Dropped whenever a pair stops being ignored.
+    bool _ignoredOverlapsValid = false;
+    std::vector<std::pair<uint32_t, uint32_t>> _ignoredOverlaps;
+    std::vector<uint32_t> _partnersStart;
+    std::vector<uint32_t> _partners;
+    // For the collider being swept, the mark on each of its last partners.
+    std::vector<uint32_t> _partnerMarks;
     std::vector<Pair> _now;
     std::vector<std::pair<size_t, size_t>> _entered;
     bool _sendingEnters = false;
     std::vector<Pair> _contactsToDrop;
+    std::vector<Behaviour*> _receivers;
 };
 
 }  // namespace mf

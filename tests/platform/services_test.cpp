@@ -190,6 +190,97 @@ TEST(Physics, TriggersEnterOncePerOverlapAndIgnoredPairsStaySilent) {
     EXPECT_EQ(soldier.GetComponent<ContactLog>()->hits.size(), 2u) << "a new overlap is a new contact";
 }
 
+TEST(Physics, APairIgnoredWhileTouchingMeetsAsSoonAsItIsNoLongerIgnored) {
+    Engine e;
+    auto make = [&](glm::vec3 pos) -> GameObject& {
+        GameObject& o = e.CreateObject("box");
+        o.tag = "Entity";
+        o.transform().SetPosition(pos);
+        o.AddComponent<Collider>().isTrigger = true;
+        o.AddComponent<ContactLog>();
+        return o;
+    };
+    GameObject& a = make({0, 0, 0});
+    GameObject& b = make({0, 0, 0.5f});
+    GameObject& far = make({9, 0, 0});  // keeps one pair ignored throughout
+    Collider& ca = *a.GetComponent<Collider>();
+    Collider& cb = *b.GetComponent<Collider>();
+    e.physics().IgnoreCollision(ca, cb);
+    e.physics().IgnoreCollision(ca, *far.GetComponent<Collider>());
+    e.RunFrames(3);
+    // The pair trades places along the sweep while it stays ignored.
+    b.transform().SetPosition({0, 0, -0.5f});
+    e.RunFrames(3);
+    EXPECT_TRUE(a.GetComponent<ContactLog>()->hits.empty());
+    e.physics().IgnoreCollision(ca, cb, false);
+    e.RunFrames(2);
+    EXPECT_EQ(a.GetComponent<ContactLog>()->hits.size(), 1u);
+    EXPECT_EQ(b.GetComponent<ContactLog>()->hits.size(), 1u);
+    e.physics().IgnoreCollision(ca, cb);
+    b.transform().SetPosition({0, 0, 5.f});
+    e.RunFrames(2);
+    b.transform().SetPosition({0, 0, 0.5f});
+    e.RunFrames(2);
+    EXPECT_EQ(a.GetComponent<ContactLog>()->hits.size(), 1u) << "ignored again after it was let go";
+}
+
+TEST(Physics, ACrowdEntersEveryOverlappingPairOnceAsTestingEveryPairWould) {
+    // Boxes of many sizes on a coarse grid (equal starts, edges that only touch), spheres, solids and
+    // one box across the whole field: enough to be cut into strips.
+    struct Shape {
+        Collider::Shape shape;
+        glm::vec3 size;
+        bool isTrigger;
+    };
+    const Shape shapes[] = {
+        {Collider::Shape::Box, {0.5f, 1.f, 0.5f}, true},
+        {Collider::Shape::Box, {0.2f, 1.f, 0.7f}, true},
+        {Collider::Shape::Box, {1.5f, 0.3f, 0.25f}, true},
+        {Collider::Shape::Sphere, {0.4f, 0.f, 0.f}, true},
+        {Collider::Shape::Box, {0.5f, 1.f, 0.5f}, false},
+        {Collider::Shape::Sphere, {0.25f, 0.f, 0.f}, false},
+    };
+    Engine e;
+    std::vector<GameObject*> objects;
+    uint32_t seed = 12345;
+    const auto next = [&](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (int i = 0; i < 240; ++i) {
+        const Shape& shape = shapes[next(6)];
+        GameObject& o = e.CreateObject("c" + std::to_string(i));
+        o.transform().SetPosition(
+            {0.25f * static_cast<float>(next(24)), 0.f, 0.25f * static_cast<float>(next(48))});
+        auto& c = o.AddComponent<Collider>();
+        c.shape = shape.shape;
+        c.size = shape.size;
+        c.radius = shape.size.x;
+        c.isTrigger = shape.isTrigger;
+        o.AddComponent<ContactLog>();
+        objects.push_back(&o);
+    }
+    GameObject& wide = e.CreateObject("wide");
+    wide.transform().SetPosition({3.f, 0.f, 5.f});
+    wide.AddComponent<Collider>().size = {8.f, 0.2f, 0.5f};
+    wide.AddComponent<ContactLog>();
+    objects.push_back(&wide);
+
+    e.RunFrames(3);
+    size_t pairs = 0;
+    for (GameObject* o : objects) {
+        const Collider& c = *o->GetComponent<Collider>();
+        size_t expected = 0;
+        for (GameObject* other : objects) {
+            const Collider& d = *other->GetComponent<Collider>();
+            if (other != o && (c.isTrigger || d.isTrigger) && Physics::Overlap(c, d)) ++expected;
+        }
+        pairs += expected;
+        EXPECT_EQ(o->GetComponent<ContactLog>()->hits.size(), expected) << o->name;
+    }
+    EXPECT_GT(pairs, 200u) << "the field is crowded enough to mean something";
+}
+
 TEST(Tweens, APunchComposesWithAScaleSetMeanwhileAndEndsWhereItStarted) {
     Engine e;
     GameObject& o = e.CreateObject("o");
