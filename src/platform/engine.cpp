@@ -674,10 +674,16 @@ void Engine::FlushDestroys() {
     for (size_t i = 0; i < objects.size(); ++i)
         for (Transform* child : objects[i]->transform().children())
             if (child->gameObject().alive()) MarkDestroyed(child->gameObject(), objects);
-    const auto byCreation = [](const GameObject* a, const GameObject* b) {
-        return a->serial() < b->serial();
-    };
-    std::sort(objects.begin(), objects.end(), byCreation);
+    if (objects.size() * 4 >= _objects.size()) {
+        // A large share (a scene's unload): `_objects` is in creation order and holds every pending
+        // object, so picking them out beats sorting thousands of pointers by a field behind each.
+        objects.clear();
+        for (const auto& o : _objects)
+            if (o->_destroyPending) objects.push_back(o.get());
+    } else {
+        std::sort(objects.begin(), objects.end(),
+                  [](const GameObject* a, const GameObject* b) { return a->serial() < b->serial(); });
+    }
     for (GameObject* o : objects)
         o->_inFlush = true;
     std::vector<Component*>& components = _flushComponents;  // dead components of living objects
