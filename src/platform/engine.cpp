@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cmath>
 #include <stdexcept>
+#include <typeinfo>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/animator.hpp"
@@ -258,14 +260,47 @@ void Engine::EndConstruction() {
     if (--_deferDepth == 0) EndOfFrame();
 }
 
+namespace {
+
+// What the loop needs to know of a component's class. A failed dynamic_cast compares type names, and
+// a level build attaches tens of thousands of components of a few dozen classes: test each class once.
+struct ClassTraits {
+    bool behaviour = false;
+    bool visibility = false;
+    bool collider = false;
+};
+
+const ClassTraits& TraitsOf(Component& component) {
+    // Keyed by the type_info's address: a class seen under two addresses only costs a second entry.
+    thread_local std::unordered_map<const std::type_info*, ClassTraits> known;
+    const std::type_info* type = &typeid(component);
+    auto it = known.find(type);
+    if (it != known.end()) return it->second;
+    ClassTraits traits;
+    auto* b = dynamic_cast<Behaviour*>(&component);
+    traits.behaviour = b != nullptr;
+    traits.visibility = b && dynamic_cast<VisibilityHandler*>(b);
+    traits.collider = dynamic_cast<Collider*>(&component) != nullptr;
+    return known.emplace(type, traits).first->second;
+}
+
+Behaviour* AsBehaviour(Component* component) {
+    return component->isBehaviour() ? static_cast<Behaviour*>(component) : nullptr;
+}
+
+}  // namespace
+
 void Engine::OnComponentAttached(Component& component) {
     component._id = _slots->Allocate();
     component._serial = _nextComponentSerial++;
-    if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+    const ClassTraits& traits = TraitsOf(component);
+    component._behaviour = traits.behaviour;
+    if (traits.behaviour) {
+        auto* b = static_cast<Behaviour*>(&component);
         _behaviours.push_back(b);
-        if (auto* v = dynamic_cast<VisibilityHandler*>(b)) _visibility.Watch(*b, *v);
+        if (traits.visibility) _visibility.Watch(*b, *dynamic_cast<VisibilityHandler*>(b));
     }
-    if (auto* c = dynamic_cast<Collider*>(&component)) _colliders.push_back(c);
+    if (traits.collider) _colliders.push_back(static_cast<Collider*>(&component));
     if (component.kind() == ComponentKind::Camera) _cameras.push_back(static_cast<Camera*>(&component));
     SyncRegistration(component);
     if (_constructionDepth > 0)
@@ -277,7 +312,7 @@ void Engine::OnComponentAttached(Component& component) {
 void Engine::ActivateComponent(Component& component) {
     if (!component.alive() || !component.gameObject().activeInHierarchy()) return;
     DeferDestroys defer(*this);
-    auto* b = dynamic_cast<Behaviour*>(&component);
+    auto* b = AsBehaviour(&component);
     if (!component._awoken) {
         component._awoken = true;
         if (b) Guard(b, "Awake", [b] { b->Awake(); });
@@ -292,7 +327,7 @@ void Engine::ActivateComponent(Component& component) {
 void Engine::SetComponentEnabled(Component& component, bool enabled) {
     SyncRegistration(component);
     if (!component._awoken) return;  // Awake will see the flag
-    auto* b = dynamic_cast<Behaviour*>(&component);
+    auto* b = AsBehaviour(&component);
     DeferDestroys defer(*this);
     if (enabled) {
         ActivateComponent(component);
@@ -324,7 +359,7 @@ void Engine::OnActiveChanged(GameObject& object, bool nowActive) {
                 ActivateComponent(*c);
             } else if (c->_enableNotified) {
                 c->_enableNotified = false;
-                if (auto* b = dynamic_cast<Behaviour*>(c)) Guard(b, "OnDisable", [b] { b->OnDisable(); });
+                if (auto* b = AsBehaviour(c)) Guard(b, "OnDisable", [b] { b->OnDisable(); });
             }
         }
         if (!o->alive()) continue;
@@ -701,9 +736,9 @@ void Engine::FlushDestroys() {
     hooks.clear();
     for (GameObject* o : objects)
         for (auto& c : o->_components)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->_awoken) hooks.push_back(b);
+            if (auto* b = AsBehaviour(c.get()); b && b->_awoken) hooks.push_back(b);
     for (Component* c : components)
-        if (auto* b = dynamic_cast<Behaviour*>(c); b && b->_awoken) hooks.push_back(b);
+        if (auto* b = AsBehaviour(c); b && b->_awoken) hooks.push_back(b);
     for (Behaviour* b : hooks)
         Guard(b, "OnDestroy", [b] { b->OnDestroy(); });
 

@@ -66,6 +66,7 @@ public:
     const std::shared_ptr<SlotTable>& slots() const;
     bool alive() const { return _alive; }
     ComponentKind kind() const { return _kind; }
+    bool isBehaviour() const { return _behaviour; }
 
 protected:
     Component() = default;
@@ -88,6 +89,7 @@ private:
     bool _started = false;
     bool _enableNotified = false;  // OnEnable sent and OnDisable not since
     bool _inFlush = false;         // its OnDestroy ran in the flush under way: freed when that flush ends
+    bool _behaviour = false;       // a Behaviour: known from its class when attached, so no type test after
     ComponentKind _kind = ComponentKind::None;
 };
 
