@@ -20,7 +20,8 @@ void MapLoader::LoadMap(const std::string& mapPath) {
     _levelName = mapPath;
     const Resources& resources = engine().resources();
     const std::string levelResource = LevelResourcePath(mapPath);
-    const nlohmann::json level = ParseJsonObject(resources, levelResource);
+    const std::shared_ptr<const nlohmann::json> levelFile = ParseJsonObject(resources, levelResource);
+    const nlohmann::json& level = *levelFile;
     const std::vector<std::string> chunkNames = ReadChunkNames(level, levelResource);
 
     // Track chunks: every entry but the last.
