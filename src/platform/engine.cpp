@@ -6,8 +6,6 @@
 #include <atomic>
 #include <cmath>
 #include <stdexcept>
-#include <typeinfo>
-#include <unordered_map>
 #include <utility>
 
 #include "platform/animator.hpp"
@@ -260,47 +258,17 @@ void Engine::EndConstruction() {
     if (--_deferDepth == 0) EndOfFrame();
 }
 
-namespace {
-
-// What the loop needs to know of a component's class. A failed dynamic_cast compares type names, and
-// a level build attaches tens of thousands of components of a few dozen classes: test each class once.
-struct ClassTraits {
-    bool behaviour = false;
-    bool visibility = false;
-    bool collider = false;
-};
-
-const ClassTraits& TraitsOf(Component& component) {
-    // Keyed by the type_info's address: a class seen under two addresses only costs a second entry.
-    thread_local std::unordered_map<const std::type_info*, ClassTraits> known;
-    const std::type_info* type = &typeid(component);
-    auto it = known.find(type);
-    if (it != known.end()) return it->second;
-    ClassTraits traits;
-    auto* b = dynamic_cast<Behaviour*>(&component);
-    traits.behaviour = b != nullptr;
-    traits.visibility = b && dynamic_cast<VisibilityHandler*>(b);
-    traits.collider = dynamic_cast<Collider*>(&component) != nullptr;
-    return known.emplace(type, traits).first->second;
-}
-
-Behaviour* AsBehaviour(Component* component) {
-    return component->isBehaviour() ? static_cast<Behaviour*>(component) : nullptr;
-}
-
-}  // namespace
-
 void Engine::OnComponentAttached(Component& component) {
     component._id = _slots->Allocate();
     component._serial = _nextComponentSerial++;
-    const ClassTraits& traits = TraitsOf(component);
-    component._behaviour = traits.behaviour;
-    if (traits.behaviour) {
-        auto* b = static_cast<Behaviour*>(&component);
-        _behaviours.push_back(b);
-        if (traits.visibility) _visibility.Watch(*b, *dynamic_cast<VisibilityHandler*>(b));
+    if (auto* b = component.As<Behaviour>()) {
+        component._isBehaviour = true;
+        _unstarted.push_back(b);
+        _updaters.push_back(b);
+        _fixedUpdaters.push_back(b);
+        if (auto* v = component.As<VisibilityHandler>()) _visibility.Watch(*b, *v);
     }
-    if (traits.collider) _colliders.push_back(static_cast<Collider*>(&component));
+    if (auto* c = component.As<Collider>()) _colliders.push_back(c);
     if (component.kind() == ComponentKind::Camera) _cameras.push_back(static_cast<Camera*>(&component));
     SyncRegistration(component);
     if (_constructionDepth > 0)
@@ -312,7 +280,7 @@ void Engine::OnComponentAttached(Component& component) {
 void Engine::ActivateComponent(Component& component) {
     if (!component.alive() || !component.gameObject().activeInHierarchy()) return;
     DeferDestroys defer(*this);
-    auto* b = AsBehaviour(&component);
+    auto* b = component._isBehaviour ? static_cast<Behaviour*>(&component) : nullptr;
     if (!component._awoken) {
         component._awoken = true;
         if (b) Guard(b, "Awake", [b] { b->Awake(); });
@@ -327,7 +295,7 @@ void Engine::ActivateComponent(Component& component) {
 void Engine::SetComponentEnabled(Component& component, bool enabled) {
     SyncRegistration(component);
     if (!component._awoken) return;  // Awake will see the flag
-    auto* b = AsBehaviour(&component);
+    auto* b = component._isBehaviour ? static_cast<Behaviour*>(&component) : nullptr;
     DeferDestroys defer(*this);
     if (enabled) {
         ActivateComponent(component);
@@ -341,25 +309,34 @@ void Engine::OnActiveChanged(GameObject& object, bool nowActive) {
     SyncRegistrations(object);
     // Walk the subtree; children that are inactive themselves do not change.
     DeferDestroys defer(*this);
-    std::vector<GameObject*> stack{&object};
-    while (!stack.empty()) {
+    // One stack for every walk: a walk that a hook starts works above this one's part and leaves it
+    // as it found it.
+    std::vector<GameObject*>& stack = _activeWalk;
+    const size_t base = stack.size();
+    stack.push_back(&object);
+    while (stack.size() > base) {
         GameObject* o = stack.back();
         stack.pop_back();
-        if (!o->_active || !o->alive()) continue;
-        // The hooks may add components or children: walk copies, and the Refs say who is still there.
-        std::vector<Ref<Component>> components;
-        components.reserve(o->_components.size());
+        // The object switched is the one that changed even when switched off; below, one that is off
+        // itself stays as it was.
+        if (!o->alive() || (o != &object && !o->_active)) continue;
+        // The hooks may add components or children: walk a copy. What they destroy stays in memory
+        // until the deferred flush, and says it is dead.
+        const ScratchLease lease(*this);
+        lease.buffer.clear();
         for (const auto& c : o->_components)
-            components.emplace_back(c.get());
-        for (const Ref<Component>& ref : components) {
-            Component* c = ref.get();
-            if (!c) continue;
+            lease.buffer.push_back(c.get());
+        for (Component* c : lease.buffer) {
+            if (!c->alive()) continue;
             if (nowActive) {
                 if (_constructionDepth > 0 && !c->_awoken) continue;  // Awake comes with the tree
                 ActivateComponent(*c);
             } else if (c->_enableNotified) {
                 c->_enableNotified = false;
-                if (auto* b = AsBehaviour(c)) Guard(b, "OnDisable", [b] { b->OnDisable(); });
+                if (c->_isBehaviour) {
+                    auto* b = static_cast<Behaviour*>(c);
+                    Guard(b, "OnDisable", [b] { b->OnDisable(); });
+                }
             }
         }
         if (!o->alive()) continue;
@@ -583,25 +560,42 @@ void Engine::RunSequences() {
 // ---------------------------------------------------------------- the frame
 
 void Engine::RunStarts() {
-    const size_t count = _behaviours.size();
+    // Those created by a Start wait for the next pass, as they would in one walk over every behaviour.
+    const size_t count = _unstarted.size();
+    bool changed = false;
     for (size_t i = 0; i < count; ++i) {
-        Behaviour* b = _behaviours[i];
-        if (b->_started || !b->alive() || !b->_awoken || !b->isActiveAndEnabled()) continue;
+        Behaviour* b = _unstarted[i];
+        if (!b->alive()) {
+            changed = true;
+            continue;
+        }
+        if (!b->_awoken || !b->isActiveAndEnabled()) continue;
         b->_started = true;
+        changed = true;
         Guard(b, "Start", [b] { b->Start(); });
     }
+    if (changed) std::erase_if(_unstarted, [](const Behaviour* b) { return b->_started || !b->alive(); });
+}
+
+template <typename Hook>
+void Engine::RunHook(std::vector<Behaviour*>& list, bool Behaviour::*lacks, const char* name, Hook hook) {
+    const size_t count = list.size();
+    bool lacking = false;
+    for (size_t i = 0; i < count; ++i) {
+        Behaviour* b = list[i];
+        if (!b->_started || !b->isActiveAndEnabled()) continue;
+        Guard(b, name, [&] { hook(*b); });
+        lacking |= b->*lacks;
+    }
+    if (lacking) std::erase_if(list, [lacks](const Behaviour* b) { return b->*lacks; });
 }
 
 void Engine::FixedStep() {
     _time._inFixedStep = true;
     ++_time._fixedStepCount;
     RunStarts();
-    const size_t count = _behaviours.size();
-    for (size_t i = 0; i < count; ++i) {
-        Behaviour* b = _behaviours[i];
-        if (!b->_started || !b->alive() || !b->isActiveAndEnabled()) continue;
-        Guard(b, "FixedUpdate", [b] { b->FixedUpdate(); });
-    }
+    RunHook(_fixedUpdaters, &Behaviour::_lacksFixedUpdate, "FixedUpdate",
+            [](Behaviour& b) { b.FixedUpdate(); });
     Guard(nullptr, "physics", [this] { _physics.Step(*this, _time._fixedDeltaTime); });
     _time._inFixedStep = false;
 }
@@ -663,12 +657,7 @@ void Engine::Tick(float realDeltaSeconds) {
     if (_time._accumulator < 0.0) _time._accumulator = 0.0;
 
     RunStarts();
-    const size_t count = _behaviours.size();
-    for (size_t i = 0; i < count; ++i) {
-        Behaviour* b = _behaviours[i];
-        if (!b->_started || !b->alive() || !b->isActiveAndEnabled()) continue;
-        Guard(b, "Update", [b] { b->Update(); });
-    }
+    RunHook(_updaters, &Behaviour::_lacksUpdate, "Update", [](Behaviour& b) { b.Update(); });
     RunSequences();
     UpdatePresentation();
     _visibility.Dispatch(*this);
@@ -734,11 +723,16 @@ void Engine::FlushDestroys() {
         c->_inFlush = true;
     std::vector<Behaviour*>& hooks = _flushHooks;
     hooks.clear();
+    uint64_t firstDeadComponent = UINT64_MAX;  // the lists in attach order keep the living before it
+    const auto collect = [&](Component* c) {
+        firstDeadComponent = std::min(firstDeadComponent, c->_serial);
+        if (c->_isBehaviour && c->_awoken) hooks.push_back(static_cast<Behaviour*>(c));
+    };
     for (GameObject* o : objects)
         for (auto& c : o->_components)
-            if (auto* b = AsBehaviour(c.get()); b && b->_awoken) hooks.push_back(b);
+            collect(c.get());
     for (Component* c : components)
-        if (auto* b = AsBehaviour(c); b && b->_awoken) hooks.push_back(b);
+        collect(c);
     for (Behaviour* b : hooks)
         Guard(b, "OnDestroy", [b] { b->OnDestroy(); });
 
@@ -761,9 +755,19 @@ void Engine::FlushDestroys() {
             }
     }
     const size_t colliderCount = _colliders.size();
-    std::erase_if(_behaviours, [](Behaviour* b) { return !b->alive(); });
-    std::erase_if(_colliders, [](Collider* c) { return !c->alive(); });
-    std::erase_if(_cameras, [](Camera* c) { return !c->alive(); });
+    // What the hooks above killed is in the next flush's share: only this share's dead go now.
+    const auto eraseDead = [firstDeadComponent](auto& list) {
+        auto from = std::lower_bound(list.begin(), list.end(), firstDeadComponent,
+                                     [](const Component* c, uint64_t serial) { return c->_serial < serial; });
+        list.erase(std::remove_if(from, list.end(),
+                                  [](const Component* c) { return c->_inFlush || c->_gameObject->_inFlush; }),
+                   list.end());
+    };
+    eraseDead(_unstarted);
+    eraseDead(_updaters);
+    eraseDead(_fixedUpdaters);
+    eraseDead(_colliders);
+    eraseDead(_cameras);
     std::erase_if(_pendingActivation, [](Component* c) { return !c->alive(); });
     for (RunningSequence& s : _sequences)
         if (s.handle && !_slots->Alive(s.ownerId)) {
@@ -783,7 +787,15 @@ void Engine::FlushDestroys() {
         for (auto& c : o->_components)
             _slots->Release(c->_id);
     }
-    std::erase_if(_objects, [](const std::unique_ptr<GameObject>& o) { return o->_inFlush; });
+    if (!objects.empty()) {
+        // Creation order is serial order, and the share is sorted: the living before its first stay put.
+        auto from = std::lower_bound(
+            _objects.begin(), _objects.end(), objects.front()->serial(),
+            [](const std::unique_ptr<GameObject>& o, uint64_t serial) { return o->serial() < serial; });
+        _objects.erase(std::remove_if(from, _objects.end(),
+                                      [](const std::unique_ptr<GameObject>& o) { return o->_inFlush; }),
+                       _objects.end());
+    }
 }
 
 }  // namespace mf

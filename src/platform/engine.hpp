@@ -197,7 +197,7 @@ public:
             if (!object->alive() || !object->activeInHierarchy()) continue;
             for (const auto& c : object->components())
                 if (c->alive() && c->enabled())
-                    if (auto* t = dynamic_cast<T*>(c.get())) fn(*t);
+                    if (auto* t = c->template As<T>()) fn(*t);
         }
     }
     const std::vector<Collider*>& colliders() const { return _colliders; }
@@ -228,6 +228,10 @@ private:
     void OnActiveChanged(GameObject& object, bool nowActive);
     void SetComponentEnabled(Component& component, bool enabled);
     void RunStarts();
+    // Calls `hook` on the started, active and enabled members of `list`, in order; members added
+    // meanwhile wait for the next walk. Drops the members that turn out to lack the hook.
+    template <typename Hook>
+    void RunHook(std::vector<Behaviour*>& list, bool Behaviour::*lacks, const char* name, Hook hook);
     void FixedStep();
     void RunSequences();
     void UpdatePresentation();
@@ -280,7 +284,11 @@ private:
     bool _simulate = false;
 
     std::vector<std::unique_ptr<GameObject>> _objects;  // creation order
-    std::vector<Behaviour*> _behaviours;                // creation order
+    // Behaviours in creation order: those not started yet, and those whose Update / FixedUpdate may do
+    // something (a behaviour leaves a list once its hook turns out to be the empty one of the base).
+    std::vector<Behaviour*> _unstarted;
+    std::vector<Behaviour*> _updaters;
+    std::vector<Behaviour*> _fixedUpdaters;
     std::vector<Collider*> _colliders;
     std::vector<Camera*> _cameras;                     // in the order they were added
     std::vector<std::vector<Component*>> _registries;  // by RegistryId
@@ -288,6 +296,7 @@ private:
     size_t _scratchDepth = 0;
     uint64_t _nextComponentSerial = 1;
     VisibilityEvents _visibility;
+    std::vector<GameObject*> _activeWalk;  // objects still to visit after an activity change
     std::vector<Component*> _pendingActivation;
     std::vector<std::vector<Component*>> _pendingSpares;
     // Dead and not yet freed: the next flush's share.

@@ -1,7 +1,9 @@
 #include "platform/math.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -107,7 +109,12 @@ glm::quat AngleAxis(float degrees, glm::vec3 axis) {
 }
 
 glm::quat Euler(glm::vec3 d) {
-    return AngleAxis(d.y, {0, 1, 0}) * AngleAxis(d.x, {1, 0, 0}) * AngleAxis(d.z, {0, 0, 1});
+    // A turn of +0 about a unit axis is the identity to the bit, without a sine and a cosine; most
+    // Euler angles have a zero or two.
+    const auto about = [](float degrees, glm::vec3 axis) {
+        return std::bit_cast<uint32_t>(degrees) == 0u ? glm::quat(1, 0, 0, 0) : AngleAxis(degrees, axis);
+    };
+    return about(d.y, {0, 1, 0}) * about(d.x, {1, 0, 0}) * about(d.z, {0, 0, 1});
 }
 
 glm::vec3 EulerAngles(glm::quat q) {

@@ -1,6 +1,7 @@
 #include "platform/object.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -11,14 +12,15 @@ namespace mf {
 
 // ---------------------------------------------------------------- Component / Behaviour
 
+uint16_t component_type::Next() {
+    static std::atomic<uint16_t> next{1};
+    return next++;
+}
+
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;
     _gameObject->engine().SetComponentEnabled(*this, enabled);
-}
-
-bool Component::isActiveAndEnabled() const {
-    return _enabled && alive() && _gameObject->activeInHierarchy();
 }
 
 void Behaviour::StartSequence(Sequence sequence) {
@@ -162,8 +164,12 @@ glm::mat4 Transform::localToWorldMatrix() const {
 }
 
 glm::vec3 Transform::position() const {
-    return _parent ? glm::vec3(_parent->localToWorldMatrix() * glm::vec4(_localPosition, 1.f))
-                   : _localPosition;
+    if (!_parent) return _localPosition;
+    if (_stale & kStalePosition) {
+        _worldPosition = glm::vec3(_parent->localToWorldMatrix() * glm::vec4(_localPosition, 1.f));
+        _stale &= ~kStalePosition;
+    }
+    return _worldPosition;
 }
 
 void Transform::SetPosition(glm::vec3 p) {

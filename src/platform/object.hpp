@@ -4,6 +4,7 @@
 // with hooks. Objects are owned by the Engine; destroying one is deferred to the end of the frame but
 // visible through Ref at once. Each object and component has an id in its engine's slot table.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -46,6 +47,16 @@ enum class ComponentKind : uint8_t {
     Label
 };
 
+namespace component_type {
+// A number for each concrete component class, the same in every engine; 0 for none.
+uint16_t Next();
+template <typename T>
+uint16_t Of() {
+    static const uint16_t number = Next();
+    return number;
+}
+}  // namespace component_type
+
 // Base of everything attached to an object: behaviours and the plain-data presentation components.
 class Component : public recycler::Recycled {
 public:
@@ -66,7 +77,11 @@ public:
     const std::shared_ptr<SlotTable>& slots() const;
     bool alive() const { return _alive; }
     ComponentKind kind() const { return _kind; }
-    bool isBehaviour() const { return _behaviour; }
+
+    // This component as a T, or nullptr: a dynamic_cast, asked once per concrete class and target and
+    // then remembered as the pointer offset it gives, since lookups run thousands of times a frame.
+    template <typename T>
+    T* As();
 
 protected:
     Component() = default;
@@ -81,6 +96,7 @@ private:
     GameObject* _gameObject = nullptr;
     ObjectId _id;          // given when attached
     uint64_t _serial = 0;  // attach order, which orders the registries within one object
+    uint16_t _type = 0;    // component_type of the concrete class
     RegistryId _registry = registry::kNone;
     bool _registered = false;
     bool _alive = true;
@@ -89,17 +105,19 @@ private:
     bool _started = false;
     bool _enableNotified = false;  // OnEnable sent and OnDisable not since
     bool _inFlush = false;         // its OnDestroy ran in the flush under way: freed when that flush ends
-    bool _behaviour = false;       // a Behaviour: known from its class when attached, so no type test after
+    bool _isBehaviour = false;
     ComponentKind _kind = ComponentKind::None;
 };
 
 // A behaviour of the game logic. Every hook is optional; the loop calls them in creation order.
 class Behaviour : public Component {
 public:
-    virtual void Awake() {}        // on creation (once the object is active)
-    virtual void Start() {}        // before the first Update or FixedUpdate, whichever comes first
-    virtual void Update() {}       // every frame
-    virtual void FixedUpdate() {}  // every fixed step
+    virtual void Awake() {}  // on creation (once the object is active)
+    virtual void Start() {}  // before the first Update or FixedUpdate, whichever comes first
+    // Every frame / every fixed step. Most behaviours have neither: the base hooks say so when first
+    // called, and the loop leaves that behaviour out of the walk from then on.
+    virtual void Update() { _lacksUpdate = true; }
+    virtual void FixedUpdate() { _lacksFixedUpdate = true; }
     virtual void OnTriggerEnter(Collider& /*other*/) {}
     virtual void OnEnable() {}
     virtual void OnDisable() {}
@@ -108,6 +126,11 @@ public:
     // Timed sequences run until they finish or this behaviour's object dies.
     void StartSequence(Sequence sequence);
     void StopAllSequences();
+
+private:
+    friend class Engine;
+    bool _lacksUpdate = false;
+    bool _lacksFixedUpdate = false;
 };
 
 // A behaviour that wants UI presses: the pointer went down on its object's UI element (or a child's
@@ -196,9 +219,16 @@ private:
     glm::vec3 _localScale{1.f};
     // World values as last computed, each the same product of the parent's and the local one that a
     // walk up the chain gives. A stale bit here means the same bit is stale everywhere below.
-    enum StaleBits : uint8_t { kStaleMatrix = 1, kStaleRotation = 2, kStaleScale = 4, kStaleAll = 7 };
+    enum StaleBits : uint8_t {
+        kStaleMatrix = 1,
+        kStaleRotation = 2,
+        kStaleScale = 4,
+        kStalePosition = 8,
+        kStaleAll = 15
+    };
     mutable uint8_t _stale = kStaleAll;
     mutable glm::mat4 _worldMatrix{1.f};
+    mutable glm::vec3 _worldPosition{0.f};
     mutable glm::quat _worldRotation{1.f, 0.f, 0.f, 0.f};
     mutable glm::vec3 _worldScale{1.f};
 };
@@ -235,6 +265,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>, "components derive from Component");
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
+        component->_type = component_type::Of<T>();
         Attach(std::move(component));
         return ref;
     }
@@ -244,7 +275,7 @@ public:
     T* GetComponent() const {
         for (const auto& c : _components)
             if (c->alive())
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = c->template As<T>()) return t;
         return nullptr;
     }
     template <typename T>
@@ -252,7 +283,7 @@ public:
         std::vector<T*> out;
         for (const auto& c : _components)
             if (c->alive())
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = c->template As<T>()) out.push_back(t);
         return out;
     }
     // Depth first, this object first. Inactive objects are skipped unless asked for.
@@ -286,8 +317,9 @@ private:
     template <typename T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
-        for (T* t : GetComponents<T>())
-            out.push_back(t);
+        for (const auto& c : _components)
+            if (c->alive())
+                if (auto* t = c->template As<T>()) out.push_back(t);
         for (Transform* child : _transform.children())
             child->gameObject().template CollectInChildren<T>(out, includeInactive);
     }
@@ -310,6 +342,28 @@ private:
 
 inline Transform& Component::transform() const {
     return _gameObject->transform();
+}
+template <typename T>
+T* Component::As() {
+    if constexpr (std::is_same_v<std::remove_cv_t<T>, Component>) {
+        return this;
+    } else {
+        if (_type == 0) return dynamic_cast<T*>(this);
+        constexpr ptrdiff_t kUnknown = PTRDIFF_MIN, kNotOne = PTRDIFF_MIN + 1;
+        thread_local std::vector<ptrdiff_t> offsets;  // by concrete class
+        if (_type >= offsets.size()) offsets.resize(_type + 1u, kUnknown);
+        ptrdiff_t& offset = offsets[_type];
+        if (offset == kUnknown) {
+            T* cast = dynamic_cast<T*>(this);
+            offset = cast ? reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(this) : kNotOne;
+            return cast;
+        }
+        return offset == kNotOne ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(this) + offset);
+    }
+}
+
+inline bool Component::isActiveAndEnabled() const {
+    return _enabled && _alive && _gameObject->activeInHierarchy();
 }
 inline Engine& Component::engine() const {
     return _gameObject->engine();

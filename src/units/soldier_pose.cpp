@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "units/animation_controller.hpp"
@@ -24,6 +25,13 @@ constexpr const char* kPaths[] = {
     "Skelet.c/root/pelvis/spine_01/spine_02/spine_03/clavicle_r/upperarm_r/lowerarm_r",
 };
 
+bool SameBits(const glm::vec3& a, const glm::vec3& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+bool SameBits(const glm::quat& a, const glm::quat& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 // 0 → 1 → 0 over a one-shot clip.
 float Arc(float t) {
     return std::sin(kPi * std::clamp(t, 0.f, 1.f));
@@ -41,28 +49,44 @@ void SoldierPose::Start() {
 }
 
 void SoldierPose::Pose(Bone bone, glm::vec3 euler) {
-    if (!_posing) return;
-    if (Transform* t = _bones[static_cast<size_t>(bone)].get()) t->SetLocalEulerAngles(euler);
+    _pose[static_cast<size_t>(bone)] = euler;
 }
 
 void SoldierPose::Lift(glm::vec3 offset) {
-    if (!_posing) return;
-    if (Transform* skelet = _bones[kSkelet].get()) skelet->SetLocalPosition(_rest[kSkelet] + offset);
+    _skeletAt = _rest[kSkelet] + offset;
 }
 
 void SoldierPose::Update() {
     Animator* animator = _animator.get();
     if (!animator) return;
+    // Every bone not posed this frame stands at rest.
+    _pose.fill(glm::vec3(0.f));
+    _skeletAt = _rest[kSkelet];
+    PoseFrame(*animator);
     // Bones are looks only: a simulation leaves them as they are. The dust puffs still come, as they
     // draw the same presentation random numbers a watched game draws.
-    _posing = !engine().simulating();
-    const float dt = engine().time().deltaTime();
-    for (int i = 0; i < kBoneCount && _posing; ++i)
-        Pose(static_cast<Bone>(i), glm::vec3(0.f));
-    if (Transform* skelet = _bones[kSkelet].get(); skelet && _posing)
-        skelet->SetLocalPosition(_rest[kSkelet]);
+    if (!engine().simulating()) ApplyPose();
+}
 
-    if (animator->GetBool("Dead")) {
+void SoldierPose::ApplyPose() {
+    // A bone whose angles are the ones it was last given, and that nobody turned since, keeps its
+    // rotation: the same angles give the same rotation, so only the work is saved.
+    for (size_t i = 0; i < kBoneCount; ++i) {
+        Transform* t = _bones[i].get();
+        if (!t) continue;
+        Applied& last = _applied[i];
+        if (last.valid && SameBits(last.euler, _pose[i]) && SameBits(last.rotation, t->localRotation()))
+            continue;
+        t->SetLocalEulerAngles(_pose[i]);
+        last = {_pose[i], t->localRotation(), true};
+    }
+    if (Transform* skelet = _bones[kSkelet].get(); skelet && !SameBits(skelet->localPosition(), _skeletAt))
+        skelet->SetLocalPosition(_skeletAt);
+}
+
+void SoldierPose::PoseFrame(const Animator& animator) {
+    const float dt = engine().time().deltaTime();
+    if (animator.GetBool("Dead")) {
         // Falls on its back about the feet, overshoots a little and settles.
         _deadTime += dt;
         const float u = std::min(_deadTime / 0.35f, 1.f);
@@ -75,16 +99,16 @@ void SoldierPose::Update() {
     }
     _deadTime = 0.f;
 
-    const std::string& state = animator->currentState();
+    const std::string& state = animator.currentState();
     const AnimatorController::State* info =
-        animator->controller ? animator->controller->FindState(state) : nullptr;
+        animator.controller ? animator.controller->FindState(state) : nullptr;
     const float length = info && info->length > 0.f ? info->length : 1.f;
-    const float t = animator->stateTime() / length;
+    const float t = animator.stateTime() / length;
     const std::string clip = info ? info->clip : std::string();
     const bool oneShotOver = info && !info->loop && t >= 1.f;
 
     if (state == "Attack" && !oneShotOver) {
-        const float k = std::clamp(t * std::max(animator->GetFloat("AttackSpeed"), 1.f), 0.f, 1.f);
+        const float k = std::clamp(t * std::max(animator.GetFloat("AttackSpeed"), 1.f), 0.f, 1.f);
         if (clip == "bow_shot") {
             // Bow arm out front; the string hand draws back to the cheek, holds, and lets go.
             const float draw =
@@ -158,7 +182,7 @@ void SoldierPose::Update() {
     }
 
     // Locomotion: a stride cycle while it walks, standing still otherwise.
-    if (animator->GetFloat("MoveSpeed") > 0.01f) {
+    if (animator.GetFloat("MoveSpeed") > 0.01f) {
         const float before = _runPhase;
         _runPhase = std::fmod(_runPhase + dt * 2.f * kPi * 2.4f, 2.f * kPi);
         // A dust puff each time a foot lands, twice per stride, where the scene has the effect.

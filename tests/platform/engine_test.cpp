@@ -279,6 +279,62 @@ TEST(TwoEngines, InstancesCurrentAndClocksBelongToTheirOwnEngine) {
     EXPECT_EQ(sleeper.woke, 61);
 }
 
+class FixedOnly : public Behaviour {
+public:
+    void FixedUpdate() override { g_events->push_back("fixed:FixedUpdate"); }
+};
+class UpdateOnly : public Behaviour {
+public:
+    void Update() override { g_events->push_back("update:Update"); }
+};
+
+TEST_F(EngineTest, BehavioursWithoutAHookLeaveItsWalkAndTheRestKeepCreationOrder) {
+    engine.CreateObject("a").AddComponent<Recorder>().label = "a";
+    auto& late = engine.CreateObject("late").AddComponent<Recorder>();
+    late.label = "late";
+    late.SetEnabled(false);
+    engine.CreateObject("fixed").AddComponent<FixedOnly>();
+    engine.CreateObject("update").AddComponent<UpdateOnly>();
+    engine.CreateObject("bare").AddComponent<Behaviour>();
+    engine.RunFrames(3);
+    events.clear();
+    // Enabled after the others' walks dropped the ones without the hook: still in its place.
+    late.SetEnabled(true);
+    engine.CreateObject("b").AddComponent<Recorder>().label = "b";  // named after its Awake
+    engine.Tick(0.02f);
+    EXPECT_EQ(events, (std::vector<std::string>{"late:OnEnable", "r:Awake", "r:OnEnable", "late:Start",
+                                                "b:Start", "a:FixedUpdate", "late:FixedUpdate",
+                                                "fixed:FixedUpdate", "b:FixedUpdate", "a:Update",
+                                                "late:Update", "update:Update", "b:Update"}));
+}
+
+class Toggled : public Behaviour {
+public:
+    std::string label;
+    void OnEnable() override { g_events->push_back(label + ":OnEnable"); }
+    void OnDisable() override { g_events->push_back(label + ":OnDisable"); }
+};
+
+TEST_F(EngineTest, SwitchingAnObjectOffAndOnTellsItAndTheChildrenThatFollowIt) {
+    GameObject& parent = engine.CreateObject("parent");
+    GameObject& child = engine.CreateObject("child", &parent.transform());
+    GameObject& off = engine.CreateObject("off", &parent.transform());
+    parent.AddComponent<Toggled>().label = "parent";
+    child.AddComponent<Toggled>().label = "child";
+    off.AddComponent<Toggled>().label = "off";
+    off.SetActive(false);
+    events.clear();
+    parent.SetActive(false);
+    parent.SetActive(true);
+    // "off" was off itself: neither change reaches it.
+    EXPECT_EQ(events, (std::vector<std::string>{"parent:OnDisable", "child:OnDisable", "parent:OnEnable",
+                                                "child:OnEnable"}));
+    events.clear();
+    child.SetActive(false);
+    child.SetActive(true);
+    EXPECT_EQ(events, (std::vector<std::string>{"child:OnDisable", "child:OnEnable"}));
+}
+
 TEST_F(EngineTest, InactiveObjectsWakeWhenActivatedAndStopUpdating) {
     GameObject& o = engine.CreateObject("o");
     o.SetActive(false);

@@ -1,0 +1,30 @@
+// Euler angles become the product of three turns, y then x then z; the zero turns it spares must leave
+// every bit of the result as the full product gives it, signed zeros included.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/math.hpp"
+
+namespace mf {
+namespace {
+
+glm::quat FullProduct(glm::vec3 d) {
+    return AngleAxis(d.y, {0, 1, 0}) * AngleAxis(d.x, {1, 0, 0}) * AngleAxis(d.z, {0, 0, 1});
+}
+
+TEST(Euler, EveryBitAsTheFullProductOfThreeTurns) {
+    const glm::vec3 cases[] = {
+        {0.f, 0.f, 0.f},    {-0.f, 0.f, 0.f},  {0.f, -0.f, -0.f},   {-35.f, 0.f, 0.f},  {40.f, 0.f, 0.f},
+        {0.f, -50.f, 0.f},  {0.f, 0.f, 160.f}, {-90.f, 0.f, -25.f}, {12.f, 25.f, 0.f},  {-0.f, 15.f, -0.f},
+        {38.f, -12.f, 3.f}, {0.f, 180.f, 0.f}, {-95.f, 0.f, 0.f},   {1e-30f, 0.f, 0.f}, {360.f, -720.f, 90.f},
+    };
+    for (const glm::vec3& d : cases) {
+        const glm::quat fast = Euler(d), full = FullProduct(d);
+        EXPECT_EQ(std::memcmp(&fast, &full, sizeof fast), 0) << d.x << " " << d.y << " " << d.z;
+    }
+}
+
+}  // namespace
+}  // namespace mf
