@@ -68,7 +68,7 @@ Color Common::ColorFromHex(const std::string& hexIn) {
     // name their colours this way by the thousand. Anything else takes the careful road below.
     std::string_view plain(hexIn);
     if (!plain.empty() && plain.front() == '#') plain.remove_prefix(1);
-    if ((plain.size() == 6 || plain.size() == 8) && plain.find('#') == std::string_view::npos) {
+    if (plain.size() == 6 || plain.size() == 8) {  // a '#' further in is no digit: the careful road
         float channel[4] = {0.f, 0.f, 0.f, 1.f};
         bool ok = true;
         for (size_t i = 0; ok && 2 * i < plain.size(); ++i) {
