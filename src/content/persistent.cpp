@@ -1,5 +1,7 @@
 #include "content/persistent.hpp"
 
+#include <vector>
+
 #include "analytics/event_init.hpp"
 #include "audio/music_loop.hpp"
 #include "audio/sound_clips.hpp"
@@ -22,7 +24,9 @@ TemplatePtr PersistentTemplate() {
         root.AddComponent<AntiKill>();
         root.AddComponent<GameStatic>();
         root.AddComponent<TimeManager>();
-        root.AddComponent<SoundManager>().soundsPacks = GameSoundPacks();
+        // Every scene brings a copy (the second one goes at once): copy the list, do not compose it again.
+        static const std::vector<SoundsPack> packs = GameSoundPacks();
+        root.AddComponent<SoundManager>().soundsPacks = packs;
         auto& music = root.AddComponent<MusicLoop>();
         music.pack = SoundClips::kMusic.pack;
         music.sound = SoundClips::kMusic.name;

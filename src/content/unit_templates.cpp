@@ -1,6 +1,7 @@
 #include "content/unit_templates.hpp"
 
 #include <array>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -50,7 +51,9 @@ GameObject& Mesh(Engine& e, const char* name, Transform& parent, PrimitiveMesh m
                  glm::vec3 scale, Color color, glm::vec3 euler = glm::vec3(0.f)) {
     GameObject& part = e.CreateObject(name, &parent);
     part.transform().SetLocalPosition(position);
-    part.transform().SetLocalEulerAngles(euler);
+    // Most parts are not turned, and a turn of (+0, +0, +0) is the identity they already have.
+    if (euler != glm::vec3(0.f) || std::signbit(euler.x) || std::signbit(euler.y) || std::signbit(euler.z))
+        part.transform().SetLocalEulerAngles(euler);
     part.transform().SetLocalScale(scale);
     auto& renderer = part.AddComponent<MeshRenderer>();
     renderer.mesh = mesh;

@@ -30,7 +30,9 @@ GameObject& Part(Engine& e, Transform& parent, const char* name, PrimitiveMesh m
     GameObject& part = e.CreateObject(name, &parent);
     part.transform().SetLocalPosition(position);
     part.transform().SetLocalScale(scale);
-    part.transform().SetLocalEulerAngles(euler);
+    // Most parts are not turned, and a turn of (+0, +0, +0) is the identity they already have.
+    if (euler != glm::vec3(0.f) || std::signbit(euler.x) || std::signbit(euler.y) || std::signbit(euler.z))
+        part.transform().SetLocalEulerAngles(euler);
     auto& renderer = part.AddComponent<MeshRenderer>();
     renderer.mesh = mesh;
     renderer.color = Hex(color);

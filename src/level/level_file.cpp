@@ -79,10 +79,12 @@ std::string ChunkResourcePath(const std::string& chunkName) {
     return "Json/Chunks/" + chunkName;
 }
 
-json ParseJsonObject(const Resources& resources, const std::string& resourcePath) {
-    const std::optional<std::string> text = resources.GetText(resourcePath);
-    if (!text) throw DataError(resourcePath, "", "missing resource");
-    return ParseJsonObjectText(*text, resourcePath);
+std::shared_ptr<const json> ParseJsonObject(const Resources& resources, const std::string& resourcePath) {
+    std::shared_ptr<const json> root = resources.GetJson(resourcePath);
+    if (!root) throw DataError(resourcePath, "", "missing resource");
+    if (!root->is_object())
+        throw DataError(resourcePath, "", "expected a JSON object, got " + Describe(*root));
+    return root;
 }
 
 json ParseJsonObjectText(const std::string& text, const std::string& resourcePath) {
@@ -93,7 +95,7 @@ json ParseJsonObjectText(const std::string& text, const std::string& resourcePat
 
 LevelFile ReadLevelFile(const Resources& resources, const std::string& levelName) {
     const std::string path = LevelResourcePath(levelName);
-    return ParseLevelFile(ParseJsonObject(resources, path), path);
+    return ParseLevelFile(*ParseJsonObject(resources, path), path);
 }
 
 std::vector<std::string> ReadChunkNames(const json& root, const std::string& resourcePath) {
@@ -129,7 +131,7 @@ LevelFile ParseLevelFile(const json& root, const std::string& resourcePath) {
 
 ChunkFile ReadChunkFile(const Resources& resources, const std::string& chunkName) {
     const std::string path = ChunkResourcePath(chunkName);
-    return ParseChunkFile(ParseJsonObject(resources, path), path);
+    return ParseChunkFile(*ParseJsonObject(resources, path), path);
 }
 
 ChunkFile ParseChunkFile(const json& root, const std::string& resourcePath) {

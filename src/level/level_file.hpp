@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <glm/vec3.hpp>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,8 +58,9 @@ struct SawbladeRecord {
 std::string LevelResourcePath(const std::string& levelName);
 std::string ChunkResourcePath(const std::string& chunkName);
 
-// Text of the resource parsed as a JSON object.
-nlohmann::json ParseJsonObject(const Resources& resources, const std::string& resourcePath);
+// Text of the resource parsed as a JSON object (shared with later reads of the same text).
+std::shared_ptr<const nlohmann::json> ParseJsonObject(const Resources& resources,
+                                                      const std::string& resourcePath);
 nlohmann::json ParseJsonObjectText(const std::string& text, const std::string& resourcePath);
 
 // "chunks" is a non-empty array of strings, the grid sizes are at least 1 and "grid" has exactly

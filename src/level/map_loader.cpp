@@ -20,7 +20,8 @@ void MapLoader::LoadMap(const std::string& mapPath) {
     _levelName = mapPath;
     const Resources& resources = engine().resources();
     const std::string levelResource = LevelResourcePath(mapPath);
-    const nlohmann::json level = ParseJsonObject(resources, levelResource);
+    const std::shared_ptr<const nlohmann::json> levelFile = ParseJsonObject(resources, levelResource);
+    const nlohmann::json& level = *levelFile;
     const std::vector<std::string> chunkNames = ReadChunkNames(level, levelResource);
 
     // Track chunks: every entry but the last.
@@ -74,24 +75,30 @@ void MapLoader::PlaceChunk(const ChunkFile& chunk, const std::string& resource, 
         for (int c = 0; c < chunk.width; ++c) {
             const nlohmann::json* cell = ReadMapCell(chunk, r, c, resource);
             if (!cell) continue;
-            const std::string key = CellKey("map", static_cast<size_t>(r), static_cast<size_t>(c));
-            nlohmann::json record = *cell;
-            if (boss) record["isBoss"] = true;
+            const auto key = [r, c] {
+                return CellKey("map", static_cast<size_t>(r), static_cast<size_t>(c));
+            };
+            // Only a boss record is changed; the others are placed as the file has them.
+            nlohmann::json bossRecord;
+            if (boss) {
+                bossRecord = *cell;
+                bossRecord["isBoss"] = true;
+            }
             const glm::vec3 pos = boss ? BossCellPosition(chunk.width, chunk.height, groundTiles, r, c)
                                        : TrackCellPosition(chunk.width, chunk.height, startZ, r, c);
             try {
-                LoadTemplate(record, pos);
+                LoadTemplate(boss ? bossRecord : *cell, pos);
             } catch (const DataError& e) {
                 // A record's own fault is reported with the cell it sits in.
-                throw DataError(resource, e.key().empty() ? key : ChildKey(key, e.key()), e.problem());
+                throw DataError(resource, e.key().empty() ? key() : ChildKey(key(), e.key()), e.problem());
             } catch (const std::exception& e) {
-                throw DataError(resource, key, e.what());
+                throw DataError(resource, key(), e.what());
             }
         }
     }
 }
 
-GameObject& MapLoader::LoadTemplate(nlohmann::json& entity, glm::vec3 pos) {
+GameObject& MapLoader::LoadTemplate(const nlohmann::json& entity, glm::vec3 pos) {
     const std::string type = ReadRecordType(entity, "", "");
     const TemplatePtr* tpl = TemplatesReference::instance->templatesRefDict.Find(type);
     if (!tpl) throw DataError("", "type", "\"" + type + "\" is not a template key");

@@ -33,7 +33,7 @@ public:
     // what was placed before stays.
     void LoadMap(const std::string& mapPath);
     // Places one entity record at pos (x and z; the height is the template's).
-    GameObject& LoadTemplate(nlohmann::json& entity, glm::vec3 pos);
+    GameObject& LoadTemplate(const nlohmann::json& entity, glm::vec3 pos);
     void LoadLandscape(float oldZOffset);
 
     // What was built, for tools and tests (read back from the scene objects).

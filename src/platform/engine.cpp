@@ -261,14 +261,14 @@ void Engine::EndConstruction() {
 void Engine::OnComponentAttached(Component& component) {
     component._id = _slots->Allocate();
     component._serial = _nextComponentSerial++;
-    if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+    if (auto* b = component.As<Behaviour>()) {
         component._isBehaviour = true;
         _unstarted.push_back(b);
         _updaters.push_back(b);
         _fixedUpdaters.push_back(b);
-        if (auto* v = dynamic_cast<VisibilityHandler*>(b)) _visibility.Watch(*b, *v);
+        if (auto* v = component.As<VisibilityHandler>()) _visibility.Watch(*b, *v);
     }
-    if (auto* c = dynamic_cast<Collider*>(&component)) _colliders.push_back(c);
+    if (auto* c = component.As<Collider>()) _colliders.push_back(c);
     if (component.kind() == ComponentKind::Camera) _cameras.push_back(static_cast<Camera*>(&component));
     SyncRegistration(component);
     if (_constructionDepth > 0)
@@ -698,10 +698,16 @@ void Engine::FlushDestroys() {
     for (size_t i = 0; i < objects.size(); ++i)
         for (Transform* child : objects[i]->transform().children())
             if (child->gameObject().alive()) MarkDestroyed(child->gameObject(), objects);
-    const auto byCreation = [](const GameObject* a, const GameObject* b) {
-        return a->serial() < b->serial();
-    };
-    std::sort(objects.begin(), objects.end(), byCreation);
+    if (objects.size() * 4 >= _objects.size()) {
+        // A large share (a scene's unload): `_objects` is in creation order and holds every pending
+        // object, so picking them out beats sorting thousands of pointers by a field behind each.
+        objects.clear();
+        for (const auto& o : _objects)
+            if (o->_destroyPending) objects.push_back(o.get());
+    } else {
+        std::sort(objects.begin(), objects.end(),
+                  [](const GameObject* a, const GameObject* b) { return a->serial() < b->serial(); });
+    }
     for (GameObject* o : objects)
         o->_inFlush = true;
     std::vector<Component*>& components = _flushComponents;  // dead components of living objects

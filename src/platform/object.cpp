@@ -36,9 +36,14 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == _parent) return;
     for (Transform* p = parent; p; p = p->_parent)
         if (p == this) throw std::invalid_argument("a transform cannot become its own descendant");
-    const glm::vec3 worldPos = position();
-    const glm::quat worldRot = rotation();
-    const glm::vec3 worldScale = lossyScale();
+    // Only a move that keeps the world pose needs it; a fresh object put under its parent does not.
+    glm::vec3 worldPos(0.f), worldScale(1.f);
+    glm::quat worldRot(1.f, 0.f, 0.f, 0.f);
+    if (worldPositionStays) {
+        worldPos = position();
+        worldRot = rotation();
+        worldScale = lossyScale();
+    }
     const bool wasActive = _owner->activeInHierarchy();
     if (_parent) {
         auto& siblings = _parent->_children;

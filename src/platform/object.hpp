@@ -157,7 +157,9 @@ public:
     void SetParent(Transform* parent, bool worldPositionStays = true);
     int childCount() const { return static_cast<int>(_children.size()); }
     Transform& GetChild(int index) const;  // throws std::out_of_range
-    const std::vector<Transform*>& children() const { return _children; }
+    // From the engine's free lists: a level build gives thousands of objects their children.
+    using ChildList = std::vector<Transform*, recycler::Allocator<Transform*>>;
+    const ChildList& children() const { return _children; }
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsFirstSibling() { SetSiblingIndex(0); }
@@ -211,7 +213,7 @@ private:
 
     GameObject* _owner;
     Transform* _parent = nullptr;
-    std::vector<Transform*> _children;
+    ChildList _children;
     glm::vec3 _localPosition{0.f};
     glm::quat _localRotation{1.f, 0.f, 0.f, 0.f};
     glm::vec3 _localScale{1.f};

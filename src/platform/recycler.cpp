@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdlib>
-#include <mutex>
 
 namespace mf::recycler {
 
@@ -28,16 +27,10 @@ struct FreeBlock {
     FreeBlock* next;
 };
 
-struct Lists {
-    std::mutex lock;
-    std::array<FreeBlock*, kClasses + 1> heads{};
-};
-
-// Never destroyed: objects that die during static destruction still have somewhere to go.
-Lists& lists() {
-    static Lists* const all = new Lists;
-    return *all;
-}
+// One set of lists per thread, so taking and giving need no lock (a level build does it by the
+// thousand). Plain pointers, never destroyed: objects that die during static destruction still have
+// somewhere to go. A block given on another thread than the one it came from joins that thread's list.
+thread_local std::array<FreeBlock*, kClasses + 1> heads{};
 
 std::size_t ClassOf(std::size_t bytes) {
     return (bytes + kGrain - 1) / kGrain;
@@ -48,13 +41,9 @@ std::size_t ClassOf(std::size_t bytes) {
 void* Take(std::size_t bytes) {
     const std::size_t c = ClassOf(bytes);
     if (kRecycle && c <= kClasses) {
-        Lists& all = lists();
-        {
-            std::lock_guard<std::mutex> hold(all.lock);
-            if (FreeBlock* head = all.heads[c]) {
-                all.heads[c] = head->next;
-                return head;
-            }
+        if (FreeBlock* head = heads[c]) {
+            heads[c] = head->next;
+            return head;
         }
         return ::operator new(c* kGrain);
     }
@@ -65,11 +54,9 @@ void Give(void* block, std::size_t bytes) noexcept {
     if (!block) return;
     const std::size_t c = ClassOf(bytes);
     if (kRecycle && c <= kClasses) {
-        Lists& all = lists();
-        std::lock_guard<std::mutex> hold(all.lock);
         auto* freed = static_cast<FreeBlock*>(block);
-        freed->next = all.heads[c];
-        all.heads[c] = freed;
+        freed->next = heads[c];
+        heads[c] = freed;
         return;
     }
     ::operator delete(block);

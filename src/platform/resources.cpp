@@ -39,6 +39,22 @@ std::optional<std::string> Resources::GetText(const std::string& path) const {
     throw DataError(path, "", read.problem);
 }
 
+std::shared_ptr<const nlohmann::json> Resources::GetJson(const std::string& path) const {
+    std::optional<std::string> text = GetText(path);
+    const std::lock_guard<std::mutex> lock(_parsedLock);
+    if (!text) {
+        _parsed.erase(path);
+        return nullptr;
+    }
+    if (auto it = _parsed.find(path); it != _parsed.end()) {
+        if (it->second.text == *text) return it->second.tree;
+        _parsed.erase(it);  // changed: a fault in the new text must not leave the old tree in use
+    }
+    auto tree = std::make_shared<const nlohmann::json>(ParseLimitedJson(*text, path));
+    _parsed[path] = Parsed{std::move(*text), tree};
+    return tree;
+}
+
 namespace {
 
 std::filesystem::path ExecutableDir() {

@@ -5,8 +5,13 @@
 // file, cannot be read or is larger than any data file may be raises a DataError naming it.
 
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
+
+#include <nlohmann/json_fwd.hpp>
 
 namespace mf {
 
@@ -16,6 +21,10 @@ public:
 
     // `path` uses "/" as separator and has no extension, e.g. "Json/Levels/Real/Prototype/1-1".
     std::optional<std::string> GetText(const std::string& path) const;
+    // GetText parsed as JSON (nullptr when there is no such resource); a malformed text raises a
+    // DataError naming the resource. The tree is kept while the file's text stays the same, so that
+    // building a level again does not parse its files again.
+    std::shared_ptr<const nlohmann::json> GetJson(const std::string& path) const;
 
     // A resource path names something below the root: no empty, "." or ".." segment, no absolute
     // path, no backslash or NUL. Level files name their chunks, so this is outside input.
@@ -33,7 +42,13 @@ public:
                                              const std::filesystem::path& sourceData);
 
 private:
+    struct Parsed {
+        std::string text;
+        std::shared_ptr<const nlohmann::json> tree;
+    };
     std::filesystem::path _root;
+    mutable std::mutex _parsedLock;
+    mutable std::unordered_map<std::string, Parsed> _parsed;
 };
 
 }  // namespace mf

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 #include "platform/render.hpp"
 
@@ -51,7 +52,32 @@ glm::vec3 Common::Pos2DTo3DY(const Camera& cam, glm::vec2 pos2D, float constY) {
     return RayPlane(cam, pos2D, glm::vec3(0.f, 1.f, 0.f), constY);
 }
 
+namespace {
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+}  // namespace
+
 Color Common::ColorFromHex(const std::string& hexIn) {
+    // The usual "rrggbb" or "rrggbbaa", with or without a leading '#': read in place, since models
+    // name their colours this way by the thousand. Anything else takes the careful road below.
+    std::string_view plain(hexIn);
+    if (!plain.empty() && plain.front() == '#') plain.remove_prefix(1);
+    if (plain.size() == 6 || plain.size() == 8) {  // a '#' further in is no digit: the careful road
+        float channel[4] = {0.f, 0.f, 0.f, 1.f};
+        bool ok = true;
+        for (size_t i = 0; ok && 2 * i < plain.size(); ++i) {
+            const int high = HexDigit(plain[2 * i]), low = HexDigit(plain[2 * i + 1]);
+            ok = high >= 0 && low >= 0;
+            channel[i] = static_cast<float>(high * 16 + low) / 255.f;
+        }
+        if (ok) return Color(channel[0], channel[1], channel[2], channel[3]);
+    }
     std::string hex;
     for (char c : hexIn)
         if (c != '#') hex += c;

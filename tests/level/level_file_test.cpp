@@ -257,6 +257,39 @@ TEST_F(LevelFileRead, ChunkFileAndItsCells) {
     EXPECT_THROW(ReadMapCell(chunk, 0, 2, kChunk), std::invalid_argument);
 }
 
+// The parsed tree is kept between reads: whatever the file becomes after a good read is read anew.
+TEST_F(LevelFileRead, ARereadSeesTheFileAsItIsNow) {
+    ASSERT_EQ(ReadChunkFile(resources, "sub/squad").width, 2);
+    struct Step {
+        const char* text;  // nullptr: the file is gone
+        int width;         // 0: the read fails with `problem`
+        const char* problem;
+    };
+    const std::vector<Step> steps = {
+        {R"({"width": 1, "height": 0, "map": []})", 1, ""},
+        {R"({"width": 1, "height": 0, "map": [)", 0, "not valid JSON"},
+        {R"({"width": 1, "height": 0, "map": []})", 1, ""},
+        {R"([1, 2])", 0, "expected a JSON object, got array"},
+        {nullptr, 0, "missing resource"},
+        {R"({"width": 3, "height": 0, "map": []})", 3, ""},
+    };
+    for (const Step& step : steps) {
+        const std::string shown = step.text ? step.text : "(removed)";
+        if (step.text)
+            data.Write(kChunk, step.text);
+        else
+            data.Remove(kChunk);
+        try {
+            const ChunkFile chunk = ReadChunkFile(resources, "sub/squad");
+            EXPECT_EQ(chunk.width, step.width) << shown;
+        } catch (const DataError& e) {
+            EXPECT_EQ(step.width, 0) << shown << ": " << e.what();
+            EXPECT_EQ(e.resource(), kChunk) << shown;
+            EXPECT_NE(e.problem().find(step.problem), std::string::npos) << shown << ": " << e.what();
+        }
+    }
+}
+
 TEST_F(LevelFileRead, LevelFileFaults) {
     const std::pair<const char*, const char*> texts[] = {
         {"{", "not valid JSON (unexpected end of text)"},

@@ -36,7 +36,7 @@ std::vector<std::string> Lines(const std::vector<ValidationProblem>& problems) {
 }
 
 json Load(const Resources& resources, const std::string& resource) {
-    return ParseJsonObject(resources, resource);
+    return *ParseJsonObject(resources, resource);
 }
 
 TEST(LevelValidator, ShippedDataPasses) {

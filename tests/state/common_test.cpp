@@ -46,6 +46,7 @@ TEST(Common, ColorFromHexAcceptsSixOrEightDigitsAndRejectsTheRest) {
     EXPECT_TRUE(Approximately(Common::ColorFromHex("ff5499"), Color(1.f, 84 / 255.f, 153 / 255.f, 1.f)));
     EXPECT_TRUE(Approximately(Common::ColorFromHex("FFFFFF00"), Color(1, 1, 1, 0)));
     EXPECT_TRUE(Approximately(Common::ColorFromHex("2ec4b6ffEXTRA"), Common::ColorFromHex("2ec4b6")));
+    EXPECT_EQ(Common::ColorFromHex("2ec4b6ffEXTRA"), Common::ColorFromHex("#2EC4B6"));  // both roads agree
     for (const char* bad : {"fff", "1234567", ""})
         EXPECT_THROW(Common::ColorFromHex(bad), std::out_of_range) << bad;
     EXPECT_THROW(Common::ColorFromHex("zz0000"), std::invalid_argument);
