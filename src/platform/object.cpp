@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <stdexcept>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -9,6 +10,13 @@
 #include "platform/engine.hpp"
 
 namespace mf {
+
+namespace {
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+}  // namespace
 
 // ---------------------------------------------------------------- Component / Behaviour
 
@@ -127,23 +135,29 @@ Transform& Transform::root() {
 void Transform::MarkWorldStale() {
     if (_stale == kStaleAll) return;  // and so is everything below
     _stale = kStaleAll;
+    ++_worldVersion;
     for (Transform* child : _children)
         child->MarkWorldStale();
 }
 
+// Setting what is already there leaves the world values, and whatever was kept from them, as they are.
 void Transform::SetLocalPosition(glm::vec3 p) {
     RequireFinite(p, "a position");
+    if (SameBits(p, _localPosition)) return;
     _localPosition = p;
     MarkWorldStale();
 }
 void Transform::SetLocalRotation(glm::quat q) {
     RequireFinite(q, "a rotation");
     const float len = std::sqrt(glm::dot(q, q));
-    _localRotation = len > 1e-12f ? q / len : glm::quat(1, 0, 0, 0);
+    const glm::quat unit = len > 1e-12f ? q / len : glm::quat(1, 0, 0, 0);
+    if (SameBits(unit, _localRotation)) return;
+    _localRotation = unit;
     MarkWorldStale();
 }
 void Transform::SetLocalScale(glm::vec3 s) {
     RequireFinite(s, "a scale");
+    if (SameBits(s, _localScale)) return;
     _localScale = s;
     MarkWorldStale();
 }
@@ -175,17 +189,26 @@ glm::vec3 Transform::position() const {
 void Transform::SetPosition(glm::vec3 p) {
     RequireFinite(p, "a position");
     if (!_parent) {
+        if (SameBits(p, _localPosition)) return;
         _localPosition = p;
         MarkWorldStale();
         return;
     }
-    const glm::mat4 inv = glm::inverse(_parent->localToWorldMatrix());
-    const glm::vec3 local(inv * glm::vec4(p, 1.f));
+    const glm::vec3 local(_parent->worldToLocalMatrix() * glm::vec4(p, 1.f));
     // A parent scaled to zero has no inverse: keep the object where it is in its parent.
-    if (std::isfinite(local.x) && std::isfinite(local.y) && std::isfinite(local.z)) {
+    if (std::isfinite(local.x) && std::isfinite(local.y) && std::isfinite(local.z) &&
+        !SameBits(local, _localPosition)) {
         _localPosition = local;
         MarkWorldStale();
     }
+}
+
+const glm::mat4& Transform::worldToLocalMatrix() const {
+    if (_stale & kStaleInverse) {
+        _worldInverse = glm::inverse(localToWorldMatrix());
+        _stale &= ~kStaleInverse;
+    }
+    return _worldInverse;
 }
 
 glm::quat Transform::rotation() const {
@@ -214,7 +237,7 @@ glm::vec3 Transform::TransformPoint(glm::vec3 p) const {
 }
 
 glm::vec3 Transform::InverseTransformPoint(glm::vec3 p) const {
-    return glm::vec3(glm::inverse(localToWorldMatrix()) * glm::vec4(p, 1.f));
+    return glm::vec3(worldToLocalMatrix() * glm::vec4(p, 1.f));
 }
 
 void Transform::Rotate(glm::vec3 eulerDegrees, Space space) {

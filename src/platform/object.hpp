@@ -188,6 +188,8 @@ public:
     void SetEulerAngles(glm::vec3 degrees) { SetRotation(Euler(degrees)); }
     glm::vec3 lossyScale() const;
     glm::mat4 localToWorldMatrix() const;
+    // The inverse of localToWorldMatrix, kept until the world pose changes.
+    const glm::mat4& worldToLocalMatrix() const;
     glm::mat4 localMatrix() const;
 
     glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
@@ -203,6 +205,10 @@ public:
     void Rotate(glm::vec3 eulerDegrees, Space space = Space::Self);
     void Rotate(glm::vec3 axis, float degrees, Space space = Space::Self);
     void LookAt(glm::vec3 worldPoint, glm::vec3 worldUp = glm::vec3(0, 1, 0));
+
+    // Changes whenever the world pose may have changed (this transform or one above it), so values
+    // worked out from it can be kept until it moves on.
+    uint64_t worldVersion() const { return _worldVersion; }
 
 private:
     friend class GameObject;
@@ -224,11 +230,16 @@ private:
         kStaleRotation = 2,
         kStaleScale = 4,
         kStalePosition = 8,
-        kStaleAll = 15
+        kStaleInverse = 16,
+        kStaleAll = 31
     };
     mutable uint8_t _stale = kStaleAll;
+    // Counted by each marking that finds a fresh value: one left all stale has not been read since its
+    // last count, so whatever was kept from it is out of date already.
+    uint64_t _worldVersion = 1;
     mutable glm::mat4 _worldMatrix{1.f};
     mutable glm::vec3 _worldPosition{0.f};
+    mutable glm::mat4 _worldInverse{1.f};
     mutable glm::quat _worldRotation{1.f, 0.f, 0.f, 0.f};
     mutable glm::vec3 _worldScale{1.f};
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine.hpp"
 
@@ -16,7 +17,25 @@ float Collider::WorldRadius() const {
     return radius * std::max({s.x, s.y, s.z});
 }
 
+namespace {
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+}  // namespace
+
 Collider::Bounds Collider::WorldBounds() const {
+    // Asked many times a step by the sweep, the pair tests and the bot, of colliders most of which
+    // have not moved.
+    const uint64_t version = transform().worldVersion();
+    if (_kept.worldVersion == version && _kept.shape == shape && SameBits(_kept.center, center) &&
+        SameBits(_kept.size, size) && SameBits(_kept.radius, radius))
+        return _kept.bounds;
+    _kept = {ComputeWorldBounds(), version, shape, center, size, radius};
+    return _kept.bounds;
+}
+
+Collider::Bounds Collider::ComputeWorldBounds() const {
     const glm::vec3 c = WorldCenter();
     if (shape == Shape::Sphere) {
         const float r = WorldRadius();

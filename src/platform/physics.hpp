@@ -36,6 +36,16 @@ public:
 
 private:
     friend class Physics;
+    Bounds ComputeWorldBounds() const;
+    // The last bounds and what they were worked out from.
+    struct Kept {
+        Bounds bounds{};
+        uint64_t worldVersion = 0;
+        Shape shape = Shape::Box;
+        glm::vec3 center{0.f}, size{0.f};
+        float radius = 0.f;
+    };
+    mutable Kept _kept;
     // Where the last step that saw this collider listed it, to find the pairs it was ignoring then.
     uint64_t _sweptStep = 0;
     uint32_t _sweptIndex = 0;
