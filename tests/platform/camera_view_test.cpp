@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,47 @@ TEST_F(CameraViewTest, ASphereIsSeenWhileAnyPartOfItIsInsideTheViewVolume) {
     camera->SetEnabled(true);
     camera->fieldOfView = 0.f;
     EXPECT_FALSE(InViewVolume(*camera, ahead, 0.1f)) << "a broken projection sees nothing";
+}
+
+// Many ask within one frame, so the view is worked out once; every change to what it depends on shows in
+// the very next answer.
+TEST_F(CameraViewTest, TheAnswerFollowsTheCameraItsRigAndTheScreenAtOnce) {
+    GameObject& rig = engine.CreateObject("Rig");
+    camera->transform().SetParent(&rig.transform(), false);
+    const glm::vec3 ahead{0.f, 0.f, 5.f}, right{2.5f, 0.f, 5.f};
+    const MeshRenderer& box = Box(ahead, glm::vec3(0.2f));
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool aheadSeen, rightSeen;
+    } steps[] = {
+        {"as built", [] {}, true, false},
+        {"the rig slid right",
+         [&] {
+             rig.transform().SetPosition({2.5f, 0.f, 0.f});
+         },
+         false, true},
+        {"slid back",
+         [&] {
+             rig.transform().SetPosition({0.f, 0.f, 0.f});
+         },
+         true, false},
+        {"the rig turned round", [&] { rig.transform().SetRotation(Euler(0.f, 180.f, 0.f)); }, false, false},
+        {"turned back", [&] { rig.transform().SetRotation(Euler(0.f, 0.f, 0.f)); }, true, false},
+        {"a wide screen",
+         [&] {
+             engine.SetScreenSize({2000, 960});
+         },
+         true, true},
+        {"a narrow lens", [&] { camera->fieldOfView = 5.f; }, true, false},
+        {"the near plane past them", [&] { camera->nearClip = 6.f; }, false, false},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(InViewVolume(*camera, ahead, 0.1f), step.aheadSeen) << step.what;
+        EXPECT_EQ(box.isVisible(), step.aheadSeen) << step.what;
+        EXPECT_EQ(VisibleToAnyCamera(engine, right, 0.1f), step.rightSeen) << step.what;
+    }
 }
 
 TEST_F(CameraViewTest, OnlyShownRenderersAndEnabledCamerasCount) {
