@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "platform/render.hpp"
@@ -25,6 +26,19 @@ glm::quat Common::LookRotationY(const Transform& tr, glm::vec3 dst) {
     const glm::quat look = LookRotation(d, glm::vec3(0, 1, 0));
     const glm::vec3 current = tr.eulerAngles();
     return Euler(current.x, EulerAngles(look).y, current.z);
+}
+
+glm::quat Common::LookRotationYMemo::operator()(const Transform& tr, glm::vec3 dst) {
+    const glm::vec3 position = tr.position();
+    const glm::quat rotation = tr.rotation();
+    const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    if (_known && same(position, _position) && same(rotation, _rotation) && same(dst, _dst)) return _answer;
+    _answer = LookRotationY(tr, dst);
+    _position = position;
+    _rotation = rotation;
+    _dst = dst;
+    _known = true;
+    return _answer;
 }
 
 float Common::AngleBetweenVector2(glm::vec2 vec1, glm::vec2 vec2) {

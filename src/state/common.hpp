@@ -27,6 +27,17 @@ struct Common {
     static float Distance3D(glm::vec3 src, glm::vec3 dst);
     // The heading of `tr` turned towards `dst`, its pitch and roll kept; identity when dst is where tr is.
     static glm::quat LookRotationY(const Transform& tr, glm::vec3 dst);
+    // LookRotationY remembered for the last place, turn and goal it was asked with: a soldier that
+    // stands and strikes asks the same every step, and the answer takes two Euler decompositions.
+    class LookRotationYMemo {
+    public:
+        glm::quat operator()(const Transform& tr, glm::vec3 dst);
+
+    private:
+        glm::vec3 _position{0.f}, _dst{0.f};
+        glm::quat _rotation{1.f, 0.f, 0.f, 0.f}, _answer{1.f, 0.f, 0.f, 0.f};
+        bool _known = false;
+    };
     // Direction of the step from vec1 to vec2, from the +x axis, in (-180, 180].
     static float AngleBetweenVector2(glm::vec2 vec1, glm::vec2 vec2);
 

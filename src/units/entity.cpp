@@ -199,7 +199,7 @@ void Entity::FixedUpdate() {
 
     if (IsEntityDead(target.get())) return;
     if (CanAttack()) {
-        transform().SetRotation(Common::LookRotationY(transform(), target->transform().position()));
+        transform().SetRotation(_facing(transform(), target->transform().position()));
         if (Common::Distance3D(transform().position(), target->transform().position()) >
             warClass->stopMoveToTargetRange)
             _pathFinder->MoveTo(*target);

@@ -11,6 +11,7 @@
 #include "platform/engine.hpp"
 #include "platform/particles.hpp"
 #include "platform/physics.hpp"
+#include "state/common.hpp"
 #include "units/war_class_enum.hpp"
 
 namespace mf {
@@ -98,6 +99,7 @@ private:
     Ref<Collider> _collider;
     bool _isCelebrating = false;
     glm::vec3 _deathSmokeBasePos{0.f};
+    Common::LookRotationYMemo _facing;
 };
 
 }  // namespace mf

@@ -48,7 +48,7 @@ void PathFinder::MoveToBack(glm::vec3 destination, float speed, bool updateRotat
     if (_animationController) _animationController->SetSpeed(speed);
 
     if (updateRotation) {
-        const glm::quat wanted = Common::LookRotationY(self, goal);
+        const glm::quat wanted = _facing(self, goal);
         self.SetRotation(isLerping ? Lerp(self.rotation(), wanted, dt * 5.f) : wanted);
     }
     if (Common::Distance2D(next, goal) < 0.01f) self.SetPosition(goal);

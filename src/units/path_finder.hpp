@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/engine.hpp"
+#include "state/common.hpp"
 
 namespace mf {
 
@@ -32,6 +33,7 @@ private:
     float _lerpRangeMin = 0.f;
     float _lerpSpeedMax = 0.f;
     glm::vec3 _basePositon{0.f};
+    Common::LookRotationYMemo _facing;
 };
 
 }  // namespace mf

@@ -1,6 +1,6 @@
 // Registries and the world values the engine keeps between asks: a registry holds exactly the enabled
 // members on active objects, in scene order, whatever turned them on or off; a cached world position or
-// active flag follows every change above it.
+// active flag, inverse or collider bounds follows every change above it.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/engine.hpp"
+#include "platform/physics.hpp"
 
 namespace mf {
 namespace {
@@ -119,6 +120,7 @@ TEST(WorldCache, ACachedWorldValueFollowsEveryChangeAbove) {
         (void)leaf.position();  // cached
         (void)leaf.rotation();
         (void)leaf.lossyScale();
+        (void)leaf.worldToLocalMatrix();
         c.change(root, middle, other);
         // The same product, walked up the chain afresh.
         glm::mat4 expected = leaf.localMatrix();
@@ -126,11 +128,65 @@ TEST(WorldCache, ACachedWorldValueFollowsEveryChangeAbove) {
             expected = t->localMatrix() * expected;
         EXPECT_EQ(leaf.localToWorldMatrix(), expected) << c.name;
         EXPECT_EQ(leaf.position(), glm::vec3(expected[3])) << c.name;
+        EXPECT_EQ(leaf.worldToLocalMatrix(), glm::inverse(expected)) << c.name;
         const glm::quat rotation = leaf.parent()->parent()
                                        ? leaf.parent()->parent()->localRotation() *
                                              leaf.parent()->localRotation() * leaf.localRotation()
                                        : leaf.parent()->localRotation() * leaf.localRotation();
         EXPECT_EQ(leaf.rotation(), rotation) << c.name;
+    }
+}
+
+TEST(WorldCache, KeptColliderBoundsFollowThePoseAboveAndTheShape) {
+    const struct {
+        std::string name;
+        std::function<void(Transform& parent, Transform& own, Collider&)> change;
+    } cases[] = {
+        {"nothing", [](Transform&, Transform&, Collider&) {}},
+        {"parent moved",
+         [](Transform& p, Transform&, Collider&) {
+             p.SetLocalPosition({0.f, 0.f, 3.f});
+         }},
+        {"parent turned",
+         [](Transform& p, Transform&, Collider&) {
+             p.SetLocalEulerAngles({0.f, 40.f, 0.f});
+         }},
+        {"own scale",
+         [](Transform&, Transform& o, Collider&) {
+             o.SetLocalScale({2.f, 1.f, 1.f});
+         }},
+        {"own place set in world",
+         [](Transform&, Transform& o, Collider&) {
+             o.SetPosition({-1.f, 0.f, 0.f});
+         }},
+        {"size",
+         [](Transform&, Transform&, Collider& c) {
+             c.size = {3.f, 1.f, 1.f};
+         }},
+        {"centre",
+         [](Transform&, Transform&, Collider& c) {
+             c.center = {0.f, 1.f, 0.f};
+         }},
+        {"made a sphere", [](Transform&, Transform&, Collider& c) { c.shape = Collider::Shape::Sphere; }},
+    };
+    for (const auto& c : cases) {
+        Engine engine;
+        Transform& parent = engine.CreateObject("parent").transform();
+        GameObject& object = engine.CreateObject("own", &parent);
+        object.transform().SetLocalPosition({1.f, 0.f, 0.f});
+        object.transform().SetLocalEulerAngles({0.f, 30.f, 0.f});
+        auto& kept = object.AddComponent<Collider>();
+        (void)kept.WorldBounds();
+        c.change(parent, object.transform(), kept);
+        // A collider that has kept nothing works its bounds out afresh.
+        auto& fresh = object.AddComponent<Collider>();
+        fresh.shape = kept.shape;
+        fresh.center = kept.center;
+        fresh.size = kept.size;
+        fresh.radius = kept.radius;
+        const Collider::Bounds a = kept.WorldBounds(), b = fresh.WorldBounds();
+        EXPECT_EQ(a.min, b.min) << c.name;
+        EXPECT_EQ(a.max, b.max) << c.name;
     }
 }
 

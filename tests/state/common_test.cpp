@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/data_error.hpp"
 #include "platform/render.hpp"
@@ -39,6 +41,31 @@ TEST(Common, LookRotationYTurnsTheHeadingOnlyAndIsIdentityOnTheSpot) {
     EXPECT_NEAR(e1.x, 10.f, 1e-3);
     EXPECT_NEAR(e1.y, 90.f, 1e-3);
     EXPECT_NEAR(e1.z, 5.f, 1e-3);
+}
+
+TEST(Common, LookRotationYMemoAnswersAsTheFullWorkAfterEveryChange) {
+    Engine engine;
+    Transform& parent = engine.CreateObject("army").transform();
+    Transform& t = engine.CreateObject("soldier", &parent).transform();
+    Common::LookRotationYMemo memo;
+    glm::vec3 goal{3.f, 0.f, 4.f};
+    const std::function<void()> changes[] = {
+        [] {},  // asked again as it is
+        [&] {
+            t.SetLocalPosition({1.f, 0.f, 2.f});
+        },
+        [&] { t.SetLocalRotation(Euler(0.f, 30.f, 0.f)); },
+        [&] { parent.SetLocalRotation(Euler(0.f, -50.f, 5.f)); },
+        [&] {
+            goal = {-2.f, 1.f, 7.f};
+        },
+        [&] { goal = t.position(); },  // on the spot
+    };
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        changes[i]();
+        const glm::quat kept = memo(t, goal), full = Common::LookRotationY(t, goal);
+        EXPECT_EQ(std::memcmp(&kept, &full, sizeof kept), 0) << "change " << i;
+    }
 }
 
 TEST(Common, ColorFromHexAcceptsSixOrEightDigitsAndRejectsTheRest) {
