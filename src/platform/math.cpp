@@ -1,7 +1,6 @@
 #include "platform/math.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
@@ -112,8 +111,8 @@ glm::quat Euler(glm::vec3 d) {
     // A turn of +0 about a unit axis is the identity to the bit, without a sine and a cosine; most
     // Euler angles have a zero or two. The axes are unit already, so AngleAxis's division is spared too.
     const auto about = [](float degrees, glm::vec3 axis) {
-        return std::bit_cast<uint32_t>(degrees) == 0u ? glm::quat(1, 0, 0, 0)
-                                                      : glm::angleAxis(degrees * kDegToRad, axis);
+        return degrees == 0.f && !std::signbit(degrees) ? glm::quat(1, 0, 0, 0)
+                                                        : glm::angleAxis(degrees * kDegToRad, axis);
     };
     return about(d.y, {0, 1, 0}) * about(d.x, {1, 0, 0}) * about(d.z, {0, 0, 1});
 }

@@ -3,6 +3,8 @@
 // world (x right, y up, z forward, away from the viewer), degrees for angles, Euler angles applied
 // z, then x, then y, and the approximate equality used by every smoothing loop.
 
+#include <cstring>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -25,6 +27,12 @@ inline bool Approximately(glm::vec4 a, glm::vec4 b) {
 }
 // Rotations are equal when their dot product is within the same tolerance of ±1.
 bool Approximately(glm::quat a, glm::quat b);
+// Equal to the bit (-0 is not 0): what is worked out from one is worked out from the other alike, so a
+// value kept from it may stand.
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 inline float Clamp01(float v) {
     return v < 0.f ? 0.f : (v > 1.f ? 1.f : v);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <stdexcept>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -10,13 +9,6 @@
 #include "platform/engine.hpp"
 
 namespace mf {
-
-namespace {
-template <typename T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-}  // namespace
 
 // ---------------------------------------------------------------- Component / Behaviour
 

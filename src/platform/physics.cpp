@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "platform/engine.hpp"
 
@@ -16,13 +15,6 @@ float Collider::WorldRadius() const {
     const glm::vec3 s = glm::abs(transform().lossyScale());
     return radius * std::max({s.x, s.y, s.z});
 }
-
-namespace {
-template <typename T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-}  // namespace
 
 Collider::Bounds Collider::WorldBounds() const {
     // Asked many times a step by the sweep, the pair tests and the bot, of colliders most of which

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <string_view>
 
 #include "platform/render.hpp"
@@ -31,8 +30,8 @@ glm::quat Common::LookRotationY(const Transform& tr, glm::vec3 dst) {
 glm::quat Common::LookRotationYMemo::operator()(const Transform& tr, glm::vec3 dst) {
     const glm::vec3 position = tr.position();
     const glm::quat rotation = tr.rotation();
-    const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
-    if (_known && same(position, _position) && same(rotation, _rotation) && same(dst, _dst)) return _answer;
+    if (_known && SameBits(position, _position) && SameBits(rotation, _rotation) && SameBits(dst, _dst))
+        return _answer;
     _answer = LookRotationY(tr, dst);
     _position = position;
     _rotation = rotation;

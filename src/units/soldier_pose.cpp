@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 
 #include "units/animation_controller.hpp"
@@ -24,14 +23,6 @@ constexpr const char* kPaths[] = {
     "Skelet.c/root/pelvis/spine_01/spine_02/spine_03/clavicle_l/upperarm_l/lowerarm_l",
     "Skelet.c/root/pelvis/spine_01/spine_02/spine_03/clavicle_r/upperarm_r/lowerarm_r",
 };
-
-// Bit for bit: a -0 angle turns differently from a +0 one.
-bool SameBits(const glm::vec3& a, const glm::vec3& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-bool SameBits(const glm::quat& a, const glm::quat& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
 
 // 0 → 1 → 0 over a one-shot clip.
 float Arc(float t) {
