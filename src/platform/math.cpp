@@ -162,13 +162,8 @@ float Angle(glm::vec3 from, glm::vec3 to) {
     return std::acos(std::clamp(glm::dot(from, to) / denom, -1.f, 1.f)) * kRadToDeg;
 }
 
-void RequireFinite(glm::vec3 v, const char* what) {
-    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
-        throw std::domain_error(std::string("non-finite value written to ") + what);
-}
-void RequireFinite(glm::quat q, const char* what) {
-    if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z) || !std::isfinite(q.w))
-        throw std::domain_error(std::string("non-finite value written to ") + what);
+void ThrowNotFinite(const char* what) {
+    throw std::domain_error(std::string("non-finite value written to ") + what);
 }
 
 }  // namespace mf

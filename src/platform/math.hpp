@@ -3,6 +3,7 @@
 // world (x right, y up, z forward, away from the viewer), degrees for angles, Euler angles applied
 // z, then x, then y, and the approximate equality used by every smoothing loop.
 
+#include <cmath>
 #include <cstring>
 
 #include <glm/glm.hpp>
@@ -80,7 +81,14 @@ float Angle(glm::vec2 from, glm::vec2 to);
 float Angle(glm::vec3 from, glm::vec3 to);
 
 // Throws std::domain_error when a value is not finite: nothing may write NaN into a transform.
-void RequireFinite(glm::vec3 v, const char* what);
-void RequireFinite(glm::quat q, const char* what);
+[[noreturn]] void ThrowNotFinite(const char* what);
+// Inline: every transform write asks, thousands of times a frame.
+inline void RequireFinite(glm::vec3 v, const char* what) {
+    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) ThrowNotFinite(what);
+}
+inline void RequireFinite(glm::quat q, const char* what) {
+    if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z) || !std::isfinite(q.w))
+        ThrowNotFinite(what);
+}
 
 }  // namespace mf
