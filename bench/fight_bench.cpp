@@ -17,6 +17,7 @@
 #include "content/grid_templates.hpp"
 #include "content/persistent.hpp"
 #include "content/reward_templates.hpp"
+#include "content/template_table.hpp"
 #include "content/unit_templates.hpp"
 #include "content/world_templates.hpp"
 #include "counting_allocator.hpp"
@@ -40,9 +41,7 @@ public:
         BuildCameraRig(engine);
         GameObject& tables = engine.CreateObject("Templates");
         auto& table = tables.AddComponent<TemplatesReference>();
-        table.templatesReference = {{"human", SoldierTemplate()}, {"arrow", ArrowTemplate()}};
-        for (int i = 1; i <= 5; ++i)
-            table.templatesReference.push_back({"splash" + std::to_string(i), SplashTemplate(i)});
+        table.templatesReference = BattleTemplateTable();
         table.BuildReferences();
         BuildPresentationTables(engine);
         BuildBattlePieces(engine);

@@ -6,14 +6,16 @@
 
 namespace mf {
 
-std::vector<TemplateReference> GameTemplateTable() {
-    std::vector<TemplateReference> table = {
-        {"human", SoldierTemplate()},
-        {"arrow", ArrowTemplate()},
-        {"groundSawblade", SawbladeTrapTemplate()},
-    };
+std::vector<TemplateReference> BattleTemplateTable() {
+    std::vector<TemplateReference> table = {{"human", SoldierTemplate()}, {"arrow", ArrowTemplate()}};
     for (int i = 1; i <= 5; ++i)
         table.push_back({"splash" + std::to_string(i), SplashTemplate(i)});
+    return table;
+}
+
+std::vector<TemplateReference> GameTemplateTable() {
+    std::vector<TemplateReference> table = BattleTemplateTable();
+    table.push_back({"groundSawblade", SawbladeTrapTemplate()});
     return table;
 }
 

@@ -9,6 +9,8 @@
 
 namespace mf {
 
+// What the soldiers themselves spawn: the soldier, the arrow and the five splashes.
+std::vector<TemplateReference> BattleTemplateTable();
 std::vector<TemplateReference> GameTemplateTable();
 std::set<std::string> GameTemplateKeys();
 

@@ -16,6 +16,7 @@
 #include "content/grid_templates.hpp"
 #include "content/reward_templates.hpp"
 #include "content/sound_packs.hpp"
+#include "content/template_table.hpp"
 #include "content/unit_templates.hpp"
 #include "grid/item_slot.hpp"
 #include "grid/merge_grid_manager.hpp"
@@ -57,10 +58,7 @@ protected:
         engine.Instantiate(MakeTemplate("PresentationTables",
                                         [](Engine& e) -> GameObject& { return BuildPresentationTables(e); }));
         auto& table = engine.CreateObject("Templates").AddComponent<TemplatesReference>();
-        table.templatesReference.push_back({"human", SoldierTemplate()});
-        table.templatesReference.push_back({"arrow", ArrowTemplate()});
-        for (int i = 1; i <= 5; ++i)
-            table.templatesReference.push_back({"splash" + std::to_string(i), SplashTemplate(i)});
+        table.templatesReference = BattleTemplateTable();
         table.BuildReferences();
         BuildBattlePieces(engine);
         BuildGridPieces(engine);

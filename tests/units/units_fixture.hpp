@@ -15,6 +15,7 @@
 #include "content/battle_scene.hpp"
 #include "content/grid_templates.hpp"
 #include "content/sound_packs.hpp"
+#include "content/template_table.hpp"
 #include "content/unit_templates.hpp"
 #include "grid/item_slot.hpp"
 #include "grid/merge_grid_manager.hpp"
@@ -38,10 +39,7 @@ protected:
     void SetUp() override {
         GameObject& table = engine.CreateObject("TemplatesReference");
         auto& refs = table.AddComponent<TemplatesReference>();
-        refs.templatesReference.push_back({"human", SoldierTemplate()});
-        refs.templatesReference.push_back({"arrow", ArrowTemplate()});
-        for (int i = 1; i <= 5; ++i)
-            refs.templatesReference.push_back({"splash" + std::to_string(i), SplashTemplate(i)});
+        refs.templatesReference = BattleTemplateTable();
         refs.BuildReferences();
         BuildPresentationTables(engine);
         engine.Instantiate(SoundManagerTemplate());
