@@ -142,11 +142,6 @@ void Engine::ReportHookFailure(const Component* component, const char* hook, std
 
 // ---------------------------------------------------------------- registries
 
-RegistryId registry::NextCustom() {
-    static std::atomic<RegistryId> next{kCanvases + 1};
-    return next++;
-}
-
 Engine::ScratchLease::ScratchLease(Engine& e)
     : engine(e),
       buffer(e._scratchDepth < e._scratch.size() ? e._scratch[e._scratchDepth] : e._scratch.emplace_back()) {

@@ -1,7 +1,6 @@
 #include "platform/object.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <stdexcept>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -11,11 +10,6 @@
 namespace mf {
 
 // ---------------------------------------------------------------- Component / Behaviour
-
-uint16_t component_type::Next() {
-    static std::atomic<uint16_t> next{1};
-    return next++;
-}
 
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;

@@ -18,6 +18,7 @@
 #include "platform/recycler.hpp"
 #include "platform/ref.hpp"
 #include "platform/registry.hpp"
+#include "platform/type_number.hpp"
 
 namespace mf {
 
@@ -47,15 +48,8 @@ enum class ComponentKind : uint8_t {
     Label
 };
 
-namespace component_type {
 // A number for each concrete component class, the same in every engine; 0 for none.
-uint16_t Next();
-template <typename T>
-uint16_t Of() {
-    static const uint16_t number = Next();
-    return number;
-}
-}  // namespace component_type
+using ComponentTypes = TypeNumbers<struct ComponentClassFamily, 1>;
 
 // Base of everything attached to an object: behaviours and the plain-data presentation components.
 class Component : public recycler::Recycled {
@@ -96,7 +90,7 @@ private:
     GameObject* _gameObject = nullptr;
     ObjectId _id;          // given when attached
     uint64_t _serial = 0;  // attach order, which orders the registries within one object
-    uint16_t _type = 0;    // component_type of the concrete class
+    uint16_t _type = 0;    // the ComponentTypes number of the concrete class
     RegistryId _registry = registry::kNone;
     bool _registered = false;
     bool _alive = true;
@@ -276,7 +270,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>, "components derive from Component");
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
-        component->_type = component_type::Of<T>();
+        component->_type = ComponentTypes::Of<T>();
         Attach(std::move(component));
         return ref;
     }

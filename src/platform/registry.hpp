@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/type_number.hpp"
+
 namespace mf {
 
 using RegistryId = uint16_t;
@@ -17,12 +19,11 @@ inline constexpr RegistryId kPresentation = 1;
 inline constexpr RegistryId kRigidbodies = 2;
 inline constexpr RegistryId kCanvases = 3;
 
-// A fresh number for a registry of the game's own (the same in every engine).
-RegistryId NextCustom();
+// The number of a registry of the game's own (the same in every engine).
+using CustomRegistries = TypeNumbers<struct CustomRegistryFamily, kCanvases + 1>;
 template <typename T>
 RegistryId Of() {
-    static const RegistryId id = NextCustom();
-    return id;
+    return CustomRegistries::Of<T>();
 }
 }  // namespace registry
 
