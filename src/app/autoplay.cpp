@@ -156,6 +156,11 @@ private:
     struct Body {
         float x0, x1, z0, z1;
     };
+    // A body a blade may catch, and the steps of the look-ahead at which it is level with the blade.
+    struct Pair {
+        uint32_t body;
+        int first, last;
+    };
     struct Plan {
         std::vector<Blade> blades;  // ahead and not yet passed
         std::vector<Body> bodies;
@@ -297,57 +302,76 @@ private:
                               ? static_cast<int>(std::min(horizon / dt, float(kMaxLookAheadSteps)))
                               : kMaxLookAheadSteps;
         auto walked = [walk](int step) { return walk ? kArmySpeed * (static_cast<float>(step) * dt) : 0.f; };
-        // The army only walks forward and rounding keeps order, so a body that meets a blade's rows at
-        // some step meets them between the first and the last: only those pairs are followed.
-        const float dzLast = walked(steps);
+        // The army only walks forward and rounding keeps order, so the steps at which a body is level
+        // with a blade's rows are one unbroken run: each pair is followed over its run alone.
         std::vector<char>& hit = _scratchHit;
         hit.assign(plan.bodies.size(), 0);
         std::vector<char>& candidate = _scratchCandidate;
         candidate.assign(plan.bodies.size(), 0);
-        std::vector<uint32_t>& pairs = _scratchPairs;  // body indices, blade by blade
+        std::vector<Pair>& pairs = _scratchPairs;  // blade by blade
         std::vector<uint32_t>& pairsEnd = _scratchPairsEnd;
         pairs.clear();
         pairsEnd.clear();
         size_t candidates = 0;
+        int earliest = steps + 1, latest = -1;
         for (const Blade& b : blades) {
             const float zLo = b.zMin - kMargin, zHi = b.zMax + kMargin;
             for (size_t i = 0; i < plan.bodies.size(); ++i) {
                 const Body& body = plan.bodies[i];
-                if (!(body.z1 + dzLast > zLo && body.z0 + 0.f < zHi)) continue;
-                pairs.push_back(static_cast<uint32_t>(i));
+                const auto reached = [&](int step) { return body.z1 + walked(step) > zLo; };
+                const auto notPassed = [&](int step) { return body.z0 + walked(step) < zHi; };
+                if (!reached(steps) || !notPassed(0)) continue;
+                int lo = 0, hi = steps;  // the first step reached
+                while (lo < hi) {
+                    const int mid = lo + (hi - lo) / 2;
+                    if (reached(mid))
+                        hi = mid;
+                    else
+                        lo = mid + 1;
+                }
+                const int first = lo;
+                lo = 0;
+                hi = steps;  // the last step not passed
+                while (lo < hi) {
+                    const int mid = hi - (hi - lo) / 2;
+                    if (notPassed(mid))
+                        lo = mid;
+                    else
+                        hi = mid - 1;
+                }
+                const int last = lo;
+                if (first > last) continue;
+                pairs.push_back({static_cast<uint32_t>(i), first, last});
+                earliest = std::min(earliest, first);
+                latest = std::max(latest, last);
                 if (!candidate[i]) ++candidates;
                 candidate[i] = 1;
             }
             pairsEnd.push_back(static_cast<uint32_t>(pairs.size()));
         }
-        // Rounding keeps order, so the rearmost body is behind a blade exactly when any body is.
-        float rearmost = plan.bodies.empty() ? 0.f : plan.bodies.front().z0;
-        for (const Body& body : plan.bodies)
-            rearmost = std::min(rearmost, body.z0);
         size_t hitCount = 0;
-        for (int step = 0; step <= steps; ++step) {
-            // No body left that a blade could still catch: the count is final.
-            if (hitCount == candidates) break;
-            const float dz = walked(step);
-            bool allPassed = true;
-            for (size_t j = 0; j < blades.size(); ++j) {
-                const Blade& b = blades[j];
-                const float zLo = b.zMin - kMargin, zHi = b.zMax + kMargin;
-                const float xLo = b.x - b.halfWidth - kMargin, xHi = b.x + b.halfWidth + kMargin;
-                if (rearmost + dz <= zHi) allPassed = false;
-                for (uint32_t k = j == 0 ? 0 : pairsEnd[j - 1]; k < pairsEnd[j]; ++k) {
-                    const uint32_t i = pairs[k];
-                    if (hit[i]) continue;
-                    const Body& body = plan.bodies[i];
-                    const bool zOverlap = body.z1 + dz > zLo && body.z0 + dz < zHi;
-                    const bool xOverlap = body.x1 + shift > xLo && body.x0 + shift < xHi;
-                    if (zOverlap && xOverlap) {
-                        hit[i] = 1;
-                        ++hitCount;
+        // Past every run, or no body left that a blade could still catch: the count is final.
+        const int lastStep = std::min(steps, latest);
+        for (int step = 0; step <= lastStep && hitCount != candidates; ++step) {
+            if (step >= earliest) {
+                const float dz = walked(step);
+                for (size_t j = 0; j < blades.size(); ++j) {
+                    const Blade& b = blades[j];
+                    const float zLo = b.zMin - kMargin, zHi = b.zMax + kMargin;
+                    const float xLo = b.x - b.halfWidth - kMargin, xHi = b.x + b.halfWidth + kMargin;
+                    for (uint32_t k = j == 0 ? 0 : pairsEnd[j - 1]; k < pairsEnd[j]; ++k) {
+                        const Pair& pair = pairs[k];
+                        if (step < pair.first || step > pair.last || hit[pair.body]) continue;
+                        const Body& body = plan.bodies[pair.body];
+                        const bool zOverlap = body.z1 + dz > zLo && body.z0 + dz < zHi;
+                        const bool xOverlap = body.x1 + shift > xLo && body.x0 + shift < xHi;
+                        if (zOverlap && xOverlap) {
+                            hit[pair.body] = 1;
+                            ++hitCount;
+                        }
                     }
                 }
             }
-            if (walk && allPassed) break;
             // A blade no body can meet moves for nobody.
             for (size_t j = 0; j < blades.size(); ++j)
                 if (pairsEnd[j] != (j == 0 ? 0 : pairsEnd[j - 1])) blades[j].Step(dt);
@@ -610,7 +634,8 @@ private:
     std::vector<Blade> _scratchBlades;
     std::vector<char> _scratchHit;
     std::vector<char> _scratchCandidate;
-    std::vector<uint32_t> _scratchPairs, _scratchPairsEnd;
+    std::vector<Pair> _scratchPairs;
+    std::vector<uint32_t> _scratchPairsEnd;
 };
 
 struct Attempt {

@@ -54,7 +54,8 @@ size_t NextSlot() {
     return next++;
 }
 Ref<Component>* CurrentSlot(size_t slot) {
-    return t_current ? &t_current->InstanceSlot(slot) : nullptr;
+    Engine* const engine = t_current;
+    return engine ? &engine->InstanceSlot(slot) : nullptr;
 }
 Ref<Component>& SlotOf(Engine& engine, size_t slot) {
     return engine.InstanceSlot(slot);
@@ -103,8 +104,8 @@ Engine::Scope::~Scope() {
     t_current = _previous;
 }
 
-Ref<Component>& Engine::InstanceSlot(size_t slot) {
-    if (slot >= _instances.size()) _instances.resize(slot + 1);
+[[gnu::noinline]] Ref<Component>& Engine::GrowInstanceSlots(size_t slot) {
+    _instances.resize(slot + 1);
     return _instances[slot];
 }
 
@@ -554,21 +555,37 @@ void Engine::RunSequences() {
 
 // ---------------------------------------------------------------- the frame
 
+template <typename Visit>
+void Engine::GuardedWalk(const std::vector<Behaviour*>& list, size_t count, const char* hook, Visit visit) {
+    // One guard for the whole walk rather than one per hook: a throw is reported for the behaviour
+    // that raised it and the walk resumes with the next one.
+    CurrentScope current(this);
+    size_t i = 0;
+    while (i < count) {
+        try {
+            for (; i < count; ++i)
+                visit(*list[i]);
+        } catch (...) {
+            ReportHookFailure(list[i], hook, std::current_exception());
+            ++i;
+        }
+    }
+}
+
 void Engine::RunStarts() {
     // Those created by a Start wait for the next pass, as they would in one walk over every behaviour.
     const size_t count = _unstarted.size();
     bool changed = false;
-    for (size_t i = 0; i < count; ++i) {
-        Behaviour* b = _unstarted[i];
-        if (!b->alive()) {
+    GuardedWalk(_unstarted, count, "Start", [&changed](Behaviour& b) {
+        if (!b.alive()) {
             changed = true;
-            continue;
+            return;
         }
-        if (!b->_awoken || !b->isActiveAndEnabled()) continue;
-        b->_started = true;
+        if (!b._awoken || !b.isActiveAndEnabled()) return;
+        b._started = true;
         changed = true;
-        Guard(b, "Start", [b] { b->Start(); });
-    }
+        b.Start();
+    });
     if (changed) std::erase_if(_unstarted, [](const Behaviour* b) { return b->_started || !b->alive(); });
 }
 
@@ -576,12 +593,11 @@ template <typename Hook>
 void Engine::RunHook(std::vector<Behaviour*>& list, bool Behaviour::*lacks, const char* name, Hook hook) {
     const size_t count = list.size();
     bool lacking = false;
-    for (size_t i = 0; i < count; ++i) {
-        Behaviour* b = list[i];
-        if (!b->_started || !b->isActiveAndEnabled()) continue;
-        Guard(b, name, [&] { hook(*b); });
-        lacking |= b->*lacks;
-    }
+    GuardedWalk(list, count, name, [&](Behaviour& b) {
+        if (!b._started || !b.isActiveAndEnabled()) return;
+        hook(b);
+        lacking |= b.*lacks;
+    });
     if (lacking) std::erase_if(list, [lacks](const Behaviour* b) { return b->*lacks; });
 }
 
@@ -728,8 +744,7 @@ void Engine::FlushDestroys() {
             collect(c.get());
     for (Component* c : components)
         collect(c);
-    for (Behaviour* b : hooks)
-        Guard(b, "OnDestroy", [b] { b->OnDestroy(); });
+    GuardedWalk(hooks, hooks.size(), "OnDestroy", [](Behaviour& b) { b.OnDestroy(); });
 
     // Unlink the share from the objects that stay (the hooks may have put new children under it).
     for (GameObject* o : objects) {

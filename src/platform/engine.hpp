@@ -85,7 +85,9 @@ public:
     // Ids of the objects and components; Refs share the table.
     const std::shared_ptr<SlotTable>& slots() const { return _slots; }
     // The per-engine slot of a single instance (see Instance).
-    Ref<Component>& InstanceSlot(size_t slot);
+    Ref<Component>& InstanceSlot(size_t slot) {
+        return slot < _instances.size() ? _instances[slot] : GrowInstanceSlots(slot);
+    }
 
     // Services.
     Time& time() { return _time; }
@@ -207,6 +209,7 @@ private:
     friend class Component;
     friend class Transform;
     static Engine* SwapCurrent(Engine* engine);
+    Ref<Component>& GrowInstanceSlots(size_t slot);
     void ReportHookFailure(const Component* component, const char* hook, std::exception_ptr error);
     // In its registry exactly while alive, enabled and on an active object: called whenever one of
     // those changes.
@@ -227,6 +230,10 @@ private:
     void ActivateComponent(Component& component);  // Awake then OnEnable, as the state allows
     void OnActiveChanged(GameObject& object, bool nowActive);
     void SetComponentEnabled(Component& component, bool enabled);
+    // Calls `visit` on the first `count` members of `list` (which may grow meanwhile) with this engine
+    // current; an exception is logged as Guard logs it and the walk goes on with the next member.
+    template <typename Visit>
+    void GuardedWalk(const std::vector<Behaviour*>& list, size_t count, const char* hook, Visit visit);
     void RunStarts();
     // Calls `hook` on the started, active and enabled members of `list`, in order; members added
     // meanwhile wait for the next walk. Drops the members that turn out to lack the hook.

@@ -108,6 +108,60 @@ TEST_F(EngineTest, AThrowingHookIsLoggedWithObjectAndHookAndTheLoopGoesOn) {
         << log.lines()[0].text;
 }
 
+TEST_F(EngineTest, AThrowInAnyWalkedHookIsLoggedAndTheWalkGoesOnWithTheNextBehaviour) {
+    struct HookThrower : Behaviour {
+        std::string hook;
+        void Fail(const char* name) const {
+            if (hook == name) throw std::runtime_error("boom");
+        }
+        void Start() override { Fail("Start"); }
+        void FixedUpdate() override { Fail("FixedUpdate"); }
+        void Update() override { Fail("Update"); }
+        void OnDestroy() override { Fail("OnDestroy"); }
+    };
+    struct Counts {
+        int starts = 0, fixedUpdates = 0, updates = 0, destroys = 0;
+        bool alwaysCurrent = true;
+    };
+    // Writes outside itself: its memory goes with the flush that runs its OnDestroy.
+    struct Counter : Behaviour {
+        Counts* counts = nullptr;
+        void Seen(int& count) {
+            ++count;
+            counts->alwaysCurrent = counts->alwaysCurrent && Engine::CurrentOrNull() == &engine();
+        }
+        void Start() override { Seen(counts->starts); }
+        void FixedUpdate() override { Seen(counts->fixedUpdates); }
+        void Update() override { Seen(counts->updates); }
+        void OnDestroy() override { Seen(counts->destroys); }
+    };
+    for (const char* hook : {"Start", "FixedUpdate", "Update", "OnDestroy"}) {
+        SCOPED_TRACE(hook);
+        Engine e;
+        LogCapture log;
+        Counts counts;
+        GameObject& root = e.CreateObject("root");
+        // Two in a row: the walk resumes after each, not just once.
+        e.CreateObject("first", &root.transform()).AddComponent<HookThrower>().hook = hook;
+        e.CreateObject("second", &root.transform()).AddComponent<HookThrower>().hook = hook;
+        e.CreateObject("good", &root.transform()).AddComponent<Counter>().counts = &counts;
+        e.Tick(0.02f);    // one fixed step
+        e.Destroy(root);  // outside a frame, with no engine current: flushed at once
+        EXPECT_FALSE(Engine::HasCurrent());
+        EXPECT_EQ(counts.starts, 1);
+        EXPECT_EQ(counts.fixedUpdates, 1);
+        EXPECT_EQ(counts.updates, 1);
+        EXPECT_EQ(counts.destroys, 1);
+        EXPECT_TRUE(counts.alwaysCurrent);
+        ASSERT_EQ(log.Count(LogLevel::Error), 2);
+        for (size_t i = 0; i < 2; ++i)
+            EXPECT_NE(log.lines()[i].text.find("'" + std::string(i == 0 ? "first" : "second") +
+                                               "' (HookThrower) " + hook + ": boom"),
+                      std::string::npos)
+                << log.lines()[i].text;
+    }
+}
+
 TEST_F(EngineTest, FixedStepsPerRealSecondStayTheSameUnderAnyTimeScale) {
     for (float scale : {1.f, 0.5f, 0.2f, 0.05f}) {
         Engine e;
