@@ -568,7 +568,8 @@ private:
             if (!_finger.held() && _goDelay < 0) _goDelay = _persona.Reaction();
             const int delay = _finger.held() ? 0 : _goDelay;
             const int walkHits = Hits(plan, shift, true, static_cast<float>(delay) / 60.f);
-            const bool standSafe = Hits(plan, 0.f, false) == 0;
+            // Standing still matters only against a walk that would be hit or a step still to be taken.
+            const bool standSafe = (walkHits == 0 && delay == 0) || Hits(plan, 0.f, false) == 0;
             bool go = walkHits == 0 || !standSafe;
             // A gap that would do may still look too tight to a hesitant player.
             if (go && standSafe && delay > 0 && _persona.Hesitates()) {
