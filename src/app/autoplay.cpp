@@ -316,8 +316,16 @@ private:
         int earliest = steps + 1, latest = -1;
         for (const Blade& b : blades) {
             const float zLo = b.zMin - kMargin, zHi = b.zMax + kMargin;
+            // A blade only ever heads for one end of its path or the other, so it stays between the
+            // ends and where it is now: a body outside that reach is never caught by it. (A negative
+            // speed or an end that is not a number would carry it away instead.)
+            const bool bounded =
+                b.speed >= 0.f && std::isfinite(b.x) && std::isfinite(b.x1) && std::isfinite(b.x2);
+            const float xLoLeast = std::min({b.x, b.x1, b.x2}) - b.halfWidth - kMargin;
+            const float xHiMost = std::max({b.x, b.x1, b.x2}) + b.halfWidth + kMargin;
             for (size_t i = 0; i < plan.bodies.size(); ++i) {
                 const Body& body = plan.bodies[i];
+                if (bounded && !(body.x1 + shift > xLoLeast && body.x0 + shift < xHiMost)) continue;
                 const auto reached = [&](int step) { return body.z1 + walked(step) > zLo; };
                 const auto notPassed = [&](int step) { return body.z0 + walked(step) < zHi; };
                 if (!reached(steps) || !notPassed(0)) continue;
