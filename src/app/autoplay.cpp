@@ -387,6 +387,15 @@ private:
         return static_cast<int>(hitCount);
     }
 
+    // A card of the grid as a merge sees it.
+    struct Card {
+        const Slot* slot;
+        WarClassEnum warClass;
+        int level;
+        float health;
+        float z;
+        const WarClass* numbers;
+    };
     struct MergeOutcome {
         float dps, health;   // change of the pair's totals
         bool firstSurvives;  // the better way round: the first card is the one dropped on
@@ -436,15 +445,8 @@ private:
             _mergeIn = -1;
             return false;
         }
-        struct Card {
-            const Slot* slot;
-            WarClassEnum warClass;
-            int level;
-            float health;
-            float z;
-            const WarClass* numbers;
-        };
-        std::vector<Card> cards;
+        std::vector<Card>& cards = _scratchCards;
+        cards.clear();
         int occupied = 0;
         float frontZ = -1e9f;
         for (const Ref<Slot>& ref : grid->slotArray) {
@@ -640,6 +642,7 @@ private:
     int _tapHold = 0;    // the frame of that countdown at which the tap's finger lifts
     // Kept between frames for their storage.
     Plan _plan;
+    std::vector<Card> _scratchCards;
     std::vector<Blade> _scratchBlades;
     std::vector<char> _scratchHit;
     std::vector<char> _scratchCandidate;
