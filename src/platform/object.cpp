@@ -133,13 +133,40 @@ void Transform::SetLocalPosition(glm::vec3 p) {
     _localPosition = p;
     MarkWorldStale();
 }
+namespace {
+glm::quat UnitRotation(glm::quat q) {
+    const float len = std::sqrt(glm::dot(q, q));
+    return len > 1e-12f ? q / len : glm::quat(1, 0, 0, 0);
+}
+}  // namespace
+
 void Transform::SetLocalRotation(glm::quat q) {
     RequireFinite(q, "a rotation");
-    const float len = std::sqrt(glm::dot(q, q));
-    const glm::quat unit = len > 1e-12f ? q / len : glm::quat(1, 0, 0, 0);
+    const glm::quat unit = UnitRotation(q);
+    ResolveRotation();
     if (SameBits(unit, _localRotation)) return;
     _localRotation = unit;
+    _eulerKnown = false;
     MarkWorldStale();
+}
+void Transform::SetOtherEulerAngles(glm::vec3 degrees) {
+    // Finite angles give a finite rotation, so this is the check the rotation itself would get; the
+    // angles already held passed it.
+    RequireFinite(degrees, "a rotation");
+    if (_eulerKnown) {
+        _euler = degrees;
+        _eulerPending = true;
+        // Other degrees can still give the same rotation: a mark that changes nothing is harmless.
+        MarkWorldStale();
+        return;
+    }
+    SetLocalRotation(Euler(degrees));
+    _euler = degrees;
+    _eulerKnown = true;
+}
+void Transform::TakePendingEuler() const {
+    _localRotation = UnitRotation(Euler(_euler));
+    _eulerPending = false;
 }
 void Transform::SetLocalScale(glm::vec3 s) {
     RequireFinite(s, "a scale");
@@ -149,6 +176,7 @@ void Transform::SetLocalScale(glm::vec3 s) {
 }
 
 glm::mat4 Transform::localMatrix() const {
+    ResolveRotation();
     glm::mat4 m = glm::translate(glm::mat4(1.f), _localPosition);
     m *= glm::mat4_cast(_localRotation);
     m = glm::scale(m, _localScale);
@@ -199,6 +227,7 @@ const glm::mat4& Transform::worldToLocalMatrix() const {
 
 glm::quat Transform::rotation() const {
     if (_stale & kStaleRotation) {
+        ResolveRotation();
         _worldRotation = _parent ? _parent->rotation() * _localRotation : _localRotation;
         _stale &= ~kStaleRotation;
     }
@@ -229,7 +258,7 @@ glm::vec3 Transform::InverseTransformPoint(glm::vec3 p) const {
 void Transform::Rotate(glm::vec3 eulerDegrees, Space space) {
     const glm::quat r = Euler(eulerDegrees);
     if (space == Space::Self)
-        SetLocalRotation(_localRotation * r);
+        SetLocalRotation(localRotation() * r);
     else
         SetRotation(r * rotation());
 }
@@ -237,7 +266,7 @@ void Transform::Rotate(glm::vec3 eulerDegrees, Space space) {
 void Transform::Rotate(glm::vec3 axis, float degrees, Space space) {
     const glm::quat r = AngleAxis(degrees, axis);
     if (space == Space::Self)
-        SetLocalRotation(_localRotation * r);
+        SetLocalRotation(localRotation() * r);
     else
         SetRotation(r * rotation());
 }

@@ -166,12 +166,19 @@ public:
     // Local space.
     glm::vec3 localPosition() const { return _localPosition; }
     void SetLocalPosition(glm::vec3 p);
-    glm::quat localRotation() const { return _localRotation; }
+    glm::quat localRotation() const {
+        ResolveRotation();
+        return _localRotation;
+    }
     void SetLocalRotation(glm::quat q);
     glm::vec3 localScale() const { return _localScale; }
     void SetLocalScale(glm::vec3 s);
-    glm::vec3 localEulerAngles() const { return EulerAngles(_localRotation); }
-    void SetLocalEulerAngles(glm::vec3 degrees) { SetLocalRotation(Euler(degrees)); }
+    glm::vec3 localEulerAngles() const { return EulerAngles(localRotation()); }
+    // The same rotation as SetLocalRotation(Euler(degrees)) gives, to the bit. Inline: posed bones are
+    // given their angles every frame, most of them the ones they hold.
+    void SetLocalEulerAngles(glm::vec3 degrees) {
+        if (!_eulerKnown || !SameBits(degrees, _euler)) SetOtherEulerAngles(degrees);
+    }
 
     // World space.
     glm::vec3 position() const;
@@ -210,13 +217,25 @@ private:
     // After a local value or the parent changed: this and everything under it recompute their world
     // values when next asked.
     void MarkWorldStale();
+    // Posed bones are given new Euler angles every frame and seldom read: the quaternion is worked out
+    // from them when something first asks for it.
+    void ResolveRotation() const {
+        if (_eulerPending) TakePendingEuler();
+    }
+    void TakePendingEuler() const;
+    void SetOtherEulerAngles(glm::vec3 degrees);
 
     GameObject* _owner;
     Transform* _parent = nullptr;
     ChildList _children;
     glm::vec3 _localPosition{0.f};
-    glm::quat _localRotation{1.f, 0.f, 0.f, 0.f};
+    mutable glm::quat _localRotation{1.f, 0.f, 0.f, 0.f};
     glm::vec3 _localScale{1.f};
+    // While `_eulerKnown`, the local rotation is the normalised Euler(_euler): a write of the same
+    // degrees changes nothing, and one of other degrees may wait (`_eulerPending`) until it is read.
+    glm::vec3 _euler{0.f};
+    bool _eulerKnown = true;
+    mutable bool _eulerPending = false;
     // World values as last computed, each the same product of the parent's and the local one that a
     // walk up the chain gives. A stale bit here means the same bit is stale everywhere below.
     enum StaleBits : uint8_t {
