@@ -183,20 +183,15 @@ glm::mat4 Transform::localMatrix() const {
     return m;
 }
 
-glm::mat4 Transform::localToWorldMatrix() const {
-    if (_stale & kStaleMatrix) {
-        _worldMatrix = _parent ? _parent->localToWorldMatrix() * localMatrix() : localMatrix();
-        _stale &= ~kStaleMatrix;
-    }
+const glm::mat4& Transform::WorkOutMatrix() const {
+    _worldMatrix = _parent ? _parent->localToWorldMatrix() * localMatrix() : localMatrix();
+    _stale &= ~kStaleMatrix;
     return _worldMatrix;
 }
 
-glm::vec3 Transform::position() const {
-    if (!_parent) return _localPosition;
-    if (_stale & kStalePosition) {
-        _worldPosition = glm::vec3(_parent->localToWorldMatrix() * glm::vec4(_localPosition, 1.f));
-        _stale &= ~kStalePosition;
-    }
+glm::vec3 Transform::WorkOutPosition() const {
+    _worldPosition = glm::vec3(_parent->localToWorldMatrix() * glm::vec4(_localPosition, 1.f));
+    _stale &= ~kStalePosition;
     return _worldPosition;
 }
 
@@ -225,12 +220,10 @@ const glm::mat4& Transform::worldToLocalMatrix() const {
     return _worldInverse;
 }
 
-glm::quat Transform::rotation() const {
-    if (_stale & kStaleRotation) {
-        ResolveRotation();
-        _worldRotation = _parent ? _parent->rotation() * _localRotation : _localRotation;
-        _stale &= ~kStaleRotation;
-    }
+glm::quat Transform::WorkOutRotation() const {
+    ResolveRotation();
+    _worldRotation = _parent ? _parent->rotation() * _localRotation : _localRotation;
+    _stale &= ~kStaleRotation;
     return _worldRotation;
 }
 
@@ -239,11 +232,9 @@ void Transform::SetRotation(glm::quat q) {
     SetLocalRotation(_parent ? glm::inverse(_parent->rotation()) * q : q);
 }
 
-glm::vec3 Transform::lossyScale() const {
-    if (_stale & kStaleScale) {
-        _worldScale = _parent ? _parent->lossyScale() * _localScale : _localScale;
-        _stale &= ~kStaleScale;
-    }
+glm::vec3 Transform::WorkOutScale() const {
+    _worldScale = _parent ? _parent->lossyScale() * _localScale : _localScale;
+    _stale &= ~kStaleScale;
     return _worldScale;
 }
 

@@ -181,14 +181,18 @@ public:
     }
 
     // World space.
-    glm::vec3 position() const;
+    // Inline while fresh: asked millions of times a campaign, mostly of values kept from before.
+    glm::vec3 position() const {
+        if (!_parent) return _localPosition;
+        return _stale & kStalePosition ? WorkOutPosition() : _worldPosition;
+    }
     void SetPosition(glm::vec3 p);
-    glm::quat rotation() const;
+    glm::quat rotation() const { return _stale & kStaleRotation ? WorkOutRotation() : _worldRotation; }
     void SetRotation(glm::quat q);
     glm::vec3 eulerAngles() const { return EulerAngles(rotation()); }
     void SetEulerAngles(glm::vec3 degrees) { SetRotation(Euler(degrees)); }
-    glm::vec3 lossyScale() const;
-    glm::mat4 localToWorldMatrix() const;
+    glm::vec3 lossyScale() const { return _stale & kStaleScale ? WorkOutScale() : _worldScale; }
+    glm::mat4 localToWorldMatrix() const { return _stale & kStaleMatrix ? WorkOutMatrix() : _worldMatrix; }
     // The inverse of localToWorldMatrix, kept until the world pose changes.
     const glm::mat4& worldToLocalMatrix() const;
     glm::mat4 localMatrix() const;
@@ -224,6 +228,11 @@ private:
     }
     void TakePendingEuler() const;
     void SetOtherEulerAngles(glm::vec3 degrees);
+    // Each works out and keeps its stale world value.
+    glm::vec3 WorkOutPosition() const;
+    glm::quat WorkOutRotation() const;
+    glm::vec3 WorkOutScale() const;
+    const glm::mat4& WorkOutMatrix() const;
 
     GameObject* _owner;
     Transform* _parent = nullptr;
