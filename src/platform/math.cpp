@@ -13,7 +13,8 @@ constexpr float kDegToRad = 3.14159265358979323846f / 180.f;
 constexpr float kRadToDeg = 180.f / 3.14159265358979323846f;
 
 float WrapDegrees(float d) {
-    d = std::fmod(d, 360.f);
+    // fmod gives back any value under a turn as it is, and the angles of a rotation all are.
+    if (!(std::fabs(d) < 360.f)) d = std::fmod(d, 360.f);
     if (d < 0.f) d += 360.f;
     if (d >= 360.f) d -= 360.f;
     return d;

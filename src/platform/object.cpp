@@ -133,13 +133,40 @@ void Transform::SetLocalPosition(glm::vec3 p) {
     _localPosition = p;
     MarkWorldStale();
 }
+namespace {
+glm::quat UnitRotation(glm::quat q) {
+    const float len = std::sqrt(glm::dot(q, q));
+    return len > 1e-12f ? q / len : glm::quat(1, 0, 0, 0);
+}
+}  // namespace
+
 void Transform::SetLocalRotation(glm::quat q) {
     RequireFinite(q, "a rotation");
-    const float len = std::sqrt(glm::dot(q, q));
-    const glm::quat unit = len > 1e-12f ? q / len : glm::quat(1, 0, 0, 0);
+    const glm::quat unit = UnitRotation(q);
+    ResolveRotation();
     if (SameBits(unit, _localRotation)) return;
     _localRotation = unit;
+    _eulerKnown = false;
     MarkWorldStale();
+}
+void Transform::SetOtherEulerAngles(glm::vec3 degrees) {
+    // Finite angles give a finite rotation, so this is the check the rotation itself would get; the
+    // angles already held passed it.
+    RequireFinite(degrees, "a rotation");
+    if (_eulerKnown) {
+        _euler = degrees;
+        _eulerPending = true;
+        // Other degrees can still give the same rotation: a mark that changes nothing is harmless.
+        MarkWorldStale();
+        return;
+    }
+    SetLocalRotation(Euler(degrees));
+    _euler = degrees;
+    _eulerKnown = true;
+}
+void Transform::TakePendingEuler() const {
+    _localRotation = UnitRotation(Euler(_euler));
+    _eulerPending = false;
 }
 void Transform::SetLocalScale(glm::vec3 s) {
     RequireFinite(s, "a scale");
@@ -149,26 +176,22 @@ void Transform::SetLocalScale(glm::vec3 s) {
 }
 
 glm::mat4 Transform::localMatrix() const {
+    ResolveRotation();
     glm::mat4 m = glm::translate(glm::mat4(1.f), _localPosition);
     m *= glm::mat4_cast(_localRotation);
     m = glm::scale(m, _localScale);
     return m;
 }
 
-glm::mat4 Transform::localToWorldMatrix() const {
-    if (_stale & kStaleMatrix) {
-        _worldMatrix = _parent ? _parent->localToWorldMatrix() * localMatrix() : localMatrix();
-        _stale &= ~kStaleMatrix;
-    }
+const glm::mat4& Transform::WorkOutMatrix() const {
+    _worldMatrix = _parent ? _parent->localToWorldMatrix() * localMatrix() : localMatrix();
+    _stale &= ~kStaleMatrix;
     return _worldMatrix;
 }
 
-glm::vec3 Transform::position() const {
-    if (!_parent) return _localPosition;
-    if (_stale & kStalePosition) {
-        _worldPosition = glm::vec3(_parent->localToWorldMatrix() * glm::vec4(_localPosition, 1.f));
-        _stale &= ~kStalePosition;
-    }
+glm::vec3 Transform::WorkOutPosition() const {
+    _worldPosition = glm::vec3(_parent->localToWorldMatrix() * glm::vec4(_localPosition, 1.f));
+    _stale &= ~kStalePosition;
     return _worldPosition;
 }
 
@@ -197,11 +220,10 @@ const glm::mat4& Transform::worldToLocalMatrix() const {
     return _worldInverse;
 }
 
-glm::quat Transform::rotation() const {
-    if (_stale & kStaleRotation) {
-        _worldRotation = _parent ? _parent->rotation() * _localRotation : _localRotation;
-        _stale &= ~kStaleRotation;
-    }
+glm::quat Transform::WorkOutRotation() const {
+    ResolveRotation();
+    _worldRotation = _parent ? _parent->rotation() * _localRotation : _localRotation;
+    _stale &= ~kStaleRotation;
     return _worldRotation;
 }
 
@@ -210,11 +232,9 @@ void Transform::SetRotation(glm::quat q) {
     SetLocalRotation(_parent ? glm::inverse(_parent->rotation()) * q : q);
 }
 
-glm::vec3 Transform::lossyScale() const {
-    if (_stale & kStaleScale) {
-        _worldScale = _parent ? _parent->lossyScale() * _localScale : _localScale;
-        _stale &= ~kStaleScale;
-    }
+glm::vec3 Transform::WorkOutScale() const {
+    _worldScale = _parent ? _parent->lossyScale() * _localScale : _localScale;
+    _stale &= ~kStaleScale;
     return _worldScale;
 }
 
@@ -229,7 +249,7 @@ glm::vec3 Transform::InverseTransformPoint(glm::vec3 p) const {
 void Transform::Rotate(glm::vec3 eulerDegrees, Space space) {
     const glm::quat r = Euler(eulerDegrees);
     if (space == Space::Self)
-        SetLocalRotation(_localRotation * r);
+        SetLocalRotation(localRotation() * r);
     else
         SetRotation(r * rotation());
 }
@@ -237,7 +257,7 @@ void Transform::Rotate(glm::vec3 eulerDegrees, Space space) {
 void Transform::Rotate(glm::vec3 axis, float degrees, Space space) {
     const glm::quat r = AngleAxis(degrees, axis);
     if (space == Space::Self)
-        SetLocalRotation(_localRotation * r);
+        SetLocalRotation(localRotation() * r);
     else
         SetRotation(r * rotation());
 }

@@ -166,22 +166,33 @@ public:
     // Local space.
     glm::vec3 localPosition() const { return _localPosition; }
     void SetLocalPosition(glm::vec3 p);
-    glm::quat localRotation() const { return _localRotation; }
+    glm::quat localRotation() const {
+        ResolveRotation();
+        return _localRotation;
+    }
     void SetLocalRotation(glm::quat q);
     glm::vec3 localScale() const { return _localScale; }
     void SetLocalScale(glm::vec3 s);
-    glm::vec3 localEulerAngles() const { return EulerAngles(_localRotation); }
-    void SetLocalEulerAngles(glm::vec3 degrees) { SetLocalRotation(Euler(degrees)); }
+    glm::vec3 localEulerAngles() const { return EulerAngles(localRotation()); }
+    // The same rotation as SetLocalRotation(Euler(degrees)) gives, to the bit. Inline: posed bones are
+    // given their angles every frame, most of them the ones they hold.
+    void SetLocalEulerAngles(glm::vec3 degrees) {
+        if (!_eulerKnown || !SameBits(degrees, _euler)) SetOtherEulerAngles(degrees);
+    }
 
     // World space.
-    glm::vec3 position() const;
+    // Inline while fresh: asked millions of times a campaign, mostly of values kept from before.
+    glm::vec3 position() const {
+        if (!_parent) return _localPosition;
+        return _stale & kStalePosition ? WorkOutPosition() : _worldPosition;
+    }
     void SetPosition(glm::vec3 p);
-    glm::quat rotation() const;
+    glm::quat rotation() const { return _stale & kStaleRotation ? WorkOutRotation() : _worldRotation; }
     void SetRotation(glm::quat q);
     glm::vec3 eulerAngles() const { return EulerAngles(rotation()); }
     void SetEulerAngles(glm::vec3 degrees) { SetRotation(Euler(degrees)); }
-    glm::vec3 lossyScale() const;
-    glm::mat4 localToWorldMatrix() const;
+    glm::vec3 lossyScale() const { return _stale & kStaleScale ? WorkOutScale() : _worldScale; }
+    glm::mat4 localToWorldMatrix() const { return _stale & kStaleMatrix ? WorkOutMatrix() : _worldMatrix; }
     // The inverse of localToWorldMatrix, kept until the world pose changes.
     const glm::mat4& worldToLocalMatrix() const;
     glm::mat4 localMatrix() const;
@@ -210,13 +221,30 @@ private:
     // After a local value or the parent changed: this and everything under it recompute their world
     // values when next asked.
     void MarkWorldStale();
+    // Posed bones are given new Euler angles every frame and seldom read: the quaternion is worked out
+    // from them when something first asks for it.
+    void ResolveRotation() const {
+        if (_eulerPending) TakePendingEuler();
+    }
+    void TakePendingEuler() const;
+    void SetOtherEulerAngles(glm::vec3 degrees);
+    // Each works out and keeps its stale world value.
+    glm::vec3 WorkOutPosition() const;
+    glm::quat WorkOutRotation() const;
+    glm::vec3 WorkOutScale() const;
+    const glm::mat4& WorkOutMatrix() const;
 
     GameObject* _owner;
     Transform* _parent = nullptr;
     ChildList _children;
     glm::vec3 _localPosition{0.f};
-    glm::quat _localRotation{1.f, 0.f, 0.f, 0.f};
+    mutable glm::quat _localRotation{1.f, 0.f, 0.f, 0.f};
     glm::vec3 _localScale{1.f};
+    // While `_eulerKnown`, the local rotation is the normalised Euler(_euler): a write of the same
+    // degrees changes nothing, and one of other degrees may wait (`_eulerPending`) until it is read.
+    glm::vec3 _euler{0.f};
+    bool _eulerKnown = true;
+    mutable bool _eulerPending = false;
     // World values as last computed, each the same product of the parent's and the local one that a
     // walk up the chain gives. A stale bit here means the same bit is stale everywhere below.
     enum StaleBits : uint8_t {

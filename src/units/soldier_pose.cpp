@@ -41,17 +41,10 @@ void SoldierPose::Start() {
 }
 
 void SoldierPose::Apply() {
-    for (size_t i = 0; i < kBoneCount; ++i) {
-        Transform* bone = _bones[i].get();
-        if (!bone) continue;
-        if (_applied[i] && SameBits(_appliedEuler[i], _euler[i]) &&
-            SameBits(_appliedRotation[i], bone->localRotation()))
-            continue;
-        bone->SetLocalEulerAngles(_euler[i]);
-        _applied[i] = true;
-        _appliedEuler[i] = _euler[i];
-        _appliedRotation[i] = bone->localRotation();
-    }
+    // A bone keeps the angles it was given last: the same ones again cost a comparison, and new ones
+    // become a rotation only when something reads it.
+    for (size_t i = 0; i < kBoneCount; ++i)
+        if (Transform* bone = _bones[i].get()) bone->SetLocalEulerAngles(_euler[i]);
     if (Transform* skelet = _bones[kSkelet].get()) {
         const glm::vec3 place = _rest[kSkelet] + _lift;
         if (!SameBits(skelet->localPosition(), place)) skelet->SetLocalPosition(place);

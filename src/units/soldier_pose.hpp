@@ -39,7 +39,7 @@ private:
     void Pose(Bone bone, glm::vec3 euler) { _euler[static_cast<size_t>(bone)] = euler; }
     // The skeleton's root moved by `offset` from its rest place.
     void Lift(glm::vec3 offset) { _lift = offset; }
-    // Puts the composed pose on the bones; a bone still holding what it was given last time is left be.
+    // Puts the composed pose on the bones.
     void Apply();
 
     Ref<Animator> _animator;
@@ -47,10 +47,6 @@ private:
     std::array<glm::vec3, kBoneCount> _rest{};
     std::array<glm::vec3, kBoneCount> _euler{};
     glm::vec3 _lift{0.f};
-    // What each bone was last given, to know it unchanged.
-    std::array<glm::vec3, kBoneCount> _appliedEuler{};
-    std::array<glm::quat, kBoneCount> _appliedRotation{};
-    std::array<bool, kBoneCount> _applied{};
     Motion _motion = Motion::Locomotion;
     int _motionPlay = -1;                                // the animator's play count `_motion` was read at
     int _dead = -1, _moveSpeed = -1, _attackSpeed = -1;  // the animator's parameter handles

@@ -26,5 +26,21 @@ TEST(Euler, EveryBitAsTheFullProductOfThreeTurns) {
     }
 }
 
+TEST(Euler, AnglesComeBackWithinOneTurnAndGiveTheSameRotation) {
+    const glm::vec3 cases[] = {
+        {0.f, 0.f, 0.f},      {-0.f, -0.f, -0.f}, {-35.f, 0.f, 0.f},
+        {40.f, -50.f, 160.f}, {0.f, 359.9f, 0.f}, {0.f, -180.f, 0.f},
+        {89.99f, 10.f, 0.f},  {-90.f, 30.f, 0.f}, {720.f, -725.f, 3600.f},
+    };
+    for (const glm::vec3& d : cases) {
+        const glm::vec3 e = EulerAngles(Euler(d));
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_GE(e[axis], 0.f) << d.x << " " << d.y << " " << d.z;
+            EXPECT_LT(e[axis], 360.f) << d.x << " " << d.y << " " << d.z;
+        }
+        EXPECT_TRUE(Approximately(Euler(e), Euler(d))) << d.x << " " << d.y << " " << d.z;
+    }
+}
+
 }  // namespace
 }  // namespace mf
