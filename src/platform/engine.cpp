@@ -70,7 +70,11 @@ Engine::Engine(EngineConfig config)
       _haptics(std::make_unique<RecordingHaptics>()),
       _analytics(std::make_unique<RecordingAnalytics>()),
       _screenSize(config.screenSize),
-      _simulate(config.simulate) {}
+      _simulate(config.simulate) {
+    // Room for a busy frame's dead from the start: the two lists trade buffers every flush.
+    _dying.reserve(256);
+    _flushObjects.reserve(256);
+}
 
 Engine::~Engine() {
     CurrentScope current(this);
