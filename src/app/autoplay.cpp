@@ -404,15 +404,8 @@ private:
             _mergeIn = -1;
             return false;
         }
-        struct Card {
-            const Slot* slot;
-            WarClassEnum warClass;
-            int level;
-            float health;
-            float z;
-            const WarClass* numbers;
-        };
-        std::vector<Card> cards;
+        std::vector<Card>& cards = _scratchCards;
+        cards.clear();
         int occupied = 0;
         float frontZ = -1e9f;
         for (const Ref<Slot>& ref : grid->slotArray) {
@@ -611,6 +604,15 @@ private:
     std::vector<char> _scratchHit;
     std::vector<char> _scratchCandidate;
     std::vector<uint32_t> _scratchPairs, _scratchPairsEnd;
+    struct Card {
+        const Slot* slot;
+        WarClassEnum warClass;
+        int level;
+        float health;
+        float z;
+        const WarClass* numbers;
+    };
+    std::vector<Card> _scratchCards;
 };
 
 struct Attempt {
