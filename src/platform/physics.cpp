@@ -181,6 +181,8 @@ void Physics::Step(Engine& engine, float dt) {
     CutIntoStrips(axis, cross);
 
     _now.clear();
+    // Room ahead of the last step's count: a crowd that creeps past it does not reallocate step by step.
+    if (_now.capacity() < _contacts.size() + _contacts.size() / 2) _now.reserve(2 * _contacts.size());
     _entered.clear();
     _ignoredOverlaps.clear();
     const bool anyIgnored = _ignored.size() != 0;
