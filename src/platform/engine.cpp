@@ -693,8 +693,9 @@ void Engine::FlushDestroys() {
     std::vector<GameObject*>& objects = _flushObjects;
     objects.clear();
     objects.swap(_dying);
-    // The next frame's dead, with room ahead of this one's count (the two buffers trade every flush).
-    if (_dying.capacity() < objects.size() + objects.size() / 2) _dying.reserve(2 * objects.size());
+    // The next frame's dead, with room ahead of this one's count and as much as the buffer it trades with.
+    if (_dying.capacity() < std::max(objects.capacity(), objects.size() + objects.size() / 2))
+        _dying.reserve(std::max(objects.capacity(), 2 * objects.size()));
     // A living object put under a dead one dies with it (the share grows as we go).
     for (size_t i = 0; i < objects.size(); ++i)
         for (Transform* child : objects[i]->transform().children())
