@@ -99,9 +99,17 @@ public:
         engine.input().PressPointer({screen.x * 0.5f, screen.y * 0.75f});
         for (int i = 0; i < 3000 && !fight.isFighting; ++i)
             frame();
-        // Long enough for everyone to close in and the buffers of the fight to reach their size.
+        // Long enough for everyone to close in; then on until a whole window of frames asks the heap
+        // nothing, the buffers and free lists of the fight at its size (a bound, not a wait forever:
+        // what still grows after it shows in the measured frames).
         for (int i = 0; i < 600; ++i)
             frame();
+        for (int window = 0; window < 20; ++window) {
+            const uint64_t before = bench::HeapAllocations();
+            for (int i = 0; i < 120; ++i)
+                frame();
+            if (bench::HeapAllocations() == before) break;
+        }
     }
     bool fighting() const { return FightManager::instance && FightManager::instance->isFighting; }
 

@@ -4,6 +4,7 @@
 // synthesised by the backend; an unknown clip is silently skipped. The headless backend records what
 // was asked for.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -46,9 +47,12 @@ public:
     std::vector<std::string> stopped;
 
 private:
+    static constexpr std::size_t kKept = 4096;
     void Record(Played p) {
+        // The whole window at once: a long run then keeps the one buffer instead of growing into it.
+        if (played.capacity() == 0) played.reserve(kKept + 1);
         played.push_back(std::move(p));
-        if (played.size() > 4096) played.erase(played.begin(), played.begin() + 2048);
+        if (played.size() > kKept) played.erase(played.begin(), played.begin() + kKept / 2);
     }
 };
 

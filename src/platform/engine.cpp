@@ -71,7 +71,11 @@ Engine::Engine(EngineConfig config)
       _haptics(std::make_unique<RecordingHaptics>()),
       _analytics(std::make_unique<RecordingAnalytics>()),
       _screenSize(config.screenSize),
-      _simulate(config.simulate) {}
+      _simulate(config.simulate) {
+    // Room for a busy frame's dead from the start: the two lists trade buffers every flush.
+    _dying.reserve(256);
+    _flushObjects.reserve(256);
+}
 
 Engine::~Engine() {
     CurrentScope current(this);
@@ -705,6 +709,9 @@ void Engine::FlushDestroys() {
     std::vector<GameObject*>& objects = _flushObjects;
     objects.clear();
     objects.swap(_dying);
+    // The next frame's dead, with room ahead of this one's count and as much as the buffer it trades with.
+    if (_dying.capacity() < std::max(objects.capacity(), objects.size() + objects.size() / 2))
+        _dying.reserve(std::max(objects.capacity(), 2 * objects.size()));
     // A living object put under a dead one dies with it (the share grows as we go).
     for (size_t i = 0; i < objects.size(); ++i)
         for (Transform* child : objects[i]->transform().children())

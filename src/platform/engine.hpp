@@ -178,7 +178,10 @@ public:
         if (id >= _registries.size() || _registries[id].empty()) return;
         DeferDestroys defer(*this);
         const ScratchLease lease(*this);
-        lease.buffer.assign(_registries[id].begin(), _registries[id].end());
+        const std::vector<Component*>& members = _registries[id];
+        // Grown ahead, so a registry that creeps up one member at a time does not reallocate each frame.
+        if (lease.buffer.capacity() < members.size()) lease.buffer.reserve(2 * members.size());
+        lease.buffer.assign(members.begin(), members.end());
         for (Component* c : lease.buffer)
             if (c->_registered) fn(*static_cast<T*>(c));
     }

@@ -54,6 +54,10 @@ void ParticleSystem::Emit(int count) {
     const glm::vec3 origin = worldSpace ? transform().position() : glm::vec3(0.f);
     const glm::quat rot = worldSpace ? transform().rotation() : glm::quat(1, 0, 0, 0);
     const float scale = worldSpace ? std::max(std::fabs(transform().lossyScale().x), 1e-4f) : 1.f;
+    // A burst takes its room at once rather than by doubling from one.
+    const size_t wanted = std::min(_particles.size() + static_cast<size_t>(std::max(count, 0)),
+                                   static_cast<size_t>(std::max(maxParticles, 0)));
+    if (_particles.capacity() < wanted) _particles.reserve(std::max(wanted, 2 * _particles.capacity()));
     for (int i = 0; i < count && static_cast<int>(_particles.size()) < maxParticles; ++i) {
         glm::vec3 dir(0.f, 1.f, 0.f);
         switch (shape) {

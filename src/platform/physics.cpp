@@ -181,6 +181,10 @@ void Physics::Step(Engine& engine, float dt) {
     CutIntoStrips(axis, cross);
 
     _now.clear();
+    // Room ahead of the last step's count, and as much as the buffer it trades with: a crowd that creeps
+    // past it does not reallocate step by step.
+    if (_now.capacity() < std::max(_contacts.capacity(), _contacts.size() + _contacts.size() / 2))
+        _now.reserve(std::max(_contacts.capacity(), 2 * _contacts.size()));
     _entered.clear();
     _ignoredOverlaps.clear();
     const bool anyIgnored = _ignored.size() != 0;

@@ -1,6 +1,8 @@
 #include "platform/recycler.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdlib>
 
 namespace mf::recycler {
@@ -23,6 +25,11 @@ constexpr std::size_t kGrain = 16;
 constexpr std::size_t kLargest = 4096;  // bigger blocks are rare and go to the heap
 constexpr std::size_t kClasses = kLargest / kGrain;
 
+// An empty list is refilled with as many blocks as its class already owns (a slab of at least kSlabBytes),
+// so a population that grows to a new peak asks the heap a handful of times, not once per block; what a
+// class holds is never more than twice its peak.
+constexpr std::size_t kSlabBytes = 4096;
+
 struct FreeBlock {
     FreeBlock* next;
 };
@@ -31,21 +38,39 @@ struct FreeBlock {
 // thousand). Plain pointers, never destroyed: objects that die during static destruction still have
 // somewhere to go. A block given on another thread than the one it came from joins that thread's list.
 thread_local std::array<FreeBlock*, kClasses + 1> heads{};
+thread_local std::array<std::size_t, kClasses + 1> owned{};
 
 std::size_t ClassOf(std::size_t bytes) {
-    return (bytes + kGrain - 1) / kGrain;
+    return std::max<std::size_t>((bytes + kGrain - 1) / kGrain, 1);
+}
+
+FreeBlock* Refill(std::size_t c) {
+    const std::size_t size = c * kGrain;
+    const std::size_t count = std::max(owned[c], std::max<std::size_t>(kSlabBytes / size, 1));
+    auto* slab = static_cast<std::byte*>(::operator new(count* size));
+    owned[c] += count;
+    // Threaded in address order, so the slab is handed out front to back.
+    FreeBlock* head = nullptr;
+    for (std::size_t i = count; i-- > 0;) {
+        auto* block = reinterpret_cast<FreeBlock*>(slab + i * size);
+        block->next = head;
+        head = block;
+    }
+    return head;
 }
 
 }  // namespace
 
+bool Recycling() {
+    return kRecycle;
+}
+
 void* Take(std::size_t bytes) {
     const std::size_t c = ClassOf(bytes);
     if (kRecycle && c <= kClasses) {
-        if (FreeBlock* head = heads[c]) {
-            heads[c] = head->next;
-            return head;
-        }
-        return ::operator new(c* kGrain);
+        FreeBlock* head = heads[c] ? heads[c] : Refill(c);
+        heads[c] = head->next;
+        return head;
     }
     return ::operator new(bytes);
 }

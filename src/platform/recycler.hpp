@@ -10,6 +10,8 @@ namespace mf::recycler {
 
 void* Take(std::size_t bytes);
 void Give(void* block, std::size_t bytes) noexcept;
+// False under AddressSanitizer, where Take and Give are the heap's own new and delete.
+bool Recycling();
 
 // Base for classes whose objects come and go by the hundred.
 struct Recycled {

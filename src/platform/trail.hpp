@@ -8,6 +8,7 @@
 
 #include "platform/math.hpp"
 #include "platform/object.hpp"
+#include "platform/recycler.hpp"
 
 namespace mf {
 
@@ -27,12 +28,14 @@ public:
         glm::vec3 position;
         double born;
     };
-    const std::deque<Point>& points() const { return _points; }
+    // On the recycler's lists: an arrow's trail comes and goes with the arrow.
+    using PointList = std::deque<Point, recycler::Allocator<Point>>;
+    const PointList& points() const { return _points; }
     void Clear() { _points.clear(); }
     void Simulate(double now);
 
 private:
-    std::deque<Point> _points;
+    PointList _points;
 };
 
 }  // namespace mf
