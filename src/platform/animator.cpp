@@ -4,6 +4,19 @@
 
 namespace mf {
 
+namespace {
+// Every animator checks its state's short name every frame: a plain loop beats a call into the library.
+bool SameName(const std::string& a, const std::string& b) {
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* p = a.data();
+    const char* q = b.data();
+    for (size_t i = 0; i < n; ++i)
+        if (p[i] != q[i]) return false;
+    return true;
+}
+}  // namespace
+
 const AnimatorController::State* AnimatorController::FindState(const std::string& stateName) const {
     for (const State& s : states)
         if (s.name == stateName) return &s;
@@ -20,7 +33,7 @@ void Animator::Play(const std::string& state) {
 const AnimatorController::State* Animator::currentStateInfo() const {
     const AnimatorController* c = controller.get();
     if (!c) return nullptr;
-    if (c == _infoController && _infoIndex < c->states.size() && c->states[_infoIndex].name == _state)
+    if (c == _infoController && _infoIndex < c->states.size() && SameName(c->states[_infoIndex].name, _state))
         return &c->states[_infoIndex];
     const AnimatorController::State* s = c->FindState(_state);
     if (s) {
