@@ -4,19 +4,6 @@
 
 namespace mf {
 
-namespace {
-// Every animator checks its state's short name every frame: a plain loop beats a call into the library.
-bool SameName(const std::string& a, const std::string& b) {
-    const size_t n = a.size();
-    if (n != b.size()) return false;
-    const char* p = a.data();
-    const char* q = b.data();
-    for (size_t i = 0; i < n; ++i)
-        if (p[i] != q[i]) return false;
-    return true;
-}
-}  // namespace
-
 const AnimatorController::State* AnimatorController::FindState(const std::string& stateName) const {
     for (const State& s : states)
         if (s.name == stateName) return &s;
@@ -25,7 +12,6 @@ const AnimatorController::State* AnimatorController::FindState(const std::string
 
 void Animator::Play(const std::string& state) {
     _state = state;
-    _normalizedTime = 0.f;
     _stateTime = 0.f;
     ++_playCount;
 }
@@ -33,7 +19,7 @@ void Animator::Play(const std::string& state) {
 const AnimatorController::State* Animator::currentStateInfo() const {
     const AnimatorController* c = controller.get();
     if (!c) return nullptr;
-    if (c == _infoController && _infoIndex < c->states.size() && SameName(c->states[_infoIndex].name, _state))
+    if (c == _infoController && _infoIndex < c->states.size() && c->states[_infoIndex].name == _state)
         return &c->states[_infoIndex];
     const AnimatorController::State* s = c->FindState(_state);
     if (s) {
@@ -72,12 +58,11 @@ void Animator::SetBool(const std::string& name, bool value) {
         _bools.push_back({name, value});
 }
 
-void Animator::Advance(float dt) {
-    _stateTime += dt * speed;
+float Animator::normalizedTime() const {
     const AnimatorController::State* s = currentStateInfo();
     const float length = s && s->length > 0.f ? s->length : 1.f;
     const float t = _stateTime / length;
-    _normalizedTime = (s && !s->loop) ? std::min(t, 1.f) : t;
+    return (s && !s->loop) ? std::min(t, 1.f) : t;
 }
 
 }  // namespace mf

@@ -69,6 +69,11 @@ void GearByLevel::Dress(int tier) {
 }
 
 void GearByLevel::Update() {
+    // Colours only: a simulation shows none, and the base hook takes this one out of the loop's walk.
+    if (engine().simulating()) {
+        Behaviour::Update();
+        return;
+    }
     // Every soldier asks every frame: each reference is looked up once.
     const Stats* stats = _stats.get();
     if (!stats) {
