@@ -12,8 +12,12 @@ std::string CardFace::FrameSpriteFor(int mergeLevel) {
 }
 
 void CardFace::Update() {
-    if (!_card) _card = gameObject().GetComponent<ItemSlot>();
+    // Every card asks every frame: each reference is looked up once.
     const ItemSlot* card = _card.get();
+    if (!card) {
+        _card = gameObject().GetComponent<ItemSlot>();
+        card = _card.get();
+    }
     if (!card) return;
     // The grid sizes the card after it is built, and again when the screen changes.
     const UIElement* rt = card->rect();
@@ -24,9 +28,12 @@ void CardFace::Update() {
         }
         if (frame->sprite != _sprite) frame->sprite = _sprite;
         frame->color.a = _sprite.empty() ? 0.f : 1.f;
-        if (!_frameRect || &_frameRect->gameObject() != &frame->gameObject())
+        UIElement* own = _frameRect.get();
+        if (!own || &own->gameObject() != &frame->gameObject()) {
             _frameRect = frame->gameObject().GetComponent<UIElement>();
-        if (UIElement* own = _frameRect.get(); own && rt) own->SetSize(rt->size());
+            own = _frameRect.get();
+        }
+        if (own && rt) own->SetSize(rt->size());
     }
     if (UIElement* tag = _tag.get()) {
         // The tag keeps its share of the card: small cards on a wide screen are not buried under it.

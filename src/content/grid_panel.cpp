@@ -15,15 +15,18 @@ void GridPanel::Update() {
     if (!rt || !grid) return;
     constexpr float kInf = std::numeric_limits<float>::infinity();
     float left = kInf, right = -kInf, top = -kInf, side = 0.f, scale = 0.f;
+    // Each reference is looked up once: the walk runs over every slot every frame.
     for (const Ref<Slot>& ref : grid->slotArray) {
         const Slot* slot = ref.get();
-        if (!slot || !slot->rt) continue;
-        const glm::vec2 centre = slot->rt->anchoredPosition();
-        const float half = slot->rt->size().x * 0.5f;
+        const UIElement* slotRect = slot ? slot->rt.get() : nullptr;
+        if (!slotRect) continue;
+        const glm::vec2 centre = slotRect->anchoredPosition();
+        const float width = slotRect->size().x;
+        const float half = width * 0.5f;
         left = std::min(left, centre.x - half);
         right = std::max(right, centre.x + half);
         top = std::max(top, centre.y + half);
-        side = std::max(side, slot->rt->size().x);
+        side = std::max(side, width);
         scale = std::max(scale, slot->transform().localScale().x);
     }
     UIElement* lip = _lip.get();

@@ -12,7 +12,6 @@ const AnimatorController::State* AnimatorController::FindState(const std::string
 
 void Animator::Play(const std::string& state) {
     _state = state;
-    _normalizedTime = 0.f;
     _stateTime = 0.f;
     ++_playCount;
 }
@@ -59,12 +58,11 @@ void Animator::SetBool(const std::string& name, bool value) {
         _bools.push_back({name, value});
 }
 
-void Animator::Advance(float dt) {
-    _stateTime += dt * speed;
+float Animator::normalizedTime() const {
     const AnimatorController::State* s = currentStateInfo();
     const float length = s && s->length > 0.f ? s->length : 1.f;
     const float t = _stateTime / length;
-    _normalizedTime = (s && !s->loop) ? std::min(t, 1.f) : t;
+    return (s && !s->loop) ? std::min(t, 1.f) : t;
 }
 
 }  // namespace mf

@@ -36,7 +36,9 @@ public:
     const std::string& currentState() const { return _state; }
     // The playing state in the current controller, or nullptr for an unknown state.
     const AnimatorController::State* currentStateInfo() const;
-    float normalizedTime() const { return _normalizedTime; }
+    // The state's time in its own lengths (held at 1 once a one-shot is over), worked out when asked:
+    // most animators are never asked, and the clock that every one advances every frame stays one sum.
+    float normalizedTime() const;
     float stateTime() const { return _stateTime; }  // seconds since the state began
 
     // Parameters by name, or by the handle a name gives (found once, kept by a caller that reads every
@@ -53,7 +55,7 @@ public:
     bool GetBool(int handle) const { return handle >= 0 && _bools[static_cast<size_t>(handle)].value; }
     int playCount() const { return _playCount; }  // how many Play calls so far (tests)
 
-    void Advance(float dt);
+    void Advance(float dt) { _stateTime += dt * speed; }
 
 private:
     template <typename T>
@@ -65,7 +67,6 @@ private:
     static int Find(const std::vector<Parameter<T>>& parameters, const std::string& name);
 
     std::string _state;
-    float _normalizedTime = 0.f;
     float _stateTime = 0.f;
     int _playCount = 0;
     // An animator has a handful of parameters: a scan beats a tree, and handles are their places.

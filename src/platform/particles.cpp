@@ -51,9 +51,16 @@ glm::vec3 ParticleSystem::ParticleWorldPosition(const Particle& p) const {
 
 void ParticleSystem::Emit(int count) {
     Random& rng = engine().presentationRandom();
-    const glm::vec3 origin = worldSpace ? transform().position() : glm::vec3(0.f);
-    const glm::quat rot = worldSpace ? transform().rotation() : glm::quat(1, 0, 0, 0);
-    const float scale = worldSpace ? std::max(std::fabs(transform().lossyScale().x), 1e-4f) : 1.f;
+    // A simulation keeps only the lifetimes, but draws every number a watched game draws, in its order.
+    const bool placed = !engine().simulating();
+    glm::vec3 origin(0.f);
+    glm::quat rot(1, 0, 0, 0);
+    float scale = 1.f;
+    if (placed && worldSpace) {
+        origin = transform().position();
+        rot = transform().rotation();
+        scale = std::max(std::fabs(transform().lossyScale().x), 1e-4f);
+    }
     // A burst takes its room at once rather than by doubling from one.
     const size_t wanted = std::min(_particles.size() + static_cast<size_t>(std::max(count, 0)),
                                    static_cast<size_t>(std::max(maxParticles, 0)));
@@ -64,30 +71,36 @@ void ParticleSystem::Emit(int count) {
             case Shape::Cone: {
                 const float angle = glm::radians(rng.Range(0.f, coneAngle));
                 const float around = glm::radians(rng.Range(0.f, 360.f));
-                dir = {std::sin(angle) * std::cos(around), std::cos(angle),
-                       std::sin(angle) * std::sin(around)};
+                if (placed)
+                    dir = {std::sin(angle) * std::cos(around), std::cos(angle),
+                           std::sin(angle) * std::sin(around)};
                 break;
             }
             case Shape::Point:
-                dir = {0.f, 1.f, 0.f};
                 break;
             case Shape::Sphere:
             case Shape::Hemisphere: {
                 const float z = rng.Range(-1.f, 1.f);
                 const float around = glm::radians(rng.Range(0.f, 360.f));
-                const float r = std::sqrt(std::max(0.f, 1.f - z * z));
-                dir = {r * std::cos(around), z, r * std::sin(around)};
-                if (shape == Shape::Hemisphere) dir.y = std::fabs(dir.y);
+                if (placed) {
+                    const float r = std::sqrt(std::max(0.f, 1.f - z * z));
+                    dir = {r * std::cos(around), z, r * std::sin(around)};
+                    if (shape == Shape::Hemisphere) dir.y = std::fabs(dir.y);
+                }
                 break;
             }
         }
-        Particle p;
-        p.position = origin + rot * (dir * shapeRadius * scale);
-        p.velocity = rot * dir * rng.Range(startSpeed.x, startSpeed.y) * scale;
-        p.age = 0.f;
+        Particle p{};
+        const float speed = rng.Range(startSpeed.x, startSpeed.y);
         p.lifetime = std::max(1e-3f, rng.Range(startLifetime.x, startLifetime.y));
-        p.size = rng.Range(startSize.x, startSize.y) * scale;
-        p.color = Lerp(startColorMin, startColorMax, rng.Value());
+        const float size = rng.Range(startSize.x, startSize.y);
+        const float tint = rng.Value();
+        if (placed) {
+            p.position = origin + rot * (dir * shapeRadius * scale);
+            p.velocity = rot * dir * speed * scale;
+            p.size = size * scale;
+            p.color = Lerp(startColorMin, startColorMax, tint);
+        }
         _particles.push_back(p);
     }
 }

@@ -75,8 +75,11 @@ void BossLook::Show(bool show) {
 }
 
 void BossLook::Update() {
-    if (!_entity) _entity = gameObject().GetComponent<Entity>();
     const Entity* entity = _entity.get();
+    if (!entity) {
+        _entity = gameObject().GetComponent<Entity>();
+        entity = _entity.get();
+    }
     if (!entity) return;
     const bool boss = entity->isBoss && !entity->isDead;
     if (boss != _shown) Show(boss);

@@ -69,10 +69,22 @@ void GearByLevel::Dress(int tier) {
 }
 
 void GearByLevel::Update() {
-    if (!_stats) _stats = gameObject().GetComponent<Stats>();
-    if (!_entity) _entity = gameObject().GetComponent<Entity>();
+    // Colours only: a simulation shows none, and the base hook takes this one out of the loop's walk.
+    if (engine().simulating()) {
+        Behaviour::Update();
+        return;
+    }
+    // Every soldier asks every frame: each reference is looked up once.
     const Stats* stats = _stats.get();
+    if (!stats) {
+        _stats = gameObject().GetComponent<Stats>();
+        stats = _stats.get();
+    }
     const Entity* entity = _entity.get();
+    if (!entity) {
+        _entity = gameObject().GetComponent<Entity>();
+        entity = _entity.get();
+    }
     if (!stats || !entity) return;
     // A new class dresses the soldier anew (in its Init): its gear is collected before it is coloured.
     WarClass* dressedBy = entity->warClass.get();

@@ -55,6 +55,9 @@ TEST(Simulate, TheLogicMatchesTheFullRunOnEveryFrameWhileTheLooksAreSkipped) {
         ++frames;
         ASSERT_EQ(LogicHash(*simulated.engine), LogicHash(*full.engine))
             << "the runs part at frame " << frames;
+        // The looks' own numbers feed the camera shake and so the coins: a simulation draws them all.
+        ASSERT_EQ(simulated.engine->presentationRandom().state(), full.engine->presentationRandom().state())
+            << "the presentation numbers part at frame " << frames;
         looksDiffer = looksDiffer || WorldHash(*simulated.engine) != WorldHash(*full.engine);
     }
     EXPECT_GT(frames, 1000) << "two levels take a minute of game time";

@@ -72,5 +72,30 @@ TEST(Animator, ThePlayingStateIsReadFromTheControllerItHasNow) {
     EXPECT_EQ(a.currentStateInfo(), nullptr);
 }
 
+TEST(Animator, TheClockRunsAtItsSpeedAndAOneShotHoldsAtItsEnd) {
+    struct Case {
+        bool loops;
+        float speed;
+        int frames;
+        float normalized;
+    };
+    // 2 s attacks at 1/4 s a frame.
+    const Case cases[] = {
+        {false, 1.f, 4, 0.5f}, {false, 1.f, 12, 1.f}, {true, 1.f, 12, 1.5f}, {true, 2.f, 4, 1.f}};
+    for (const Case& c : cases) {
+        Animator a;
+        a.controller = Clips(2.f, c.loops);
+        a.speed = c.speed;
+        a.Play("Attack");
+        EXPECT_EQ(a.normalizedTime(), 0.f);
+        for (int i = 0; i < c.frames; ++i)
+            a.Advance(0.25f);
+        EXPECT_FLOAT_EQ(a.stateTime(), 0.25f * c.speed * static_cast<float>(c.frames));
+        EXPECT_FLOAT_EQ(a.normalizedTime(), c.normalized) << "loops " << c.loops << " speed " << c.speed;
+        a.Play("Run");
+        EXPECT_EQ(a.normalizedTime(), 0.f) << "a new state starts its clock again";
+    }
+}
+
 }  // namespace
 }  // namespace mf
