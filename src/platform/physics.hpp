@@ -112,6 +112,7 @@ private:
     static constexpr uint32_t kUnseen = UINT32_MAX;
     static constexpr size_t kCrowdForStrips = 64;
     static constexpr size_t kMaxStrips = 64;
+    void SortAlongSweep(int axis);
     void CutIntoStrips(int axis, int cross);
     void KeepIgnoredOverlaps(size_t activeCount);
 
@@ -119,7 +120,15 @@ private:
     struct Entry {
         Collider* collider;
         Collider::Bounds bounds;
-        uint32_t before;  // its place in the last step's list, or kUnseen
+        // Its place in the last step's list, or kUnseen; `before` only while the ignored overlaps of
+        // that step are known.
+        uint32_t before;
+        uint32_t last;
+    };
+    // An active collider's place along the sweep.
+    struct Place {
+        float start;
+        uint32_t entry;
     };
     // What the sweep reads of every candidate, in the order of its strip across the sweep: where it
     // starts and ends along the sweep, its extent across, and the first strip it lies in.
@@ -133,6 +142,7 @@ private:
         uint16_t flags;
         uint16_t firstStrip;
     };
+    SweepKey SweepKeyOf(size_t swept, int axis, int cross, uint16_t firstStrip) const;
     // The rest of an active collider in sweep order.
     struct Swept {
         Collider::Bounds bounds;
@@ -142,8 +152,14 @@ private:
         uint32_t before;
     };
     std::vector<Rigidbody*> _moving;
+    std::vector<std::pair<Rigidbody*, const Collider*>> _bodies;  // with their solid colliders
+    std::vector<const Collider*> _solids;
     std::vector<Entry> _active;
-    std::vector<size_t> _order;
+    std::vector<Place> _places;  // sorted along the sweep
+    // Where each of the last step's colliders stood along its sweep, and the sweep's axis.
+    std::vector<uint32_t> _lastRank;
+    int _lastAxis = -1;
+    std::vector<uint32_t> _byLastRank;
     std::vector<Swept> _swept;
     // The colliders cut into strips across the sweep, each swept on its own; a pair is looked at in the
     // first strip both lie in.
