@@ -208,10 +208,8 @@ void Physics::Step(Engine& engine, float dt) {
                     continue;
                 }
                 const Pair key = a.id < b.id ? Pair{a.id, b.id} : Pair{b.id, a.id};
-                const bool wasIgnoring = b.before != kUnseen && _partnerMarks[b.before] == mark;
-                if (anyIgnored && (wasIgnoring || _ignored.Contains(key))) {
+                if (anyIgnored && (WasIgnoring(a, b, mark) || _ignored.Contains(key))) {
                     _ignoredOverlaps.emplace_back(a.entry, b.entry);
-                    _ignoredOverlaps.emplace_back(b.entry, a.entry);
                     continue;
                 }
                 _now.push_back(key);
@@ -419,6 +417,15 @@ void Physics::CutIntoStrips(int axis, int cross) {
     for (size_t s = strips; s > 0; --s)
         _stripStart[s] = _stripStart[s - 1];
     _stripStart[0] = 0;
+}
+
+bool Physics::WasIgnoring(const Swept& a, const Swept& b, uint32_t mark) const {
+    if (b.before == kUnseen || a.before == kUnseen) return false;
+    if (_partnerMarks[b.before] == mark) return true;
+    // The two traded places along the sweep since: the pair was kept under the other one.
+    for (uint32_t k = _partnersStart[b.before]; k < _partnersStart[b.before + 1]; ++k)
+        if (_partners[k] == a.before) return true;
+    return false;
 }
 
 void Physics::KeepIgnoredOverlaps(size_t activeCount) {

@@ -151,6 +151,8 @@ private:
         uint32_t entry;
         uint32_t before;
     };
+    // Whether the pair overlapped and was ignored in the last step; a's partners of then are marked.
+    bool WasIgnoring(const Swept& a, const Swept& b, uint32_t mark) const;
     std::vector<Rigidbody*> _moving;
     std::vector<std::pair<Rigidbody*, const Collider*>> _bodies;  // with their solid colliders
     std::vector<const Collider*> _solids;
@@ -168,9 +170,10 @@ private:
     std::vector<SweepKey> _keys;  // strip by strip, each in sweep order
     std::vector<float> _extents;
     uint64_t _stepNumber = 0;
-    // The ignored pairs that overlapped in the last step, as each collider's partners by their place in
-    // that step's list: a crowd meets the same few neighbours step after step, and these are found
-    // without the big set. Dropped whenever a pair stops being ignored.
+    // The ignored pairs that overlapped in the last step, as the partners of the one of each pair met
+    // first along that step's sweep, by their place in that step's list: a crowd meets the same few
+    // neighbours step after step, and these are found without the big set. Dropped whenever a pair
+    // stops being ignored.
     bool _ignoredOverlapsValid = false;
     std::vector<std::pair<uint32_t, uint32_t>> _ignoredOverlaps;
     std::vector<uint32_t> _partnersStart;
