@@ -175,18 +175,29 @@ void Physics::Step(Engine& engine, float dt) {
 
     _now.clear();
     _entered.clear();
-    _ignoredOverlaps.clear();
+    _partners.clear();
+    _partnerRange.resize(_active.size());
     const bool anyIgnored = _ignored.size() != 0;
-    if (knowsIgnoredOverlaps) _partnerMarks.assign(_partnersStart.size() - 1, 0);
-    for (size_t strip = 0; strip + 1 < _stripStart.size(); ++strip) {
-        const uint32_t stripEnd = _stripStart[strip + 1];
-        for (uint32_t ki = _stripStart[strip]; ki < stripEnd; ++ki) {
+    if (knowsIgnoredOverlaps) _partnerMarks.assign(_lastPartnerRange.size(), 0);
+    // Collider by collider along the sweep, each in every strip it lies in: its pairs are found
+    // together, so its partners of this step are listed in one stretch.
+    const bool oneStrip = _stripStart.size() == 2;
+    const uint32_t sweptCount = static_cast<uint32_t>(_swept.size());
+    for (uint32_t i = 0; i < sweptCount; ++i) {
+        const Swept& a = _swept[i];
+        const uint32_t mark = i + 1;
+        if (a.before != kUnseen) {
+            const auto [from, to] = _lastPartnerRange[a.before];
+            for (uint32_t k = from; k < to; ++k)
+                _partnerMarks[_lastPartners[k]] = mark;
+        }
+        const uint32_t partnersFrom = static_cast<uint32_t>(_partners.size());
+        // One strip holds every key in sweep order.
+        const auto [firstStrip, lastStrip] = oneStrip ? std::pair<uint16_t, uint16_t>{0, 0} : _strips[i];
+        for (uint32_t strip = firstStrip; strip <= lastStrip; ++strip) {
+            const uint32_t stripEnd = _stripStart[strip + 1];
+            const uint32_t ki = oneStrip ? i : _keyAt[_keyAtStart[i] + (strip - firstStrip)];
             const SweepKey& ka = _keys[ki];
-            const Swept& a = _swept[ka.swept];
-            const uint32_t mark = ka.swept + 1;
-            if (a.before != kUnseen)
-                for (uint32_t k = _partnersStart[a.before]; k < _partnersStart[a.before + 1]; ++k)
-                    _partnerMarks[_partners[k]] = mark;
             for (uint32_t kj = ki + 1; kj < stripEnd; ++kj) {
                 const SweepKey& kb = _keys[kj];
                 if (kb.start > ka.reach) break;
@@ -209,7 +220,7 @@ void Physics::Step(Engine& engine, float dt) {
                 }
                 const Pair key = a.id < b.id ? Pair{a.id, b.id} : Pair{b.id, a.id};
                 if (anyIgnored && (WasIgnoring(a, b, mark) || _ignored.Contains(key))) {
-                    _ignoredOverlaps.emplace_back(a.entry, b.entry);
+                    _partners.push_back(b.entry);
                     continue;
                 }
                 _now.push_back(key);
@@ -217,8 +228,11 @@ void Physics::Step(Engine& engine, float dt) {
                     _entered.emplace_back(std::min(a.entry, b.entry), std::max(a.entry, b.entry));
             }
         }
+        _partnerRange[a.entry] = {partnersFrom, static_cast<uint32_t>(_partners.size())};
     }
-    KeepIgnoredOverlaps(_active.size());
+    _partners.swap(_lastPartners);
+    _partnerRange.swap(_lastPartnerRange);
+    _ignoredOverlapsValid = true;
     // Each pair is met once in the sweep: sorted, the list has no repeats.
     std::sort(_now.begin(), _now.end());
     _contacts.swap(_now);
@@ -360,12 +374,12 @@ Physics::SweepKey Physics::SweepKeyOf(size_t swept, int axis, int cross, uint16_
 void Physics::CutIntoStrips(int axis, int cross) {
     // Strips twice as wide as the middle collider: most lie in one or two. Spheres lie in all of them,
     // as their own test may pass where their boxes only touch.
-    const size_t count = _swept.size();
+    const uint32_t count = static_cast<uint32_t>(_swept.size());
     if (count < kCrowdForStrips) {
         // One strip: every collider lies in it alone.
-        _stripStart.assign({0, static_cast<uint32_t>(count)});
+        _stripStart.assign({0, count});
         _keys.resize(count);
-        for (size_t i = 0; i < count; ++i)
+        for (uint32_t i = 0; i < count; ++i)
             _keys[i] = SweepKeyOf(i, axis, cross, 0);
         return;
     }
@@ -407,11 +421,16 @@ void Physics::CutIntoStrips(int axis, int cross) {
     for (size_t s = 1; s <= strips; ++s)
         _stripStart[s] += _stripStart[s - 1];
     _keys.resize(_stripStart[strips]);
-    for (size_t i = 0; i < count; ++i) {
+    _keyAt.resize(_stripStart[strips]);
+    _keyAtStart.resize(count);
+    for (uint32_t i = 0, at = 0; i < count; ++i) {
         const auto [first, last] = _strips[i];
         const SweepKey key = SweepKeyOf(i, axis, cross, first);
-        for (size_t s = first; s <= last; ++s)
+        _keyAtStart[i] = at;
+        for (size_t s = first; s <= last; ++s) {
+            _keyAt[at++] = _stripStart[s];
             _keys[_stripStart[s]++] = key;
+        }
     }
     // The fill moved each start to the next strip's: back by one strip.
     for (size_t s = strips; s > 0; --s)
@@ -423,26 +442,10 @@ bool Physics::WasIgnoring(const Swept& a, const Swept& b, uint32_t mark) const {
     if (b.before == kUnseen || a.before == kUnseen) return false;
     if (_partnerMarks[b.before] == mark) return true;
     // The two traded places along the sweep since: the pair was kept under the other one.
-    for (uint32_t k = _partnersStart[b.before]; k < _partnersStart[b.before + 1]; ++k)
-        if (_partners[k] == a.before) return true;
+    const auto [from, to] = _lastPartnerRange[b.before];
+    for (uint32_t k = from; k < to; ++k)
+        if (_lastPartners[k] == a.before) return true;
     return false;
-}
-
-void Physics::KeepIgnoredOverlaps(size_t activeCount) {
-    // Grouped by collider with a counting pass.
-    _partnersStart.assign(activeCount + 1, 0);
-    for (const auto& [entry, partner] : _ignoredOverlaps)
-        ++_partnersStart[entry + 1];
-    for (size_t i = 1; i <= activeCount; ++i)
-        _partnersStart[i] += _partnersStart[i - 1];
-    _partners.resize(_ignoredOverlaps.size());
-    for (const auto& [entry, partner] : _ignoredOverlaps)
-        _partners[_partnersStart[entry]++] = partner;
-    // The fill moved each start to the next group's: back by one group.
-    for (size_t i = activeCount; i > 0; --i)
-        _partnersStart[i] = _partnersStart[i - 1];
-    _partnersStart[0] = 0;
-    _ignoredOverlapsValid = true;
 }
 
 Physics::Pair Physics::Key(const Collider& a, const Collider& b) {

@@ -114,7 +114,6 @@ private:
     static constexpr size_t kMaxStrips = 64;
     void SortAlongSweep(int axis);
     void CutIntoStrips(int axis, int cross);
-    void KeepIgnoredOverlaps(size_t activeCount);
 
     // Kept from step to step, so a step of a steady scene allocates nothing.
     struct Entry {
@@ -167,17 +166,19 @@ private:
     // first strip both lie in.
     std::vector<std::pair<uint16_t, uint16_t>> _strips;  // first and last strip of each swept collider
     std::vector<uint32_t> _stripStart;
+    // Where each swept collider's key lies in each of its strips, from _keyAtStart on, when there are
+    // more strips than one.
+    std::vector<uint32_t> _keyAtStart, _keyAt;
     std::vector<SweepKey> _keys;  // strip by strip, each in sweep order
     std::vector<float> _extents;
     uint64_t _stepNumber = 0;
     // The ignored pairs that overlapped in the last step, as the partners of the one of each pair met
     // first along that step's sweep, by their place in that step's list: a crowd meets the same few
     // neighbours step after step, and these are found without the big set. Dropped whenever a pair
-    // stops being ignored.
+    // stops being ignored. Each step lists its own beside the last step's, then they trade places.
     bool _ignoredOverlapsValid = false;
-    std::vector<std::pair<uint32_t, uint32_t>> _ignoredOverlaps;
-    std::vector<uint32_t> _partnersStart;
-    std::vector<uint32_t> _partners;
+    std::vector<uint32_t> _lastPartners, _partners;
+    std::vector<std::pair<uint32_t, uint32_t>> _lastPartnerRange, _partnerRange;  // by place in the list
     // For the collider being swept, the mark on each of its last partners.
     std::vector<uint32_t> _partnerMarks;
     std::vector<Pair> _now;
