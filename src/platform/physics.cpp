@@ -150,9 +150,9 @@ void Physics::Step(Engine& engine, float dt) {
     glm::vec3 low(0.f), high(0.f);
     for (Collider* c : engine.colliders())
         if (c->isActiveAndEnabled()) {
-            const bool seen = knowsIgnoredOverlaps && c->_sweptStep + 1 == _stepNumber;
+            const uint32_t last = c->_sweptStep + 1 == _stepNumber ? c->_sweptIndex : kUnseen;
             const uint32_t index = static_cast<uint32_t>(_active.size());
-            _active.push_back({c, c->WorldBounds(), seen ? c->_sweptIndex : kUnseen});
+            _active.push_back({c, c->WorldBounds(), knowsIgnoredOverlaps ? last : kUnseen, last});
             c->_sweptStep = _stepNumber;
             c->_sweptIndex = index;
             const glm::vec3 m = _active.back().bounds.min;
@@ -164,19 +164,12 @@ void Physics::Step(Engine& engine, float dt) {
     const int cross = axis == 0   ? (spread.z > spread.y ? 2 : 1)
                       : axis == 1 ? (spread.z > spread.x ? 2 : 0)
                                   : (spread.y > spread.x ? 1 : 0);
-    _order.resize(_active.size());
-    for (size_t i = 0; i < _order.size(); ++i)
-        _order[i] = i;
-    // Equal starts stay in creation order; a plain sort with that tie-break needs no scratch memory.
-    std::sort(_order.begin(), _order.end(), [&](size_t x, size_t y) {
-        const float kx = _active[x].bounds.min[axis], ky = _active[y].bounds.min[axis];
-        return kx != ky ? kx < ky : x < y;
-    });
+    SortAlongSweep(axis);
     _swept.clear();
-    for (size_t i : _order) {
+    for (const Place& place : _places) {
+        const uint32_t i = place.entry;
         const Entry& e = _active[i];
-        _swept.push_back({e.bounds, &e.collider->gameObject(), e.collider->id().packed(),
-                          static_cast<uint32_t>(i), e.before});
+        _swept.push_back({e.bounds, &e.collider->gameObject(), e.collider->id().packed(), i, e.before});
     }
     CutIntoStrips(axis, cross);
 
@@ -186,18 +179,29 @@ void Physics::Step(Engine& engine, float dt) {
     if (_now.capacity() < std::max(_contacts.capacity(), _contacts.size() + _contacts.size() / 2))
         _now.reserve(std::max(_contacts.capacity(), 2 * _contacts.size()));
     _entered.clear();
-    _ignoredOverlaps.clear();
+    _partners.clear();
+    _partnerRange.resize(_active.size());
     const bool anyIgnored = _ignored.size() != 0;
-    if (knowsIgnoredOverlaps) _partnerMarks.assign(_partnersStart.size() - 1, 0);
-    for (size_t strip = 0; strip + 1 < _stripStart.size(); ++strip) {
-        const uint32_t stripEnd = _stripStart[strip + 1];
-        for (uint32_t ki = _stripStart[strip]; ki < stripEnd; ++ki) {
+    if (knowsIgnoredOverlaps) _partnerMarks.assign(_lastPartnerRange.size(), 0);
+    // Collider by collider along the sweep, each in every strip it lies in: its pairs are found
+    // together, so its partners of this step are listed in one stretch.
+    const bool oneStrip = _stripStart.size() == 2;
+    const uint32_t sweptCount = static_cast<uint32_t>(_swept.size());
+    for (uint32_t i = 0; i < sweptCount; ++i) {
+        const Swept& a = _swept[i];
+        const uint32_t mark = i + 1;
+        if (a.before != kUnseen) {
+            const auto [from, to] = _lastPartnerRange[a.before];
+            for (uint32_t k = from; k < to; ++k)
+                _partnerMarks[_lastPartners[k]] = mark;
+        }
+        const uint32_t partnersFrom = static_cast<uint32_t>(_partners.size());
+        // One strip holds every key in sweep order.
+        const auto [firstStrip, lastStrip] = oneStrip ? std::pair<uint16_t, uint16_t>{0, 0} : _strips[i];
+        for (uint32_t strip = firstStrip; strip <= lastStrip; ++strip) {
+            const uint32_t stripEnd = _stripStart[strip + 1];
+            const uint32_t ki = oneStrip ? i : _keyAt[_keyAtStart[i] + (strip - firstStrip)];
             const SweepKey& ka = _keys[ki];
-            const Swept& a = _swept[ka.swept];
-            const uint32_t mark = ka.swept + 1;
-            if (a.before != kUnseen)
-                for (uint32_t k = _partnersStart[a.before]; k < _partnersStart[a.before + 1]; ++k)
-                    _partnerMarks[_partners[k]] = mark;
             for (uint32_t kj = ki + 1; kj < stripEnd; ++kj) {
                 const SweepKey& kb = _keys[kj];
                 if (kb.start > ka.reach) break;
@@ -219,10 +223,8 @@ void Physics::Step(Engine& engine, float dt) {
                     continue;
                 }
                 const Pair key = a.id < b.id ? Pair{a.id, b.id} : Pair{b.id, a.id};
-                const bool wasIgnoring = b.before != kUnseen && _partnerMarks[b.before] == mark;
-                if (anyIgnored && (wasIgnoring || _ignored.Contains(key))) {
-                    _ignoredOverlaps.emplace_back(a.entry, b.entry);
-                    _ignoredOverlaps.emplace_back(b.entry, a.entry);
+                if (anyIgnored && (WasIgnoring(a, b, mark) || _ignored.Contains(key))) {
+                    _partners.push_back(b.entry);
                     continue;
                 }
                 _now.push_back(key);
@@ -230,8 +232,11 @@ void Physics::Step(Engine& engine, float dt) {
                     _entered.emplace_back(std::min(a.entry, b.entry), std::max(a.entry, b.entry));
             }
         }
+        _partnerRange[a.entry] = {partnersFrom, static_cast<uint32_t>(_partners.size())};
     }
-    KeepIgnoredOverlaps(_active.size());
+    _partners.swap(_lastPartners);
+    _partnerRange.swap(_lastPartnerRange);
+    _ignoredOverlapsValid = true;
     // Each pair is met once in the sweep: sorted, the list has no repeats.
     std::sort(_now.begin(), _now.end());
     _contacts.swap(_now);
@@ -277,26 +282,23 @@ bool IsDynamic(const GameObject& object) {
 }  // namespace
 
 void Physics::ResolveSolidContacts(Engine& engine, const std::vector<Rigidbody*>& moving) {
-    struct Body {
-        Rigidbody* body;
-        const Collider* collider;
-    };
-    std::vector<Body> bodies;
+    _bodies.clear();
     for (Rigidbody* body : moving)
-        for (const Collider* own : body->gameObject().GetComponents<Collider>())
-            if (!own->isTrigger && own->enabled()) bodies.push_back({body, own});
-    if (bodies.empty()) return;
+        for (const auto& component : body->gameObject().components())
+            if (component->alive())
+                if (const Collider* own = component->As<Collider>())
+                    if (!own->isTrigger && own->enabled()) _bodies.emplace_back(body, own);
+    if (_bodies.empty()) return;
     // Solid (non-trigger) colliders on objects that nothing moves: the floors that coins land on.
-    std::vector<const Collider*> solids;
+    _solids.clear();
     for (const Collider* c : engine.colliders())
         if (c->alive() && !c->isTrigger && c->isActiveAndEnabled() && !IsDynamic(c->gameObject()))
-            solids.push_back(c);
+            _solids.push_back(c);
     constexpr float kBounce = 0.2f;    // share of the speed into the surface given back
     constexpr float kFriction = 0.2f;  // share of the sliding speed lost per step of contact
-    for (const auto& [rb, own] : bodies) {
+    for (const auto& [rb, own] : _bodies) {
         Rigidbody& body = *rb;
-        for (const Collider* solid : solids) {
-            if (IsIgnored(*own, *solid)) continue;
+        for (const Collider* solid : _solids) {
             const Collider::Bounds a = own->WorldBounds();
             const Collider::Bounds b = solid->WorldBounds();
             // The shallowest way out of the solid's box.
@@ -315,7 +317,8 @@ void Physics::ResolveSolidContacts(Engine& engine, const std::vector<Rigidbody*>
                     push = way;
                 }
             }
-            if (axis < 0) continue;
+            // Most solids are far away: the boxes are cheaper to compare than the pair to look up.
+            if (axis < 0 || IsIgnored(*own, *solid)) continue;
             glm::vec3 offset(0.f);
             offset[axis] = push;
             body.transform().SetPosition(body.transform().position() + offset);
@@ -327,10 +330,63 @@ void Physics::ResolveSolidContacts(Engine& engine, const std::vector<Rigidbody*>
     }
 }
 
+void Physics::SortAlongSweep(int axis) {
+    // Last step's order first, then the newcomers: colliders move little from one step to the next,
+    // so an insertion sort has little left to do.
+    const uint32_t count = static_cast<uint32_t>(_active.size());
+    _places.resize(count);
+    uint32_t placed = 0;
+    if (axis == _lastAxis) {
+        _byLastRank.assign(_lastRank.size(), kUnseen);
+        for (uint32_t i = 0; i < count; ++i)
+            if (_active[i].last != kUnseen) _byLastRank[_lastRank[_active[i].last]] = i;
+        for (const uint32_t i : _byLastRank)
+            if (i != kUnseen) _places[placed++] = {_active[i].bounds.min[axis], i};
+    }
+    for (uint32_t i = 0; i < count; ++i)
+        if (axis != _lastAxis || _active[i].last == kUnseen)
+            _places[placed++] = {_active[i].bounds.min[axis], i};
+    // Equal starts stay in creation order: a total order, so any sort gives the same list.
+    const auto before = [](const Place& x, const Place& y) {
+        return x.start != y.start ? x.start < y.start : x.entry < y.entry;
+    };
+    // Past this many moves the list was far from sorted (a scene load, a change of axis).
+    size_t budget = 8 * static_cast<size_t>(count) + 64;
+    for (uint32_t i = 1; i < count && budget > 0; ++i) {
+        const Place moving = _places[i];
+        uint32_t j = i;
+        for (; j > 0 && before(moving, _places[j - 1]) && budget > 0; --j, --budget)
+            _places[j] = _places[j - 1];
+        _places[j] = moving;
+    }
+    if (budget == 0) std::sort(_places.begin(), _places.end(), before);
+    _lastAxis = axis;
+    _lastRank.resize(count);
+    for (uint32_t rank = 0; rank < count; ++rank)
+        _lastRank[_places[rank].entry] = rank;
+}
+
+Physics::SweepKey Physics::SweepKeyOf(size_t swept, int axis, int cross, uint16_t firstStrip) const {
+    const Collider& c = *_active[_swept[swept].entry].collider;
+    const Collider::Bounds& b = _swept[swept].bounds;
+    const uint16_t flags = static_cast<uint16_t>((c.isTrigger ? SweepKey::kTrigger : 0) |
+                                                 (c.shape == Collider::Shape::Box ? SweepKey::kBox : 0));
+    return {b.min[axis], b.max[axis], b.min[cross], b.max[cross], static_cast<uint32_t>(swept),
+            flags,       firstStrip};
+}
+
 void Physics::CutIntoStrips(int axis, int cross) {
     // Strips twice as wide as the middle collider: most lie in one or two. Spheres lie in all of them,
     // as their own test may pass where their boxes only touch.
-    const size_t count = _swept.size();
+    const uint32_t count = static_cast<uint32_t>(_swept.size());
+    if (count < kCrowdForStrips) {
+        // One strip: every collider lies in it alone.
+        _stripStart.assign({0, count});
+        _keys.resize(count);
+        for (uint32_t i = 0; i < count; ++i)
+            _keys[i] = SweepKeyOf(i, axis, cross, 0);
+        return;
+    }
     _extents.clear();
     float low = 0.f, high = 0.f;
     for (size_t i = 0; i < count; ++i) {
@@ -340,14 +396,12 @@ void Physics::CutIntoStrips(int axis, int cross) {
         high = i == 0 ? b.max[cross] : std::max(high, b.max[cross]);
     }
     size_t strips = 1;
-    if (count >= kCrowdForStrips) {
-        const auto middle = _extents.begin() + static_cast<std::ptrdiff_t>(count / 2);
-        std::nth_element(_extents.begin(), middle, _extents.end());
-        const float width = 2.f * *middle;
-        const float wanted = width > 0.f ? (high - low) / width : 1.f;
-        if (wanted >= 2.f)
-            strips = wanted < static_cast<float>(kMaxStrips) ? static_cast<size_t>(wanted) : kMaxStrips;
-    }
+    const auto middle = _extents.begin() + static_cast<std::ptrdiff_t>(count / 2);
+    std::nth_element(_extents.begin(), middle, _extents.end());
+    const float width = 2.f * *middle;
+    const float wanted = width > 0.f ? (high - low) / width : 1.f;
+    if (wanted >= 2.f)
+        strips = wanted < static_cast<float>(kMaxStrips) ? static_cast<size_t>(wanted) : kMaxStrips;
     const float scale = high > low ? static_cast<float>(strips) / (high - low) : 0.f;
     // Never decreasing in v, so two boxes that overlap across both lie in the strip of the larger start.
     const auto stripOf = [&](float v) -> uint16_t {
@@ -371,16 +425,16 @@ void Physics::CutIntoStrips(int axis, int cross) {
     for (size_t s = 1; s <= strips; ++s)
         _stripStart[s] += _stripStart[s - 1];
     _keys.resize(_stripStart[strips]);
-    for (size_t i = 0; i < count; ++i) {
-        const Collider& c = *_active[_swept[i].entry].collider;
-        const Collider::Bounds& b = _swept[i].bounds;
-        const uint16_t flags = static_cast<uint16_t>((c.isTrigger ? SweepKey::kTrigger : 0) |
-                                                     (c.shape == Collider::Shape::Box ? SweepKey::kBox : 0));
+    _keyAt.resize(_stripStart[strips]);
+    _keyAtStart.resize(count);
+    for (uint32_t i = 0, at = 0; i < count; ++i) {
         const auto [first, last] = _strips[i];
-        const SweepKey key{b.min[axis], b.max[axis], b.min[cross], b.max[cross], static_cast<uint32_t>(i),
-                           flags,       first};
-        for (size_t s = first; s <= last; ++s)
+        const SweepKey key = SweepKeyOf(i, axis, cross, first);
+        _keyAtStart[i] = at;
+        for (size_t s = first; s <= last; ++s) {
+            _keyAt[at++] = _stripStart[s];
             _keys[_stripStart[s]++] = key;
+        }
     }
     // The fill moved each start to the next strip's: back by one strip.
     for (size_t s = strips; s > 0; --s)
@@ -388,21 +442,14 @@ void Physics::CutIntoStrips(int axis, int cross) {
     _stripStart[0] = 0;
 }
 
-void Physics::KeepIgnoredOverlaps(size_t activeCount) {
-    // Grouped by collider with a counting pass.
-    _partnersStart.assign(activeCount + 1, 0);
-    for (const auto& [entry, partner] : _ignoredOverlaps)
-        ++_partnersStart[entry + 1];
-    for (size_t i = 1; i <= activeCount; ++i)
-        _partnersStart[i] += _partnersStart[i - 1];
-    _partners.resize(_ignoredOverlaps.size());
-    for (const auto& [entry, partner] : _ignoredOverlaps)
-        _partners[_partnersStart[entry]++] = partner;
-    // The fill moved each start to the next group's: back by one group.
-    for (size_t i = activeCount; i > 0; --i)
-        _partnersStart[i] = _partnersStart[i - 1];
-    _partnersStart[0] = 0;
-    _ignoredOverlapsValid = true;
+bool Physics::WasIgnoring(const Swept& a, const Swept& b, uint32_t mark) const {
+    if (b.before == kUnseen || a.before == kUnseen) return false;
+    if (_partnerMarks[b.before] == mark) return true;
+    // The two traded places along the sweep since: the pair was kept under the other one.
+    const auto [from, to] = _lastPartnerRange[b.before];
+    for (uint32_t k = from; k < to; ++k)
+        if (_lastPartners[k] == a.before) return true;
+    return false;
 }
 
 Physics::Pair Physics::Key(const Collider& a, const Collider& b) {

@@ -112,14 +112,22 @@ private:
     static constexpr uint32_t kUnseen = UINT32_MAX;
     static constexpr size_t kCrowdForStrips = 64;
     static constexpr size_t kMaxStrips = 64;
+    void SortAlongSweep(int axis);
     void CutIntoStrips(int axis, int cross);
-    void KeepIgnoredOverlaps(size_t activeCount);
 
     // Kept from step to step, so a step of a steady scene allocates nothing.
     struct Entry {
         Collider* collider;
         Collider::Bounds bounds;
-        uint32_t before;  // its place in the last step's list, or kUnseen
+        // Its place in the last step's list, or kUnseen; `before` only while the ignored overlaps of
+        // that step are known.
+        uint32_t before;
+        uint32_t last;
+    };
+    // An active collider's place along the sweep.
+    struct Place {
+        float start;
+        uint32_t entry;
     };
     // What the sweep reads of every candidate, in the order of its strip across the sweep: where it
     // starts and ends along the sweep, its extent across, and the first strip it lies in.
@@ -133,6 +141,7 @@ private:
         uint16_t flags;
         uint16_t firstStrip;
     };
+    SweepKey SweepKeyOf(size_t swept, int axis, int cross, uint16_t firstStrip) const;
     // The rest of an active collider in sweep order.
     struct Swept {
         Collider::Bounds bounds;
@@ -141,24 +150,35 @@ private:
         uint32_t entry;
         uint32_t before;
     };
+    // Whether the pair overlapped and was ignored in the last step; a's partners of then are marked.
+    bool WasIgnoring(const Swept& a, const Swept& b, uint32_t mark) const;
     std::vector<Rigidbody*> _moving;
+    std::vector<std::pair<Rigidbody*, const Collider*>> _bodies;  // with their solid colliders
+    std::vector<const Collider*> _solids;
     std::vector<Entry> _active;
-    std::vector<size_t> _order;
+    std::vector<Place> _places;  // sorted along the sweep
+    // Where each of the last step's colliders stood along its sweep, and the sweep's axis.
+    std::vector<uint32_t> _lastRank;
+    int _lastAxis = -1;
+    std::vector<uint32_t> _byLastRank;
     std::vector<Swept> _swept;
     // The colliders cut into strips across the sweep, each swept on its own; a pair is looked at in the
     // first strip both lie in.
     std::vector<std::pair<uint16_t, uint16_t>> _strips;  // first and last strip of each swept collider
     std::vector<uint32_t> _stripStart;
+    // Where each swept collider's key lies in each of its strips, from _keyAtStart on, when there are
+    // more strips than one.
+    std::vector<uint32_t> _keyAtStart, _keyAt;
     std::vector<SweepKey> _keys;  // strip by strip, each in sweep order
     std::vector<float> _extents;
     uint64_t _stepNumber = 0;
-    // The ignored pairs that overlapped in the last step, as each collider's partners by their place in
-    // that step's list: a crowd meets the same few neighbours step after step, and these are found
-    // without the big set. Dropped whenever a pair stops being ignored.
+    // The ignored pairs that overlapped in the last step, as the partners of the one of each pair met
+    // first along that step's sweep, by their place in that step's list: a crowd meets the same few
+    // neighbours step after step, and these are found without the big set. Dropped whenever a pair
+    // stops being ignored. Each step lists its own beside the last step's, then they trade places.
     bool _ignoredOverlapsValid = false;
-    std::vector<std::pair<uint32_t, uint32_t>> _ignoredOverlaps;
-    std::vector<uint32_t> _partnersStart;
-    std::vector<uint32_t> _partners;
+    std::vector<uint32_t> _lastPartners, _partners;
+    std::vector<std::pair<uint32_t, uint32_t>> _lastPartnerRange, _partnerRange;  // by place in the list
     // For the collider being swept, the mark on each of its last partners.
     std::vector<uint32_t> _partnerMarks;
     std::vector<Pair> _now;
