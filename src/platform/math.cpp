@@ -135,6 +135,13 @@ glm::vec3 EulerAngles(glm::quat q) {
     return {WrapDegrees(x * kRadToDeg), WrapDegrees(y * kRadToDeg), WrapDegrees(z * kRadToDeg)};
 }
 
+float EulerAngleY(glm::quat q) {
+    const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
+    const float sx = std::clamp(-m[2][1], -1.f, 1.f);
+    const float y = std::fabs(sx) < 0.9999f ? std::atan2(m[2][0], m[2][2]) : std::atan2(-m[0][2], m[0][0]);
+    return WrapDegrees(y * kRadToDeg);
+}
+
 glm::quat LookRotation(glm::vec3 forward, glm::vec3 up) {
     const float flen = glm::length(forward);
     if (flen < 1e-12f) return glm::quat(1, 0, 0, 0);

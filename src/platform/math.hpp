@@ -71,6 +71,8 @@ inline glm::quat Euler(float x, float y, float z) {
 }
 // Euler angles in degrees, each in [0, 360), of the same convention.
 glm::vec3 EulerAngles(glm::quat q);
+// EulerAngles(q).y alone, bit for bit: a facing needs only its turn about y.
+float EulerAngleY(glm::quat q);
 // Rotation about `axis` by `degrees`.
 glm::quat AngleAxis(float degrees, glm::vec3 axis);
 // The rotation whose forward (+z) points along `forward` and whose up is as close to `up` as it can be.

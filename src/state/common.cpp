@@ -24,7 +24,7 @@ glm::quat Common::LookRotationY(const Transform& tr, glm::vec3 dst) {
     if (Approximately(d, glm::vec3(0.f))) return glm::quat(1, 0, 0, 0);
     const glm::quat look = LookRotation(d, glm::vec3(0, 1, 0));
     const glm::vec3 current = tr.eulerAngles();
-    return Euler(current.x, EulerAngles(look).y, current.z);
+    return Euler(current.x, EulerAngleY(look), current.z);
 }
 
 glm::quat Common::LookRotationYMemo::operator()(const Transform& tr, glm::vec3 dst) {

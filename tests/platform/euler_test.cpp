@@ -42,5 +42,24 @@ TEST(Euler, AnglesComeBackWithinOneTurnAndGiveTheSameRotation) {
     }
 }
 
+TEST(Euler, TheYAngleAloneIsEveryBitOfTheFullDecomposition) {
+    const glm::quat cases[] = {
+        glm::quat(1, 0, 0, 0),
+        glm::quat(-1, -0.f, 0, -0.f),
+        Euler(40.f, -50.f, 160.f),
+        Euler(89.999f, 10.f, 0.f),  // at the gimbal lock
+        Euler(-90.f, 30.f, 5.f),
+        Euler(0.f, 180.f, 0.f),
+        LookRotation({0.3f, 0.f, -2.f}, {0, 1, 0}),
+        LookRotation({0.f, 5.f, 1e-4f}, {0, 1, 0}),
+        glm::quat(0.2f, 0.7f, -0.1f, 0.4f),  // not unit
+    };
+    for (const glm::quat& q : cases) {
+        const float alone = EulerAngleY(q), full = EulerAngles(q).y;
+        EXPECT_EQ(std::memcmp(&alone, &full, sizeof alone), 0)
+            << q.w << " " << q.x << " " << q.y << " " << q.z;
+    }
+}
+
 }  // namespace
 }  // namespace mf
