@@ -12,12 +12,7 @@ std::string CardFace::FrameSpriteFor(int mergeLevel) {
 }
 
 void CardFace::Update() {
-    // Every card asks every frame: each reference is looked up once.
-    const ItemSlot* card = _card.get();
-    if (!card) {
-        _card = gameObject().GetComponent<ItemSlot>();
-        card = _card.get();
-    }
+    const ItemSlot* card = gameObject().GetComponentKept(_card);
     if (!card) return;
     // The grid sizes the card after it is built, and again when the screen changes.
     const UIElement* rt = card->rect();

@@ -311,6 +311,14 @@ public:
                 if (auto* t = c->template As<T>()) return t;
         return nullptr;
     }
+    // What `kept` still holds, or else the first T here, kept in it: per-frame code asks the same
+    // question every frame and pays for the search only until there is an answer.
+    template <typename T>
+    T* GetComponentKept(Ref<T>& kept) const {
+        if (T* t = kept.get()) return t;
+        kept = GetComponent<T>();
+        return kept.get();
+    }
     template <typename T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;

@@ -75,11 +75,7 @@ void BossLook::Show(bool show) {
 }
 
 void BossLook::Update() {
-    const Entity* entity = _entity.get();
-    if (!entity) {
-        _entity = gameObject().GetComponent<Entity>();
-        entity = _entity.get();
-    }
+    const Entity* entity = gameObject().GetComponentKept(_entity);
     if (!entity) return;
     const bool boss = entity->isBoss && !entity->isDead;
     if (boss != _shown) Show(boss);

@@ -74,17 +74,8 @@ void GearByLevel::Update() {
         Behaviour::Update();
         return;
     }
-    // Every soldier asks every frame: each reference is looked up once.
-    const Stats* stats = _stats.get();
-    if (!stats) {
-        _stats = gameObject().GetComponent<Stats>();
-        stats = _stats.get();
-    }
-    const Entity* entity = _entity.get();
-    if (!entity) {
-        _entity = gameObject().GetComponent<Entity>();
-        entity = _entity.get();
-    }
+    const Stats* stats = gameObject().GetComponentKept(_stats);
+    const Entity* entity = gameObject().GetComponentKept(_entity);
     if (!stats || !entity) return;
     // A new class dresses the soldier anew (in its Init): its gear is collected before it is coloured.
     WarClass* dressedBy = entity->warClass.get();
