@@ -71,6 +71,7 @@ public:
     const std::shared_ptr<SlotTable>& slots() const;
     bool alive() const { return _alive; }
     ComponentKind kind() const { return _kind; }
+    bool isBehaviour() const { return _isBehaviour; }
 
     // This component as a T, or nullptr: a dynamic_cast, asked once per concrete class and target and
     // then remembered as the pointer offset it gives, since lookups run thousands of times a frame.
@@ -112,7 +113,8 @@ public:
     // called, and the loop leaves that behaviour out of the walk from then on.
     virtual void Update() { _lacksUpdate = true; }
     virtual void FixedUpdate() { _lacksFixedUpdate = true; }
-    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    // Sent for millions of contacts a campaign: the base hook marks the behaviour as lacking it too.
+    virtual void OnTriggerEnter(Collider& /*other*/) { _lacksTriggerEnter = true; }
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
@@ -123,8 +125,10 @@ public:
 
 private:
     friend class Engine;
+    friend class Physics;
     bool _lacksUpdate = false;
     bool _lacksFixedUpdate = false;
+    bool _lacksTriggerEnter = false;
 };
 
 // A behaviour that wants UI presses: the pointer went down on its object's UI element (or a child's

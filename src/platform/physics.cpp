@@ -81,11 +81,6 @@ template <typename T>
 bool SortedContains(const std::vector<T>& sorted, const T& value) {
     return std::binary_search(sorted.begin(), sorted.end(), value);
 }
-template <typename T>
-void SortedErase(std::vector<T>& sorted, const T& value) {
-    const auto at = std::lower_bound(sorted.begin(), sorted.end(), value);
-    if (at != sorted.end() && *at == value) sorted.erase(at);
-}
 }  // namespace
 
 void Physics::IgnoreCollision(const Collider& a, const Collider& b, bool ignore) {
@@ -93,13 +88,17 @@ void Physics::IgnoreCollision(const Collider& a, const Collider& b, bool ignore)
     if (ignore) {
         _ignored.Insert(key);
         // The pairs that just met, ignoring each other from their enter hooks, go in one pass after.
-        if (_sendingEnters)
+        if (_sendingEnters) {
             _contactsToDrop.push_back(key);
-        else
-            SortedErase(_contacts, key);
-    } else {
+        } else if (const auto at = std::find(_contacts.begin(), _contacts.end(), key);
+                   at != _contacts.end()) {
+            _contacts.erase(at);
+        }
+    } else if (_ignored.size() != 0 && _ignored.Contains(key)) {
         _ignored.Erase(key);
         _ignoredOverlapsValid = false;
+        // It may have touched before it was ignored: the next touch is an enter again.
+        _rejoined.push_back(key);
     }
 }
 
@@ -169,7 +168,8 @@ void Physics::Step(Engine& engine, float dt) {
     for (const Place& place : _places) {
         const uint32_t i = place.entry;
         const Entry& e = _active[i];
-        _swept.push_back({e.bounds, &e.collider->gameObject(), e.collider->id().packed(), i, e.before});
+        _swept.push_back(
+            {e.bounds, &e.collider->gameObject(), e.collider->id().packed(), i, e.before, e.last});
     }
     CutIntoStrips(axis, cross);
 
@@ -181,8 +181,12 @@ void Physics::Step(Engine& engine, float dt) {
     _entered.clear();
     _partners.clear();
     _partnerRange.resize(_active.size());
+    _touching.clear();
+    _touchingRange.resize(_active.size());
     const bool anyIgnored = _ignored.size() != 0;
     if (knowsIgnoredOverlaps) _partnerMarks.assign(_lastPartnerRange.size(), 0);
+    _touchingMarks.assign(_lastTouchingRange.size(), 0);
+    std::sort(_rejoined.begin(), _rejoined.end());
     // Collider by collider along the sweep, each in every strip it lies in: its pairs are found
     // together, so its partners of this step are listed in one stretch.
     const bool oneStrip = _stripStart.size() == 2;
@@ -195,7 +199,13 @@ void Physics::Step(Engine& engine, float dt) {
             for (uint32_t k = from; k < to; ++k)
                 _partnerMarks[_lastPartners[k]] = mark;
         }
+        if (a.last != kUnseen) {
+            const auto [from, to] = _lastTouchingRange[a.last];
+            for (uint32_t k = from; k < to; ++k)
+                _touchingMarks[_lastTouching[k]] = mark;
+        }
         const uint32_t partnersFrom = static_cast<uint32_t>(_partners.size());
+        const uint32_t touchingFrom = static_cast<uint32_t>(_touching.size());
         // One strip holds every key in sweep order.
         const auto [firstStrip, lastStrip] = oneStrip ? std::pair<uint16_t, uint16_t>{0, 0} : _strips[i];
         for (uint32_t strip = firstStrip; strip <= lastStrip; ++strip) {
@@ -228,17 +238,21 @@ void Physics::Step(Engine& engine, float dt) {
                     continue;
                 }
                 _now.push_back(key);
-                if (!SortedContains(_contacts, key))
+                _touching.push_back(b.entry);
+                if (!WasTouching(a, b, mark, key))
                     _entered.emplace_back(std::min(a.entry, b.entry), std::max(a.entry, b.entry));
             }
         }
         _partnerRange[a.entry] = {partnersFrom, static_cast<uint32_t>(_partners.size())};
+        _touchingRange[a.entry] = {touchingFrom, static_cast<uint32_t>(_touching.size())};
     }
     _partners.swap(_lastPartners);
     _partnerRange.swap(_lastPartnerRange);
     _ignoredOverlapsValid = true;
-    // Each pair is met once in the sweep: sorted, the list has no repeats.
-    std::sort(_now.begin(), _now.end());
+    _touching.swap(_lastTouching);
+    _touchingRange.swap(_lastTouchingRange);
+    _rejoined.clear();
+    // Each pair is met once in the sweep: the list has no repeats.
     _contacts.swap(_now);
 
     // Enters in creation order of the pair, so a replay sends them the same way.
@@ -252,9 +266,12 @@ void Physics::Step(Engine& engine, float dt) {
             // The hooks may add components or start another step: each call reads its own stretch of
             // the shared list by index.
             const size_t from = _receivers.size();
+            // A behaviour that once showed it lacks the hook would only be called for nothing.
             for (const auto& c : self.gameObject().components())
-                if (c->alive())
-                    if (auto* behaviour = dynamic_cast<Behaviour*>(c.get())) _receivers.push_back(behaviour);
+                if (c->alive() && c->isBehaviour()) {
+                    auto* behaviour = static_cast<Behaviour*>(c.get());
+                    if (!behaviour->_lacksTriggerEnter) _receivers.push_back(behaviour);
+                }
             const size_t to = _receivers.size();
             for (size_t i = from; i < to; ++i) {
                 Behaviour* behaviour = _receivers[i];
@@ -450,6 +467,18 @@ bool Physics::WasIgnoring(const Swept& a, const Swept& b, uint32_t mark) const {
     for (uint32_t k = from; k < to; ++k)
         if (_lastPartners[k] == a.before) return true;
     return false;
+}
+
+bool Physics::WasTouching(const Swept& a, const Swept& b, uint32_t mark, const Pair& key) const {
+    if (b.last == kUnseen || a.last == kUnseen) return false;
+    bool touched = _touchingMarks[b.last] == mark;
+    if (!touched) {
+        // The two traded places along the sweep since: the pair was kept under the other one.
+        const auto [from, to] = _lastTouchingRange[b.last];
+        for (uint32_t k = from; k < to && !touched; ++k)
+            touched = _lastTouching[k] == a.last;
+    }
+    return touched && !(!_rejoined.empty() && SortedContains(_rejoined, key));
 }
 
 Physics::Pair Physics::Key(const Collider& a, const Collider& b) {

@@ -106,7 +106,7 @@ private:
     void ResolveSolidContacts(Engine& engine, const std::vector<Rigidbody*>& moving);
 
     PairSet _ignored;
-    // Sorted, without repeats: rebuilt by every step.
+    // Without repeats, in no order: rebuilt by every step.
     std::vector<Pair> _contacts;
 
     static constexpr uint32_t kUnseen = UINT32_MAX;
@@ -149,9 +149,12 @@ private:
         uint64_t id;
         uint32_t entry;
         uint32_t before;
+        uint32_t last;
     };
     // Whether the pair overlapped and was ignored in the last step; a's partners of then are marked.
     bool WasIgnoring(const Swept& a, const Swept& b, uint32_t mark) const;
+    // Whether the pair was one of the last step's contacts; a's partners of then are marked.
+    bool WasTouching(const Swept& a, const Swept& b, uint32_t mark, const Pair& key) const;
     std::vector<Rigidbody*> _moving;
     std::vector<std::pair<Rigidbody*, const Collider*>> _bodies;  // with their solid colliders
     std::vector<const Collider*> _solids;
@@ -171,7 +174,7 @@ private:
     std::vector<uint32_t> _keyAtStart, _keyAt;
     std::vector<SweepKey> _keys;  // strip by strip, each in sweep order
     std::vector<float> _extents;
-    uint64_t _stepNumber = 0;
+    uint64_t _stepNumber = 1;  // above a fresh collider's `_sweptStep` + 1: no step saw it
     // The ignored pairs that overlapped in the last step, as the partners of the one of each pair met
     // first along that step's sweep, by their place in that step's list: a crowd meets the same few
     // neighbours step after step, and these are found without the big set. Dropped whenever a pair
@@ -181,6 +184,13 @@ private:
     std::vector<std::pair<uint32_t, uint32_t>> _lastPartnerRange, _partnerRange;  // by place in the list
     // For the collider being swept, the mark on each of its last partners.
     std::vector<uint32_t> _partnerMarks;
+    // The last step's contacts the same way, by place in its list, for telling enters from stays
+    // without searching the pairs; beside `_contacts`, which drops pairs as they are ignored. A pair let
+    // go from ignoring since the sweep is not touching whatever the lists say.
+    std::vector<uint32_t> _lastTouching, _touching;
+    std::vector<std::pair<uint32_t, uint32_t>> _lastTouchingRange, _touchingRange;
+    std::vector<uint32_t> _touchingMarks;
+    std::vector<Pair> _rejoined;
     std::vector<Pair> _now;
     std::vector<std::pair<size_t, size_t>> _entered;
     bool _sendingEnters = false;

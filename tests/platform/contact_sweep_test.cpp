@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -19,8 +20,14 @@ using NamePair = std::pair<std::string, std::string>;
 
 struct EnterLog : Behaviour {
     std::vector<NamePair>* log = nullptr;
+    // Lets go of every partner it meets, as soldiers do once they have touched.
+    std::set<NamePair>* ignores = nullptr;
     void OnTriggerEnter(Collider& other) override {
         log->emplace_back(gameObject().name, other.gameObject().name);
+        if (ignores) {
+            engine().physics().IgnoreCollision(*gameObject().GetComponent<Collider>(), other);
+            ignores->insert(std::minmax(gameObject().name, other.gameObject().name));
+        }
     }
 };
 
@@ -35,7 +42,8 @@ public:
     float Jitter(float amount) { return amount * (static_cast<float>(Next(2001)) / 1000.f - 1.f); }
 
     GameObject& Add(Engine& e, float width, float length) {
-        GameObject& o = e.CreateObject("c" + std::to_string(_made++));
+        const int number = _made++;
+        GameObject& o = e.CreateObject("c" + std::to_string(number));
         o.transform().SetPosition({0.125f * static_cast<float>(Next(static_cast<uint32_t>(width * 8.f))), 0.f,
                                    0.125f * static_cast<float>(Next(static_cast<uint32_t>(length * 8.f)))});
         auto& c = o.AddComponent<Collider>();
@@ -51,13 +59,23 @@ public:
                 c.size = {0.25f + 0.125f * static_cast<float>(Next(3)), 1.f, 0.25f};
         }
         c.isTrigger = Next(6) != 0;
-        o.AddComponent<EnterLog>().log = &log;
+        auto& logger = o.AddComponent<EnterLog>();
+        logger.log = &log;
+        if (ignoreEvery != 0 && number % ignoreEvery == 0) {
+            logger.ignores = &ignoredByHooks;
+            ignorers.insert(o.name);
+        }
         objects.push_back(&o);
+        order[o.name] = number;
         return o;
     }
 
+    int ignoreEvery = 0;  // 0: no enter hook ignores its partner
     std::vector<GameObject*> objects;
     std::vector<NamePair> log;
+    std::set<NamePair> ignoredByHooks;
+    std::set<std::string> ignorers;
+    std::map<std::string, int> order;  // creation order, which is the order the pairs are told in
 
 private:
     uint32_t _seed;
@@ -84,16 +102,19 @@ TEST(ContactSweep, AMovingCrowdEntersWhatTestingEveryPairFindsOnEveryStep) {
     struct Case {
         int count;
         float width, length;
+        int ignoreEvery;
         const char* what;
     };
     const Case cases[] = {
-        {40, 3.f, 6.f, "a few colliders, swept in one strip"},
-        {300, 6.f, 20.f, "a crowd cut into strips"},
+        {40, 3.f, 6.f, 0, "a few colliders, swept in one strip"},
+        {300, 6.f, 20.f, 0, "a crowd cut into strips"},
+        {300, 6.f, 20.f, 3, "a crowd where a third ignore whoever they meet"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Engine e;
         Crowd crowd(static_cast<uint32_t>(c.count));
+        crowd.ignoreEvery = c.ignoreEvery;
         for (int i = 0; i < c.count; ++i)
             crowd.Add(e, c.width, c.length);
         std::set<NamePair> ignored, before;
@@ -126,6 +147,7 @@ TEST(ContactSweep, AMovingCrowdEntersWhatTestingEveryPairFindsOnEveryStep) {
                 };
                 std::erase_if(ignored, withGone);
                 std::erase_if(before, withGone);
+                std::erase_if(crowd.ignoredByHooks, withGone);
                 e.Destroy(gone);
                 e.Tick(0.f);
                 crowd.Add(e, c.width, c.length);
@@ -144,16 +166,30 @@ TEST(ContactSweep, AMovingCrowdEntersWhatTestingEveryPairFindsOnEveryStep) {
                 e.physics().IgnoreCollision(collider(pair.first), collider(pair.second), false);
                 ignored.erase(pair);
             }
+            // Letting go of a pair that was never ignored changes nothing.
+            if (!before.empty() && step % 4 == 1) {
+                const NamePair pair = *before.begin();
+                e.physics().IgnoreCollision(collider(pair.first), collider(pair.second), false);
+            }
+            EXPECT_EQ(e.physics().contactCount(), before.size()) << "step " << step;
 
             crowd.log.clear();
             e.Tick(e.time().fixedDeltaTime());
-            const std::set<NamePair> touching = TouchingPairs(crowd, ignored);
+            std::set<NamePair> touching = TouchingPairs(crowd, ignored);
             std::vector<NamePair> expected;
             for (const NamePair& p : touching)
                 if (!before.count(p)) {
-                    expected.push_back(p);
-                    expected.emplace_back(p.second, p.first);
+                    // Told in creation order; one that ignores its partner leaves the partner untold.
+                    const auto [first, second] =
+                        crowd.order[p.first] < crowd.order[p.second] ? p : NamePair{p.second, p.first};
+                    expected.emplace_back(first, second);
+                    if (!crowd.ignorers.count(first)) expected.emplace_back(second, first);
                 }
+            ignored.insert(crowd.ignoredByHooks.begin(), crowd.ignoredByHooks.end());
+            for (const NamePair& p : crowd.ignoredByHooks)
+                touching.erase(p);
+            crowd.ignoredByHooks.clear();
+            EXPECT_EQ(e.physics().contactCount(), touching.size()) << "step " << step;
             std::sort(expected.begin(), expected.end());
             std::sort(crowd.log.begin(), crowd.log.end());
             ASSERT_EQ(crowd.log, expected) << "step " << step;
@@ -162,6 +198,59 @@ TEST(ContactSweep, AMovingCrowdEntersWhatTestingEveryPairFindsOnEveryStep) {
         }
         EXPECT_GT(entered, static_cast<size_t>(c.count)) << "the crowd meets often enough to mean something";
     }
+}
+
+// Who is told of an enter, in what order: every behaviour with the hook on the object, in the order they
+// were added, the earlier-made collider's side first, pairs in creation order whatever their places
+// along the sweep. A hook may add behaviours: those on the partner still hear this enter.
+struct Told : Behaviour {
+    std::vector<std::string>* log = nullptr;
+    std::string label;
+    GameObject* grow = nullptr;  // given a new listener by this one's first enter
+    void OnTriggerEnter(Collider& other) override {
+        log->push_back(label + "<" + other.gameObject().name);
+        if (GameObject* target = std::exchange(grow, nullptr)) {
+            auto& added = target->AddComponent<Told>();
+            added.log = log;
+            added.label = "added on " + target->name;
+        }
+    }
+};
+struct ToldToo : Told {};
+struct Deaf : Behaviour {};
+
+TEST(ContactSweep, EntersAreToldToEachListenerInOrderAndHooksMayAddListeners) {
+    Engine e;
+    std::vector<std::string> log;
+    const auto make = [&](const std::string& name, float x) -> GameObject& {
+        GameObject& o = e.CreateObject(name);
+        o.transform().SetPosition({x, 0.f, 0.f});
+        o.AddComponent<Collider>().isTrigger = true;
+        return o;
+    };
+    const auto listen = [&](Told& told, const std::string& label) -> Told& {
+        told.log = &log;
+        told.label = label;
+        return told;
+    };
+    // Made in the opposite order to their places along the sweep.
+    GameObject& a = make("a", 0.4f);
+    GameObject& b = make("b", 0.2f);
+    GameObject& c = make("c", 0.f);
+    a.AddComponent<Deaf>();
+    listen(a.AddComponent<Told>(), "a1").grow = &b;
+    a.AddComponent<Deaf>();
+    listen(a.AddComponent<ToldToo>(), "a2").grow = &a;
+    listen(b.AddComponent<Told>(), "b1");
+    c.AddComponent<Deaf>();
+    e.RunFrames(2);
+    const std::vector<std::string> expected = {
+        "a1<b",         "a2<b",         "b1<a",
+        "added on b<a",                                  // a's second listener joins for the next enter
+        "a1<c",         "a2<c",         "added on a<c",  // c has no listener
+        "b1<c",         "added on b<c",
+    };
+    EXPECT_EQ(log, expected);
 }
 
 }  // namespace
