@@ -185,7 +185,9 @@ void Physics::Step(Engine& engine, float dt) {
     _touchingRange.resize(_active.size());
     const bool anyIgnored = _ignored.size() != 0;
     if (knowsIgnoredOverlaps) _partnerMarks.assign(_lastPartnerRange.size(), 0);
-    _touchingMarks.assign(_lastTouchingRange.size(), 0);
+    // Most steps of a level follow one where nothing touched.
+    const bool anyTouched = !_lastTouching.empty();
+    if (anyTouched) _touchingMarks.assign(_lastTouchingRange.size(), 0);
     std::sort(_rejoined.begin(), _rejoined.end());
     // Collider by collider along the sweep, each in every strip it lies in: its pairs are found
     // together, so its partners of this step are listed in one stretch.
@@ -199,7 +201,7 @@ void Physics::Step(Engine& engine, float dt) {
             for (uint32_t k = from; k < to; ++k)
                 _partnerMarks[_lastPartners[k]] = mark;
         }
-        if (a.last != kUnseen) {
+        if (anyTouched && a.last != kUnseen) {
             const auto [from, to] = _lastTouchingRange[a.last];
             for (uint32_t k = from; k < to; ++k)
                 _touchingMarks[_lastTouching[k]] = mark;
@@ -216,30 +218,30 @@ void Physics::Step(Engine& engine, float dt) {
                 const SweepKey& kb = _keys[kj];
                 if (kb.start > ka.reach) break;
                 if (((ka.flags | kb.flags) & SweepKey::kTrigger) == 0) continue;
-                // Two boxes overlap as their world boxes do; a sphere needs its own test.
+                // Two boxes overlap as their world boxes do, told by the keys alone; a sphere needs its
+                // own test.
                 const bool boxes = (ka.flags & kb.flags & SweepKey::kBox) != 0;
-                if (boxes && !(kb.crossMin < ka.crossMax && ka.crossMin < kb.crossMax)) continue;
+                if (boxes &&
+                    !(kb.crossMin < ka.crossMax && ka.crossMin < kb.crossMax && kb.start < ka.reach &&
+                      ka.start < kb.reach && kb.thirdMin < ka.thirdMax && ka.thirdMin < kb.thirdMax))
+                    continue;
                 if (std::max(ka.firstStrip, kb.firstStrip) != strip) continue;
                 const Swept& b = _swept[kb.swept];
                 if (a.object == b.object) continue;
-                if (boxes) {
-                    const auto& ba = a.bounds;
-                    const auto& bb = b.bounds;
-                    if (!(ba.min.x < bb.max.x && bb.min.x < ba.max.x && ba.min.y < bb.max.y &&
-                          bb.min.y < ba.max.y && ba.min.z < bb.max.z && bb.min.z < ba.max.z))
-                        continue;
-                } else if (!Overlap(*_active[a.entry].collider, a.bounds, *_active[b.entry].collider,
-                                    b.bounds)) {
+                if (!boxes &&
+                    !Overlap(*_active[a.entry].collider, a.bounds, *_active[b.entry].collider, b.bounds))
                     continue;
-                }
                 const Pair key = a.id < b.id ? Pair{a.id, b.id} : Pair{b.id, a.id};
-                if (anyIgnored && (WasIgnoring(a, b, mark) || _ignored.Contains(key))) {
+                // Most overlaps of a crowd are pairs that were ignored and overlapping a step ago already.
+                if (anyIgnored &&
+                    ((a.before != kUnseen && b.before != kUnseen && _partnerMarks[b.before] == mark) ||
+                     WasIgnoring(a, b, mark) || _ignored.Contains(key))) {
                     _partners.push_back(b.entry);
                     continue;
                 }
                 _now.push_back(key);
                 _touching.push_back(b.entry);
-                if (!WasTouching(a, b, mark, key))
+                if (!anyTouched || !WasTouching(a, b, mark, key))
                     _entered.emplace_back(std::min(a.entry, b.entry), std::max(a.entry, b.entry));
             }
         }
@@ -388,8 +390,16 @@ Physics::SweepKey Physics::SweepKeyOf(size_t swept, int axis, int cross, uint16_
     const Collider::Bounds& b = _swept[swept].bounds;
     const uint16_t flags = static_cast<uint16_t>((c.isTrigger ? SweepKey::kTrigger : 0) |
                                                  (c.shape == Collider::Shape::Box ? SweepKey::kBox : 0));
-    return {b.min[axis], b.max[axis], b.min[cross], b.max[cross], static_cast<uint32_t>(swept),
-            flags,       firstStrip};
+    const int third = 3 - axis - cross;
+    return {b.min[axis],
+            b.max[axis],
+            b.min[cross],
+            b.max[cross],
+            b.min[third],
+            b.max[third],
+            static_cast<uint32_t>(swept),
+            flags,
+            firstStrip};
 }
 
 void Physics::CutIntoStrips(int axis, int cross) {

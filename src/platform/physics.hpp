@@ -130,13 +130,16 @@ private:
         uint32_t entry;
     };
     // What the sweep reads of every candidate, in the order of its strip across the sweep: where it
-    // starts and ends along the sweep, its extent across, and the first strip it lies in.
+    // starts and ends along the sweep, its extents across and along the third axis, and the first strip
+    // it lies in.
     struct SweepKey {
         enum : uint16_t { kTrigger = 1, kBox = 2 };
         float start;
         float reach;
         float crossMin;
         float crossMax;
+        float thirdMin;
+        float thirdMax;
         uint32_t swept;
         uint16_t flags;
         uint16_t firstStrip;
