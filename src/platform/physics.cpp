@@ -33,13 +33,21 @@ Collider::Bounds Collider::ComputeWorldBounds() const {
         const float r = WorldRadius();
         return {c - glm::vec3(r), c + glm::vec3(r)};
     }
-    const glm::vec3 half = 0.5f * size * glm::abs(transform().lossyScale());
-    const glm::mat3 r = glm::mat3_cast(transform().rotation());
-    glm::vec3 extent(0.f);
-    for (int axis = 0; axis < 3; ++axis)
-        for (int k = 0; k < 3; ++k)
-            extent[axis] += std::fabs(r[k][axis]) * half[k];
-    return {c - extent, c + extent};
+    // A collider that only moves keeps its extent: worked out again only when what it comes from turns.
+    const glm::vec3 scale = transform().lossyScale();
+    const glm::quat rotation = transform().rotation();
+    KeptExtent& kept = _keptExtent;
+    if (!kept.known || !SameBits(kept.size, size) || !SameBits(kept.scale, scale) ||
+        !SameBits(kept.rotation, rotation)) {
+        const glm::vec3 half = 0.5f * size * glm::abs(scale);
+        const glm::mat3 r = glm::mat3_cast(rotation);
+        glm::vec3 extent(0.f);
+        for (int axis = 0; axis < 3; ++axis)
+            for (int k = 0; k < 3; ++k)
+                extent[axis] += std::fabs(r[k][axis]) * half[k];
+        kept = {true, size, scale, rotation, extent};
+    }
+    return {c - kept.extent, c + kept.extent};
 }
 
 void Rigidbody::AddForce(glm::vec3 force, ForceMode mode) {

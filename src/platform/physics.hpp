@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/object.hpp"
 #include "platform/pair_set.hpp"
@@ -46,6 +47,13 @@ private:
         float radius = 0.f;
     };
     mutable Kept _kept;
+    struct KeptExtent {
+        bool known = false;
+        glm::vec3 size{0.f}, scale{0.f};
+        glm::quat rotation{1.f, 0.f, 0.f, 0.f};
+        glm::vec3 extent{0.f};
+    };
+    mutable KeptExtent _keptExtent;
     // Where the last step that saw this collider listed it, to find the pairs it was ignoring then.
     uint64_t _sweptStep = 0;
     uint32_t _sweptIndex = 0;

@@ -253,5 +253,63 @@ TEST(ContactSweep, EntersAreToldToEachListenerInOrderAndHooksMayAddListeners) {
     EXPECT_EQ(log, expected);
 }
 
+// The world box kept from step to step must be the one a collider made on the spot gets, whatever
+// changed: a move, a turn, a scale, its own size or shape, or a turn of the parent.
+TEST(ContactSweep, KeptWorldBoundsAreThoseOfAFreshColliderAfterEveryChange) {
+    struct Change {
+        const char* what;
+        void (*apply)(Transform& parent, GameObject& object, Collider& collider);
+    };
+    const Change changes[] = {
+        {"a move",
+         [](Transform&, GameObject& o, Collider&) {
+             o.transform().SetPosition({1.5f, 0.f, -2.f});
+         }},
+        {"a turn",
+         [](Transform&, GameObject& o, Collider&) {
+             o.transform().SetEulerAngles({0.f, 37.f, 0.f});
+         }},
+        {"a scale",
+         [](Transform&, GameObject& o, Collider&) {
+             o.transform().SetLocalScale({2.f, 0.5f, 1.f});
+         }},
+        {"a size",
+         [](Transform&, GameObject&, Collider& c) {
+             c.size = {0.3f, 2.f, 0.7f};
+         }},
+        {"a sphere", [](Transform&, GameObject&, Collider& c) { c.shape = Collider::Shape::Sphere; }},
+        {"a parent's turn",
+         [](Transform& p, GameObject&, Collider&) {
+             p.SetEulerAngles({10.f, -80.f, 5.f});
+         }},
+        {"a parent's scale",
+         [](Transform& p, GameObject&, Collider&) {
+             p.SetLocalScale({1.f, 3.f, 0.25f});
+         }},
+    };
+    Engine e;
+    Transform& parent = e.CreateObject("parent").transform();
+    GameObject& kept = e.CreateObject("kept", &parent);
+    kept.transform().SetEulerAngles({0.f, 20.f, 0.f});
+    auto& collider = kept.AddComponent<Collider>();
+    collider.size = {1.f, 0.5f, 2.f};
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        (void)collider.WorldBounds();
+        change.apply(parent, kept, collider);
+        GameObject& fresh = e.CreateObject("fresh", &parent);
+        fresh.transform().SetLocalPosition(kept.transform().localPosition());
+        fresh.transform().SetLocalRotation(kept.transform().localRotation());
+        fresh.transform().SetLocalScale(kept.transform().localScale());
+        auto& made = fresh.AddComponent<Collider>();
+        made.shape = collider.shape;
+        made.size = collider.size;
+        const Collider::Bounds want = made.WorldBounds(), got = collider.WorldBounds();
+        EXPECT_TRUE(SameBits(want.min, got.min) && SameBits(want.max, got.max));
+        e.Destroy(fresh);
+        e.Tick(0.f);
+    }
+}
+
 }  // namespace
 }  // namespace mf
