@@ -33,7 +33,7 @@ Collider::Bounds Collider::ComputeWorldBounds() const {
         const float r = WorldRadius();
         return {c - glm::vec3(r), c + glm::vec3(r)};
     }
-    // A collider that only moves keeps its extent: worked out again only when what it comes from turns.
+    // A collider that only moves keeps its extent, worked out again when its size, scale or turn change.
     const glm::vec3 scale = transform().lossyScale();
     const glm::quat rotation = transform().rotation();
     KeptExtent& kept = _keptExtent;
