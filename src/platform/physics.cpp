@@ -239,11 +239,14 @@ void Physics::Step(Engine& engine, float dt) {
                 if (!boxes &&
                     !Overlap(*_active[a.entry].collider, a.bounds, *_active[b.entry].collider, b.bounds))
                     continue;
-                const Pair key = a.id < b.id ? Pair{a.id, b.id} : Pair{b.id, a.id};
                 // Most overlaps of a crowd are pairs that were ignored and overlapping a step ago already.
-                if (anyIgnored &&
-                    ((a.before != kUnseen && b.before != kUnseen && _partnerMarks[b.before] == mark) ||
-                     WasIgnoring(a, b, mark) || _ignored.Contains(key))) {
+                if (anyIgnored && a.before != kUnseen && b.before != kUnseen &&
+                    _partnerMarks[b.before] == mark) {
+                    _partners.push_back(b.entry);
+                    continue;
+                }
+                const Pair key = a.id < b.id ? Pair{a.id, b.id} : Pair{b.id, a.id};
+                if (anyIgnored && (WasIgnoring(a, b, mark) || _ignored.Contains(key))) {
                     _partners.push_back(b.entry);
                     continue;
                 }
