@@ -226,6 +226,7 @@ void Physics::Step(Engine& engine, float dt) {
                 const SweepKey& kb = _keys[kj];
                 if (kb.start > ka.reach) break;
                 if (((ka.flags | kb.flags) & SweepKey::kTrigger) == 0) continue;
+                if (std::max(ka.firstStrip, kb.firstStrip) != strip) continue;
                 // Two boxes overlap as their world boxes do, told by the keys alone; a sphere needs its
                 // own test.
                 const bool boxes = (ka.flags & kb.flags & SweepKey::kBox) != 0;
@@ -233,7 +234,6 @@ void Physics::Step(Engine& engine, float dt) {
                     !(kb.crossMin < ka.crossMax && ka.crossMin < kb.crossMax && kb.start < ka.reach &&
                       ka.start < kb.reach && kb.thirdMin < ka.thirdMax && ka.thirdMin < kb.thirdMax))
                     continue;
-                if (std::max(ka.firstStrip, kb.firstStrip) != strip) continue;
                 const Swept& b = _swept[kb.swept];
                 if (a.object == b.object) continue;
                 if (!boxes &&
