@@ -199,7 +199,7 @@ void Entity::FixedUpdate() {
 
     if (IsEntityDead(target.get())) return;
     if (CanAttack()) {
-        transform().SetRotation(_facing(transform(), target->transform().position()));
+        _turn.Set(transform(), _facing(transform(), target->transform().position()));
         if (Common::Distance3D(transform().position(), target->transform().position()) >
             warClass->stopMoveToTargetRange)
             _pathFinder->MoveTo(*target);
