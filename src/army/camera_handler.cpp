@@ -114,8 +114,8 @@ void CameraHandler::TurnTowardsLookAt() {
 }
 
 void CameraHandler::LerpRotate(glm::quat dst) {
-    transform().SetRotation(
-        Lerp(transform().rotation(), dst, _rotateSpeed * TimeManager::UnscaledDeltaTime()));
+    _turn.Set(transform(),
+              Lerp(transform().rotation(), dst, _rotateSpeed * TimeManager::UnscaledDeltaTime()));
 }
 
 void CameraHandler::SeeBoss(Entity& boss) {

@@ -1,8 +1,9 @@
 #pragma once
-// A soldier that stands and strikes is given the same facing every step. Writing it again works the
-// local rotation out anew (the parent's inverse turn, a product, a normalisation) only to find what is
-// there. The write is skipped when it is bound to find it: the same rotation asked, under the same
-// parent turned the same way, onto the local rotation that the last write left.
+// A soldier that stands and strikes is given the same facing every step, a camera that has come
+// round the same turn, a boss's bar the camera's. Writing it again works the local rotation out anew
+// (the parent's inverse turn, a product, a normalisation) only to find what is there. The write is
+// skipped when it is bound to find it: the same rotation asked, under the same parent turned the same
+// way, onto the local rotation that the last write left.
 
 #include <glm/gtc/quaternion.hpp>
 
