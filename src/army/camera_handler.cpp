@@ -83,10 +83,13 @@ void CameraHandler::Follow() {
     // The rear-most soldier that keeps up with its anchor; one charging ahead still keeps up.
     float d = kInf;
     for (const Ref<Entity>& ally : fight->allyList) {
-        if (!ally) continue;
-        const Transform* anchor = ally->AllyAnchor();
-        const float z = ally->transform().position().z;
-        if (anchor && z >= anchor->position().z - kLagTolerance && z < d) d = z;
+        const Entity* soldier = ally.get();
+        if (!soldier) continue;
+        const float z = soldier->transform().position().z;
+        // Only one behind the rear-most so far can change it: the anchor is looked up for those alone.
+        if (!(z < d)) continue;
+        const Transform* anchor = soldier->AllyAnchor();
+        if (anchor && z >= anchor->position().z - kLagTolerance) d = z;
     }
     // Everyone lagging: the front-most, until one of them catches up.
     if (d == kInf) {
@@ -111,8 +114,8 @@ void CameraHandler::TurnTowardsLookAt() {
 }
 
 void CameraHandler::LerpRotate(glm::quat dst) {
-    transform().SetRotation(
-        Lerp(transform().rotation(), dst, _rotateSpeed * TimeManager::UnscaledDeltaTime()));
+    _turn.Set(transform(),
+              Lerp(transform().rotation(), dst, _rotateSpeed * TimeManager::UnscaledDeltaTime()));
 }
 
 void CameraHandler::SeeBoss(Entity& boss) {

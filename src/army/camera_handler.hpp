@@ -8,6 +8,7 @@
 
 #include "platform/engine.hpp"
 #include "platform/instance.hpp"
+#include "units/rotation_writer.hpp"
 
 namespace mf {
 
@@ -59,6 +60,7 @@ private:
     glm::vec3 _lookAtPosition{0.f};
     float _speed = 5.f;
     float _rotateSpeed = 5.f;
+    RotationWriter _turn;
 };
 
 }  // namespace mf

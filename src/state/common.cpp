@@ -32,7 +32,24 @@ glm::quat Common::LookRotationYMemo::operator()(const Transform& tr, glm::vec3 d
     const glm::quat rotation = tr.rotation();
     if (_known && SameBits(position, _position) && SameBits(rotation, _rotation) && SameBits(dst, _dst))
         return _answer;
-    _answer = LookRotationY(tr, dst);
+    // The same steps as LookRotationY, each part taken from what is kept when its input is the same.
+    const glm::vec3 d = dst - position;
+    if (Approximately(d, glm::vec3(0.f))) {
+        _answer = glm::quat(1, 0, 0, 0);
+    } else {
+        if (!_headingKnown || !SameBits(d, _headingOf)) {
+            _heading = EulerAngleY(LookRotation(d, glm::vec3(0, 1, 0)));
+            _headingOf = d;
+            _headingKnown = true;
+        }
+        if (!_tiltKnown || !SameBits(rotation, _tiltOf)) {
+            const glm::vec3 current = EulerAngles(rotation);
+            _tilt = {current.x, current.z};
+            _tiltOf = rotation;
+            _tiltKnown = true;
+        }
+        _answer = Euler(_tilt.x, _heading, _tilt.y);
+    }
     _position = position;
     _rotation = rotation;
     _dst = dst;

@@ -28,7 +28,9 @@ struct Common {
     // The heading of `tr` turned towards `dst`, its pitch and roll kept; identity when dst is where tr is.
     static glm::quat LookRotationY(const Transform& tr, glm::vec3 dst);
     // LookRotationY remembered for the last place, turn and goal it was asked with: a soldier that
-    // stands and strikes asks the same every step, and the answer takes two Euler decompositions.
+    // stands and strikes asks the same every step, and the answer takes two Euler decompositions. Its
+    // parts are kept apart too: a walker keeps its turn while its place changes (the tilt of the turn
+    // stands), and one that turns on the spot keeps the step to its goal (the heading stands).
     class LookRotationYMemo {
     public:
         glm::quat operator()(const Transform& tr, glm::vec3 dst);
@@ -37,6 +39,14 @@ struct Common {
         glm::vec3 _position{0.f}, _dst{0.f};
         glm::quat _rotation{1.f, 0.f, 0.f, 0.f}, _answer{1.f, 0.f, 0.f, 0.f};
         bool _known = false;
+        // The x and z Euler angles of `_tiltOf`.
+        glm::quat _tiltOf{1.f, 0.f, 0.f, 0.f};
+        glm::vec2 _tilt{0.f};
+        bool _tiltKnown = false;
+        // The heading that looks along `_headingOf`.
+        glm::vec3 _headingOf{0.f};
+        float _heading = 0.f;
+        bool _headingKnown = false;
     };
     // Direction of the step from vec1 to vec2, from the +x axis, in (-180, 180].
     static float AngleBetweenVector2(glm::vec2 vec1, glm::vec2 vec2);

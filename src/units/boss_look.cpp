@@ -83,7 +83,7 @@ void BossLook::Update() {
     const float ratio = entity->warClass ? std::clamp(entity->warClass->GetHealthRatio(), 0.f, 1.f) : 1.f;
     if (Transform* fill = _fill.get()) fill->SetLocalScale({ratio, 1.f, 1.f});
     if (const Camera* camera = engine().mainCamera())
-        if (Transform* bar = _bar.get()) bar->SetRotation(camera->transform().rotation());
+        if (Transform* bar = _bar.get()) _barTurn.Set(*bar, camera->transform().rotation());
 }
 
 }  // namespace mf

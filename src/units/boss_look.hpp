@@ -5,6 +5,7 @@
 
 #include "platform/engine.hpp"
 #include "platform/render.hpp"
+#include "units/rotation_writer.hpp"
 
 namespace mf {
 
@@ -30,6 +31,7 @@ private:
     Ref<Transform> _crown;
     Ref<Transform> _bar;
     Ref<Transform> _fill;
+    RotationWriter _barTurn;
     bool _shown = false;
 };
 

@@ -198,13 +198,15 @@ void Entity::FixedUpdate() {
     if (fight->isFinished || !warClass || !_pathFinder) return;
 
     if (IsEntityDead(target.get())) return;
-    if (CanAttack()) {
-        transform().SetRotation(_facing(transform(), target->transform().position()));
-        if (Common::Distance3D(transform().position(), target->transform().position()) >
-            warClass->stopMoveToTargetRange)
-            _pathFinder->MoveTo(*target);
+    // A living opponent: CanAttack's own test, without finding the target again.
+    Entity& foe = *target.get();
+    if (_pathFinder->DistanceFrom(&foe) < warClass->attackRange) {
+        const glm::vec3 foePosition = foe.transform().position();
+        _turn.Set(transform(), _facing(transform(), foePosition));
+        if (Common::Distance3D(transform().position(), foePosition) > warClass->stopMoveToTargetRange)
+            _pathFinder->MoveTo(foe);
     } else {
-        _pathFinder->MoveTo(*target);
+        _pathFinder->MoveTo(foe);
     }
 }
 

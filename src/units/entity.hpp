@@ -12,6 +12,7 @@
 #include "platform/particles.hpp"
 #include "platform/physics.hpp"
 #include "state/common.hpp"
+#include "units/rotation_writer.hpp"
 #include "units/war_class_enum.hpp"
 
 namespace mf {
@@ -100,6 +101,7 @@ private:
     bool _isCelebrating = false;
     glm::vec3 _deathSmokeBasePos{0.f};
     Common::LookRotationYMemo _facing;
+    RotationWriter _turn;
 };
 
 }  // namespace mf

@@ -49,7 +49,7 @@ void PathFinder::MoveToBack(glm::vec3 destination, float speed, bool updateRotat
 
     if (updateRotation) {
         const glm::quat wanted = _facing(self, goal);
-        self.SetRotation(isLerping ? Lerp(self.rotation(), wanted, dt * 5.f) : wanted);
+        _turn.Set(self, isLerping ? Lerp(self.rotation(), wanted, dt * 5.f) : wanted);
     }
     if (Common::Distance2D(next, goal) < 0.01f) self.SetPosition(goal);
 }

@@ -8,6 +8,7 @@
 
 #include "platform/engine.hpp"
 #include "state/common.hpp"
+#include "units/rotation_writer.hpp"
 
 namespace mf {
 
@@ -34,6 +35,7 @@ private:
     float _lerpSpeedMax = 0.f;
     glm::vec3 _basePositon{0.f};
     Common::LookRotationYMemo _facing;
+    RotationWriter _turn;
 };
 
 }  // namespace mf

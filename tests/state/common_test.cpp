@@ -60,6 +60,21 @@ TEST(Common, LookRotationYMemoAnswersAsTheFullWorkAfterEveryChange) {
             goal = {-2.f, 1.f, 7.f};
         },
         [&] { goal = t.position(); },  // on the spot
+        [&] {
+            goal = {3.f, 0.f, 4.f};
+        },
+        [&] { t.SetLocalRotation(Euler(10.f, 30.f, 5.f)); },  // tilted
+        [&] {
+            t.SetLocalPosition({1.5f, 0.f, 2.5f});  // walks on: the turn, and so its tilt, stays
+        },
+        [&] { parent.SetLocalRotation(glm::quat(1.f, 0.f, 0.f, 0.f)); },
+        [&] {
+            // Goal and walker moved alike: the same step to the goal from another place.
+            t.SetLocalPosition({2.5f, 0.f, 3.5f});
+            goal += glm::vec3(1.f, 0.f, 1.f);
+        },
+        [&] { t.SetLocalRotation(Euler(-8.f, 100.f, 2.f)); },  // turns on the spot
+        [&] { t.SetLocalRotation(Euler(10.f, 30.f, 5.f)); },   // and back
     };
     for (size_t i = 0; i < std::size(changes); ++i) {
         changes[i]();
