@@ -172,24 +172,14 @@ void Engine::SyncRegistrations(GameObject& object) {
 void Engine::Register(Component& component) {
     if (component._registry == registry::kNone || component._registered || !component.alive()) return;
     if (component._registry >= _registries.size()) _registries.resize(component._registry + 1u);
-    auto& list = _registries[component._registry];
-    const auto before = [](const Component* a, const Component* b) {
-        const uint64_t oa = a->gameObject().serial(), ob = b->gameObject().serial();
-        return oa != ob ? oa < ob : a->_serial < b->_serial;
-    };
-    // Nearly always the newest: the search from the back is one step.
-    auto at = list.end();
-    while (at != list.begin() && before(&component, *(at - 1)))
-        --at;
-    list.insert(at, &component);
+    _registries[component._registry].Add(component, component._gameObject->serial(), component._serial);
     component._registered = true;
 }
 
 void Engine::Unregister(Component& component) {
     if (!component._registered) return;
     component._registered = false;
-    auto& list = _registries[component._registry];
-    list.erase(std::find(list.begin(), list.end(), &component));
+    _registries[component._registry].Remove(component, component._gameObject->serial(), component._serial);
 }
 
 // ---------------------------------------------------------------- objects
