@@ -609,21 +609,26 @@ void Engine::UpdatePresentation() {
     const float dt = _time._deltaTime;
     _tweens.Update(dt);
     const double now = _time.time();
+    // The frame keeps this engine current, so each member needs only the catch of a Guard.
     ForEachInRegistry<Component>(registry::kPresentation, [&](Component& c) {
         switch (c.kind()) {
             case ComponentKind::Animator:
                 static_cast<Animator&>(c).Advance(dt);
                 break;
-            case ComponentKind::Trail: {
-                auto& t = static_cast<TrailRenderer&>(c);
-                Guard(&t, "trail", [&] { t.Simulate(now); });
+            case ComponentKind::Trail:
+                try {
+                    static_cast<TrailRenderer&>(c).Simulate(now);
+                } catch (...) {
+                    ReportHookFailure(&c, "trail", std::current_exception());
+                }
                 break;
-            }
-            case ComponentKind::Particles: {
-                auto& p = static_cast<ParticleSystem&>(c);
-                Guard(&p, "particles", [&] { p.Simulate(dt); });
+            case ComponentKind::Particles:
+                try {
+                    static_cast<ParticleSystem&>(c).Simulate(dt);
+                } catch (...) {
+                    ReportHookFailure(&c, "particles", std::current_exception());
+                }
                 break;
-            }
             default:
                 break;
         }
