@@ -172,24 +172,14 @@ void Engine::SyncRegistrations(GameObject& object) {
 void Engine::Register(Component& component) {
     if (component._registry == registry::kNone || component._registered || !component.alive()) return;
     if (component._registry >= _registries.size()) _registries.resize(component._registry + 1u);
-    auto& list = _registries[component._registry];
-    const auto before = [](const Component* a, const Component* b) {
-        const uint64_t oa = a->gameObject().serial(), ob = b->gameObject().serial();
-        return oa != ob ? oa < ob : a->_serial < b->_serial;
-    };
-    // Nearly always the newest: the search from the back is one step.
-    auto at = list.end();
-    while (at != list.begin() && before(&component, *(at - 1)))
-        --at;
-    list.insert(at, &component);
+    _registries[component._registry].Add(component, component._gameObject->serial(), component._serial);
     component._registered = true;
 }
 
 void Engine::Unregister(Component& component) {
     if (!component._registered) return;
     component._registered = false;
-    auto& list = _registries[component._registry];
-    list.erase(std::find(list.begin(), list.end(), &component));
+    _registries[component._registry].Remove(component, component._gameObject->serial(), component._serial);
 }
 
 // ---------------------------------------------------------------- objects
@@ -619,21 +609,26 @@ void Engine::UpdatePresentation() {
     const float dt = _time._deltaTime;
     _tweens.Update(dt);
     const double now = _time.time();
+    // The frame keeps this engine current, so each member needs only the catch of a Guard.
     ForEachInRegistry<Component>(registry::kPresentation, [&](Component& c) {
         switch (c.kind()) {
             case ComponentKind::Animator:
                 static_cast<Animator&>(c).Advance(dt);
                 break;
-            case ComponentKind::Trail: {
-                auto& t = static_cast<TrailRenderer&>(c);
-                Guard(&t, "trail", [&] { t.Simulate(now); });
+            case ComponentKind::Trail:
+                try {
+                    static_cast<TrailRenderer&>(c).Simulate(now);
+                } catch (...) {
+                    ReportHookFailure(&c, "trail", std::current_exception());
+                }
                 break;
-            }
-            case ComponentKind::Particles: {
-                auto& p = static_cast<ParticleSystem&>(c);
-                Guard(&p, "particles", [&] { p.Simulate(dt); });
+            case ComponentKind::Particles:
+                try {
+                    static_cast<ParticleSystem&>(c).Simulate(dt);
+                } catch (...) {
+                    ReportHookFailure(&c, "particles", std::current_exception());
+                }
                 break;
-            }
             default:
                 break;
         }

@@ -31,6 +31,7 @@
 #include "platform/physics.hpp"
 #include "platform/prefs.hpp"
 #include "platform/random.hpp"
+#include "platform/registry.hpp"
 #include "platform/render.hpp"
 #include "platform/resources.hpp"
 #include "platform/sequence.hpp"
@@ -178,10 +179,10 @@ public:
         if (id >= _registries.size() || _registries[id].empty()) return;
         DeferDestroys defer(*this);
         const ScratchLease lease(*this);
-        const std::vector<Component*>& members = _registries[id];
+        Registry& members = _registries[id];
         // Grown ahead, so a registry that creeps up one member at a time does not reallocate each frame.
         if (lease.buffer.capacity() < members.size()) lease.buffer.reserve(2 * members.size());
-        lease.buffer.assign(members.begin(), members.end());
+        members.Snapshot(lease.buffer);
         for (Component* c : lease.buffer)
             if (c->_registered) fn(*static_cast<T*>(c));
     }
@@ -190,8 +191,8 @@ public:
         ForEachInRegistry<T>(registry::Of<T>(), std::forward<F>(fn));
     }
     // The members themselves, for walks that change no component's state.
-    const std::vector<Component*>& Registered(RegistryId id) const {
-        static const std::vector<Component*> none;
+    const Registry& Registered(RegistryId id) const {
+        static const Registry none;
         return id < _registries.size() ? _registries[id] : none;
     }
 
@@ -300,9 +301,9 @@ private:
     std::vector<Behaviour*> _updaters;
     std::vector<Behaviour*> _fixedUpdaters;
     std::vector<Collider*> _colliders;
-    std::vector<Camera*> _cameras;                     // in the order they were added
-    std::vector<std::vector<Component*>> _registries;  // by RegistryId
-    std::deque<std::vector<Component*>> _scratch;      // a deque: leasing one more moves none
+    std::vector<Camera*> _cameras;                 // in the order they were added
+    std::vector<Registry> _registries;             // by RegistryId
+    std::deque<std::vector<Component*>> _scratch;  // a deque: leasing one more moves none
     size_t _scratchDepth = 0;
     uint64_t _nextComponentSerial = 1;
     VisibilityEvents _visibility;

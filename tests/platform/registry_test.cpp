@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -85,6 +86,98 @@ TEST(Registry, KeepsSceneOrderAndSkipsWhatAWalkDisables) {
     EXPECT_EQ(seen, (std::vector<const Component*>{&a, &a2}));
     second.SetActive(true);
     EXPECT_EQ(Members(engine), (std::vector<const Component*>{&a, &a2, &b}));
+}
+
+// What a walk over the whole scene would list: the Listed members that are enabled on active objects.
+std::vector<const Component*> SceneWalk(const Engine& engine) {
+    std::vector<const Component*> out;
+    for (const auto& o : engine.objects()) {
+        if (!o->alive() || !o->activeInHierarchy()) continue;
+        for (const auto& c : o->components())
+            if (c->alive() && c->enabled() && dynamic_cast<const Listed*>(c.get())) out.push_back(c.get());
+    }
+    return out;
+}
+
+TEST(Registry, ManyLeavesAndReturnsInAnyOrderKeepTheSceneOrder) {
+    Engine engine;
+    std::vector<Ref<GameObject>> objects;
+    for (int i = 0; i < 120; ++i) {
+        GameObject& o = engine.CreateObject("o" + std::to_string(i));
+        o.AddComponent<Listed>();
+        objects.emplace_back(o);
+    }
+    uint32_t state = 12345;
+    const auto next = [&state](uint32_t n) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % n;
+    };
+    for (int step = 0; step < 3000; ++step) {
+        GameObject* o = objects[next(static_cast<uint32_t>(objects.size()))].get();
+        if (!o) continue;
+        std::vector<Listed*> listed = o->GetComponents<Listed>();
+        Listed* l = listed.empty() ? nullptr : listed[next(static_cast<uint32_t>(listed.size()))];
+        switch (next(8)) {
+            case 0:
+                if (l) l->SetEnabled(!l->enabled());
+                break;
+            case 1:
+                o->SetActive(!o->activeSelf());
+                break;
+            case 2:
+                o->AddComponent<Listed>();  // joins ahead of the members of later objects
+                break;
+            case 3:
+                if (l) engine.Destroy(*l);
+                break;
+            case 4:
+                if (next(4) == 0) engine.Destroy(*o);
+                break;
+            case 5: {
+                GameObject& made = engine.CreateObject("made");
+                made.AddComponent<Listed>();
+                objects.emplace_back(made);
+                break;
+            }
+            case 6:
+                engine.RunFrames(1);
+                break;
+            default:
+                // Leaves and comes back: in the place it had, not at the end.
+                if (l) {
+                    l->SetEnabled(false);
+                    l->SetEnabled(true);
+                }
+                break;
+        }
+        const std::vector<const Component*> expected = SceneWalk(engine);
+        ASSERT_EQ(Members(engine), expected) << "step " << step;
+        const Registry& registered = engine.Registered(registry::Of<Listed>());
+        ASSERT_EQ(std::vector<const Component*>(registered.begin(), registered.end()), expected)
+            << "step " << step;
+        ASSERT_EQ(registered.size(), expected.size()) << "step " << step;
+    }
+}
+
+TEST(Registry, AWalkSkipsWhatLeftBeforeItsTurnAndLeavesNewcomersForTheNextWalk) {
+    Engine engine;
+    std::vector<Listed*> l;
+    for (int i = 0; i < 6; ++i)
+        l.push_back(&engine.CreateObject("o" + std::to_string(i)).AddComponent<Listed>());
+    l[5]->SetEnabled(false);
+    std::vector<const Component*> seen;
+    engine.ForEachRegistered<Listed>([&](Listed& member) {
+        seen.push_back(&member);
+        if (&member != l[0]) return;
+        engine.Destroy(*l[1]);
+        engine.Destroy(l[2]->gameObject());
+        l[3]->SetEnabled(false);
+        l[3]->SetEnabled(true);  // back before its turn: still walked
+        l[5]->SetEnabled(true);  // joined during the walk
+        engine.CreateObject("late").AddComponent<Listed>();
+    });
+    EXPECT_EQ(seen, (std::vector<const Component*>{l[0], l[3], l[4]}));
+    EXPECT_EQ(Members(engine).size(), 5u) << "the newcomers are there for the next walk";
 }
 
 TEST(WorldCache, ACachedWorldValueFollowsEveryChangeAbove) {
