@@ -26,7 +26,8 @@ void Slot::Resize(float slotSize) {
 
 void Slot::Update() {
     if (!rt) return;
-    _currentScale = SmoothDamp(_currentScale, _targetScale, _sizeVec, _sizeTime, engine().time().deltaTime());
+    _currentScale =
+        _sizeDamp.SmoothDamp(_currentScale, _targetScale, _sizeVec, _sizeTime, engine().time().deltaTime());
     transform().SetLocalScale({_currentScale, _currentScale, 1.f});
 }
 

@@ -20,16 +20,25 @@ const UIElement* ElementOf(const GameObject& object) {
 }
 }  // namespace
 
-glm::vec2 UIElement::AnchorOffset() const {
+const UIElement* UIElement::parentElement() const {
     const Transform* parent = transform().parent();
-    if (!parent) return glm::vec2(0.f);
-    const UIElement* p = ElementOf(parent->gameObject());
-    if (!p) return glm::vec2(0.f);
-    return (anchor - p->pivot) * p->size();
+    return parent ? ElementOf(parent->gameObject()) : nullptr;
+}
+
+glm::vec2 UIElement::AnchorOffsetIn(const UIElement* p) const {
+    return p ? (anchor - p->pivot) * p->size() : glm::vec2(0.f);
+}
+
+glm::vec2 UIElement::AnchorOffset() const {
+    return AnchorOffsetIn(parentElement());
 }
 
 glm::vec2 UIElement::anchoredPosition() const {
-    return glm::vec2(transform().localPosition()) - AnchorOffset();
+    return AnchoredPositionIn(parentElement());
+}
+
+glm::vec2 UIElement::AnchoredPositionIn(const UIElement* p) const {
+    return glm::vec2(transform().localPosition()) - AnchorOffsetIn(p);
 }
 
 void UIElement::SetAnchoredPosition(glm::vec2 p) {
