@@ -164,7 +164,7 @@ void ItemSlot::SetDrag(bool newDrag) {
 void ItemSlot::FixedUpdate() {
     if (!_rt) return;
     const float dt = engine().time().deltaTime();
-    if (!_isDying) {
+    if (!_isDying && _isDrag) {
         const Input& input = engine().input();
         const glm::vec2 pointer = ScreenToCanvas(input.pointerPosition(), engine().screenSize());
         if (_isDrag && !input.pointerHeld()) {
