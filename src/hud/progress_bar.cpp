@@ -69,7 +69,7 @@ void ProgressBar::Bounce() {
 void ProgressBar::UpdateBarRatio(float r) {
     if (!_maskDarkRt || !_maskDarkChildRt || !_maskLightRt || !_maskLightChildRt) return;
     const float w = _maskDarkRt->size().x;
-    auto setX = [](UIElement& e, float x) { e.SetAnchoredPosition({x, e.anchoredPosition().y}); };
+    auto setX = [](UIElement& e, float x) { e.SetAnchoredX(x); };
     setX(*_maskDarkRt, w * r);
     setX(*_maskDarkChildRt, -(w * r));
     setX(*_maskLightRt, _maskDarkRt->anchoredPosition().x - w);
