@@ -5,6 +5,8 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/math.hpp"
+
 namespace mf {
 
 namespace {
@@ -25,7 +27,14 @@ float CameraLens::FieldOfViewFor(float aspect) const {
 
 void CameraLens::Update() {
     const glm::vec2 screen(engine().screenSize());
-    const float fov = FieldOfViewFor(screen.y > 0.f ? screen.x / screen.y : 0.f);
+    const float aspect = screen.y > 0.f ? screen.x / screen.y : 0.f;
+    if (const Shape shape{aspect, fieldOfView, referenceAspect, maxHorizontalFieldOfView};
+        !_fovKnown || !SameBits(shape, _shape)) {
+        _fov = FieldOfViewFor(aspect);
+        _shape = shape;
+        _fovKnown = true;
+    }
+    const float fov = _fov;
     if (Camera* own = gameObject().GetComponent<Camera>()) own->fieldOfView = fov;
     for (const Ref<Camera>& camera : followers)
         if (camera) camera->fieldOfView = fov;

@@ -22,6 +22,15 @@ public:
     // Vertical field of view, degrees, for a screen of width / height `aspect`.
     float FieldOfViewFor(float aspect) const;
     void Update() override;
+
+private:
+    // What the kept view was worked out from: the trigonometry runs again only when one of them changes.
+    struct Shape {
+        float aspect, fieldOfView, referenceAspect, maxHorizontalFieldOfView;
+    };
+    Shape _shape{};
+    float _fov = 0.f;
+    bool _fovKnown = false;
 };
 
 }  // namespace mf

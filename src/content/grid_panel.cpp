@@ -10,17 +10,26 @@
 namespace mf {
 
 void GridPanel::Update() {
-    UIElement* rt = gameObject().GetComponent<UIElement>();
+    UIElement* rt = gameObject().GetComponentKept(_rt);
     const MergeGridManager* grid = MergeGridManager::instance.get();
     if (!rt || !grid) return;
     constexpr float kInf = std::numeric_limits<float>::infinity();
     float left = kInf, right = -kInf, top = -kInf, side = 0.f, scale = 0.f;
-    // Each reference is looked up once: the walk runs over every slot every frame.
+    // Each reference is looked up once, and the slots' shared parent element once for all of them: the
+    // walk runs over every slot every frame.
+    const Transform* parentSeen = nullptr;
+    const UIElement* parentRect = nullptr;
+    bool parentKnown = false;
     for (const Ref<Slot>& ref : grid->slotArray) {
         const Slot* slot = ref.get();
         const UIElement* slotRect = slot ? slot->rt.get() : nullptr;
         if (!slotRect) continue;
-        const glm::vec2 centre = slotRect->anchoredPosition();
+        if (const Transform* parent = slotRect->transform().parent(); !parentKnown || parent != parentSeen) {
+            parentSeen = parent;
+            parentRect = slotRect->parentElement();
+            parentKnown = true;
+        }
+        const glm::vec2 centre = slotRect->AnchoredPositionIn(parentRect);
         const float width = slotRect->size().x;
         const float half = width * 0.5f;
         left = std::min(left, centre.x - half);

@@ -21,6 +21,9 @@ public:
     float cornerRadius = 26.f;
 
     void Update() override;
+
+private:
+    Ref<UIElement> _rt;
 };
 
 }  // namespace mf

@@ -106,8 +106,8 @@ void ItemSlot::Resize(float itemSlotSize) {
     transform().GetChild(0).gameObject().GetComponent<UIElement>()->SetSize(size);
     _currentDecayMask *= ratio;
     _targetDecayMask *= ratio;
-    _maskRt->SetAnchoredPosition({_maskRt->anchoredPosition().x, -_currentDecayMask});
-    _iconRt->SetAnchoredPosition({_iconRt->anchoredPosition().x, _currentDecayMask});
+    _maskRt->SetAnchoredY(-_currentDecayMask);
+    _iconRt->SetAnchoredY(_currentDecayMask);
 }
 
 void ItemSlot::SetItem(WarClassEnum warClass, int mergeLevel, Entity* enemyDead) {
@@ -164,7 +164,7 @@ void ItemSlot::SetDrag(bool newDrag) {
 void ItemSlot::FixedUpdate() {
     if (!_rt) return;
     const float dt = engine().time().deltaTime();
-    if (!_isDying) {
+    if (!_isDying && _isDrag) {
         const Input& input = engine().input();
         const glm::vec2 pointer = ScreenToCanvas(input.pointerPosition(), engine().screenSize());
         if (_isDrag && !input.pointerHeld()) {
@@ -185,8 +185,8 @@ void ItemSlot::FixedUpdate() {
 
     if (_currentDecayMask != _targetDecayMask && _maskRt && _iconRt) {
         _currentDecayMask = Lerp(_currentDecayMask, _targetDecayMask, dt * kDecaySpeed);
-        _maskRt->SetAnchoredPosition({_maskRt->anchoredPosition().x, -_currentDecayMask});
-        _iconRt->SetAnchoredPosition({_iconRt->anchoredPosition().x, _currentDecayMask});
+        _maskRt->SetAnchoredY(-_currentDecayMask);
+        _iconRt->SetAnchoredY(_currentDecayMask);
     }
 
     const glm::vec2 position = _rt->anchoredPosition();

@@ -26,8 +26,11 @@ void Slot::Resize(float slotSize) {
 
 void Slot::Update() {
     if (!rt) return;
-    _currentScale = SmoothDamp(_currentScale, _targetScale, _sizeVec, _sizeTime, engine().time().deltaTime());
-    transform().SetLocalScale({_currentScale, _currentScale, 1.f});
+    _currentScale =
+        _sizeDamp.SmoothDamp(_currentScale, _targetScale, _sizeVec, _sizeTime, engine().time().deltaTime());
+    // A settled slot writes the scale it already has: the check is cheaper than the setter's own.
+    if (const glm::vec3 s(_currentScale, _currentScale, 1.f); !SameBits(transform().localScale(), s))
+        transform().SetLocalScale(s);
 }
 
 void Slot::SetItem(WarClassEnum warClass, int mergeLevel, Entity* enemyDead) {

@@ -34,6 +34,7 @@ public:
 private:
     friend class MergeGridManager;
     float _sizeVec = 0.f;
+    SettlingDamp _sizeDamp;
     float _targetScale = 0.f;
     float _currentScale = 0.f;
     float _slotSize = 0.f;

@@ -43,9 +43,10 @@ void ProgressBar::FixedUpdate() {
     if (!_rt) return;
     const float dt = engine().time().fixedDeltaTime();
     const float y = _rt->anchoredPosition().y;
-    if (y != _targetY) _rt->SetAnchoredPosition({0.f, SmoothDamp(y, _targetY, _posVec, _transitionTime, dt)});
+    if (y != _targetY)
+        _rt->SetAnchoredPosition({0.f, _posDamp.SmoothDamp(y, _targetY, _posVec, _transitionTime, dt)});
     if (_currentRatio != _targetRatio) {
-        _currentRatio = SmoothDamp(_currentRatio, _targetRatio, _ratioVec, _transitionTime, dt);
+        _currentRatio = _ratioDamp.SmoothDamp(_currentRatio, _targetRatio, _ratioVec, _transitionTime, dt);
         UpdateBarRatio(_currentRatio);
     }
     // Forced every step: nothing else may recolour a won bar.
@@ -68,7 +69,7 @@ void ProgressBar::Bounce() {
 void ProgressBar::UpdateBarRatio(float r) {
     if (!_maskDarkRt || !_maskDarkChildRt || !_maskLightRt || !_maskLightChildRt) return;
     const float w = _maskDarkRt->size().x;
-    auto setX = [](UIElement& e, float x) { e.SetAnchoredPosition({x, e.anchoredPosition().y}); };
+    auto setX = [](UIElement& e, float x) { e.SetAnchoredX(x); };
     setX(*_maskDarkRt, w * r);
     setX(*_maskDarkChildRt, -(w * r));
     setX(*_maskLightRt, _maskDarkRt->anchoredPosition().x - w);

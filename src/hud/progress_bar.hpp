@@ -56,11 +56,13 @@ private:
     float _showY = 0.f;
     float _targetY = 0.f;
     float _posVec = 0.f;
+    SettlingDamp _posDamp;  // the bar mostly rests a hair short of its place
     float _transitionTime = kTransitionTime;
     glm::vec3 _bounceAmount{0.3f, 0.3f, 0.f};
     float _bounceTime = 1.f;
     float _currentRatio = 0.f;
     float _ratioVec = 0.f;
+    SettlingDamp _ratioDamp;
     bool _win = false;
 };
 

@@ -102,6 +102,14 @@ glm::vec3 SmoothDamp(glm::vec3 current, glm::vec3 target, glm::vec3& velocity, f
     return SmoothDampVec(current, target, velocity, smoothTime, deltaTime, maxSpeed);
 }
 
+float SettlingDamp::Step(const Args& args, float& velocity) {
+    const float next =
+        mf::SmoothDamp(args.current, args.target, velocity, args.smoothTime, args.deltaTime, args.maxSpeed);
+    _holds = SameBits(next, args.current) && SameBits(velocity, args.velocity);
+    if (_holds) _settled = args;
+    return next;
+}
+
 glm::quat AngleAxis(float degrees, glm::vec3 axis) {
     const float len = glm::length(axis);
     if (len < 1e-12f) return glm::quat(1, 0, 0, 0);

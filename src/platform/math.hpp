@@ -64,6 +64,27 @@ glm::vec2 SmoothDamp(glm::vec2 current, glm::vec2 target, glm::vec2& velocity, f
 glm::vec3 SmoothDamp(glm::vec3 current, glm::vec3 target, glm::vec3& velocity, float smoothTime,
                      float deltaTime, float maxSpeed = 1e30f);
 
+// SmoothDamp for a value that eases and then sits still for long stretches. It seldom lands on its target
+// to the bit: it stops a step short, where one more call hands back the very value and speed it was
+// given. The same call with the same arguments is then skipped, giving the same bits.
+class SettlingDamp {
+public:
+    float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime,
+                     float maxSpeed = 1e30f) {
+        const Args args{current, target, velocity, smoothTime, deltaTime, maxSpeed};
+        if (_holds && SameBits(args, _settled)) return current;
+        return Step(args, velocity);
+    }
+
+private:
+    struct Args {
+        float current, target, velocity, smoothTime, deltaTime, maxSpeed;
+    };
+    float Step(const Args& args, float& velocity);
+    Args _settled{};
+    bool _holds = false;  // `_settled` is a call that changed nothing
+};
+
 // Rotation from Euler angles in degrees: about z, then x, then y.
 glm::quat Euler(glm::vec3 degrees);
 inline glm::quat Euler(float x, float y, float z) {

@@ -20,22 +20,47 @@ const UIElement* ElementOf(const GameObject& object) {
 }
 }  // namespace
 
-glm::vec2 UIElement::AnchorOffset() const {
+const UIElement* UIElement::parentElement() const {
     const Transform* parent = transform().parent();
-    if (!parent) return glm::vec2(0.f);
-    const UIElement* p = ElementOf(parent->gameObject());
-    if (!p) return glm::vec2(0.f);
-    return (anchor - p->pivot) * p->size();
+    return parent ? ElementOf(parent->gameObject()) : nullptr;
+}
+
+glm::vec2 UIElement::AnchorOffsetIn(const UIElement* p) const {
+    return p ? (anchor - p->pivot) * p->size() : glm::vec2(0.f);
+}
+
+glm::vec2 UIElement::AnchorOffset() const {
+    return AnchorOffsetIn(parentElement());
 }
 
 glm::vec2 UIElement::anchoredPosition() const {
-    return glm::vec2(transform().localPosition()) - AnchorOffset();
+    return AnchoredPositionIn(parentElement());
+}
+
+glm::vec2 UIElement::AnchoredPositionIn(const UIElement* p) const {
+    return glm::vec2(transform().localPosition()) - AnchorOffsetIn(p);
 }
 
 void UIElement::SetAnchoredPosition(glm::vec2 p) {
-    const glm::vec3 local(p + AnchorOffset(), transform().localPosition().z);
+    SetAnchoredPositionAt(p, AnchorOffset());
+}
+
+void UIElement::SetAnchoredPositionAt(glm::vec2 p, glm::vec2 anchorOffset) {
+    const glm::vec3 local(p + anchorOffset, transform().localPosition().z);
     // Unchanged, the subtree's world places stay good.
     if (local != transform().localPosition()) transform().SetLocalPosition(local);
+}
+
+// The kept coordinate goes through the anchored position and back, as a read and a write would take it:
+// that round trip need not give back the local value's bits.
+void UIElement::SetAnchoredX(float x) {
+    const glm::vec2 offset = AnchorOffset();
+    SetAnchoredPositionAt({x, (glm::vec2(transform().localPosition()) - offset).y}, offset);
+}
+
+void UIElement::SetAnchoredY(float y) {
+    const glm::vec2 offset = AnchorOffset();
+    SetAnchoredPositionAt({(glm::vec2(transform().localPosition()) - offset).x, y}, offset);
 }
 
 UIElement::Rect UIElement::CanvasRect() const {

@@ -30,6 +30,13 @@ public:
     void SetSize(glm::vec2 s) { _size = s; }
     glm::vec2 anchoredPosition() const;
     void SetAnchoredPosition(glm::vec2 p);
+    // One coordinate of the anchored position set, the other kept: the anchor is looked up once.
+    void SetAnchoredX(float x);
+    void SetAnchoredY(float y);
+    // The element of the parent object, which this one is anchored in; nullptr if none.
+    const UIElement* parentElement() const;
+    // anchoredPosition() for a walk over siblings that looked their parent's element up once.
+    glm::vec2 AnchoredPositionIn(const UIElement* parentElement) const;
 
     // Rectangle in canvas pixels (scale of the element and its parents included, rotation ignored).
     struct Rect {
@@ -44,6 +51,8 @@ public:
 
 private:
     glm::vec2 AnchorOffset() const;  // local offset of the anchor point from the parent's pivot
+    glm::vec2 AnchorOffsetIn(const UIElement* parentElement) const;
+    void SetAnchoredPositionAt(glm::vec2 p, glm::vec2 anchorOffset);
     glm::vec2 _size{100.f, 100.f};
 };
 

@@ -10,6 +10,9 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/engine.hpp"
+#include "platform/render.hpp"
+
 namespace mf {
 namespace {
 
@@ -41,6 +44,42 @@ TEST(CameraLens, TallScreensKeepTheTrackWidthAndWideOnesAreCapped) {
     EXPECT_EQ(lens.FieldOfViewFor(0.75f), lens.fieldOfView);
     for (const float broken : {0.f, -1.f, std::numeric_limits<float>::infinity(), std::nanf("")})
         EXPECT_EQ(lens.FieldOfViewFor(broken), lens.fieldOfView) << broken;
+}
+
+TEST(CameraLens, TheViewFollowsAResizedScreenAndARetunedLensFrameByFrame) {
+    Engine engine;
+    Engine::Scope scope{engine};
+    GameObject& object = engine.CreateObject("camera");
+    Camera& camera = object.AddComponent<Camera>();
+    CameraLens& lens = object.AddComponent<CameraLens>();
+    Camera& overlay = engine.CreateObject("overlay").AddComponent<Camera>();
+    lens.followers.emplace_back(overlay);
+    const auto expectView = [&](const char* after) {
+        const glm::vec2 screen(engine.screenSize());
+        const float fov = lens.FieldOfViewFor(screen.x / screen.y);
+        EXPECT_EQ(camera.fieldOfView, fov) << after;
+        EXPECT_EQ(overlay.fieldOfView, fov) << after;
+    };
+    engine.RunFrames(1);
+    expectView("the first frame");
+    engine.SetScreenSize({960, 540});
+    engine.RunFrames(1);
+    expectView("a resize");
+    lens.fieldOfView = 30.f;  // under what the cap allows this wide screen
+    engine.RunFrames(1);
+    expectView("a new field of view");
+    lens.maxHorizontalFieldOfView = 50.f;
+    engine.RunFrames(1);
+    expectView("a new cap");
+    engine.SetScreenSize({480, 1120});
+    engine.RunFrames(1);
+    expectView("a tall screen");
+    lens.referenceAspect = 0.5f;
+    engine.RunFrames(1);
+    expectView("a new reference shape");
+    camera.fieldOfView = overlay.fieldOfView = 10.f;
+    engine.RunFrames(1);
+    expectView("the cameras were set from outside");
 }
 
 }  // namespace
