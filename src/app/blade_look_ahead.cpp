@@ -45,7 +45,6 @@ int BladeLookAhead::Hits(const std::vector<BladeCourse>& ahead, const std::vecto
     pairs.clear();
     pairsEnd.clear();
     size_t candidates = 0;
-    int earliest = steps + 1, latest = -1;
     for (const BladeCourse& b : blades) {
         const float zLo = b.zMin - kMargin, zHi = b.zMax + kMargin;
         // A blade only ever heads for one end of its path or the other, so it stays between the
@@ -81,40 +80,41 @@ int BladeLookAhead::Hits(const std::vector<BladeCourse>& ahead, const std::vecto
             }
             const int last = lo;
             if (first > last) continue;
-            pairs.push_back({static_cast<uint32_t>(i), first, last});
-            earliest = std::min(earliest, first);
-            latest = std::max(latest, last);
+            pairs.push_back({static_cast<uint32_t>(i), first, last, body.x0 + shift, body.x1 + shift});
             if (!candidate[i]) ++candidates;
             candidate[i] = 1;
         }
         pairsEnd.push_back(static_cast<uint32_t>(pairs.size()));
     }
     size_t hitCount = 0;
-    // Past every run, or no body left that a blade could still catch: the count is final.
-    const int lastStep = std::min(steps, latest);
-    for (int step = 0; step <= lastStep && hitCount != candidates; ++step) {
-        if (step >= earliest) {
-            const float dz = walked(step);
-            for (size_t j = 0; j < blades.size(); ++j) {
-                const BladeCourse& b = blades[j];
-                const float zLo = b.zMin - kMargin, zHi = b.zMax + kMargin;
-                const float xLo = b.x - b.halfWidth - kMargin, xHi = b.x + b.halfWidth + kMargin;
-                for (uint32_t k = j == 0 ? 0 : pairsEnd[j - 1]; k < pairsEnd[j]; ++k) {
-                    const Pair& pair = pairs[k];
-                    if (step < pair.first || step > pair.last || hit[pair.body]) continue;
-                    const FormationBody& body = bodies[pair.body];
-                    const bool zOverlap = body.z1 + dz > zLo && body.z0 + dz < zHi;
-                    const bool xOverlap = body.x1 + shift > xLo && body.x0 + shift < xHi;
-                    if (zOverlap && xOverlap) {
-                        hit[pair.body] = 1;
-                        ++hitCount;
-                    }
-                }
-            }
+    // Each blade on its own, as far as the last run of its pairs: a body caught by one is caught. Within
+    // its run a pair is level with the blade's rows by how the run was found, so only its sides are
+    // compared. No body left that a blade could still catch: the count is final.
+    for (size_t j = 0; j < blades.size() && hitCount != candidates; ++j) {
+        const uint32_t begin = j == 0 ? 0 : pairsEnd[j - 1], end = pairsEnd[j];
+        if (begin == end) continue;
+        int from = steps, to = 0;
+        for (uint32_t k = begin; k < end; ++k) {
+            from = std::min(from, pairs[k].first);
+            to = std::max(to, pairs[k].last);
         }
-        // A blade no body can meet moves for nobody.
-        for (size_t j = 0; j < blades.size(); ++j)
-            if (pairsEnd[j] != (j == 0 ? 0 : pairsEnd[j - 1])) blades[j].Step(dt);
+        BladeCourse b = blades[j];
+        for (int step = 0; step < from; ++step)
+            b.Step(dt);
+        for (int step = from; step <= to; ++step) {
+            const float xLo = b.x - b.halfWidth - kMargin, xHi = b.x + b.halfWidth + kMargin;
+            bool open = false;  // a pair of this blade may still catch its body
+            for (uint32_t k = begin; k < end; ++k) {
+                const Pair& pair = pairs[k];
+                if (step > pair.last || hit[pair.body]) continue;
+                open = true;
+                if (step < pair.first || !(pair.x1 > xLo && pair.x0 < xHi)) continue;
+                hit[pair.body] = 1;
+                ++hitCount;
+            }
+            if (!open || hitCount == candidates) break;
+            b.Step(dt);
+        }
     }
     return static_cast<int>(hitCount);
 }

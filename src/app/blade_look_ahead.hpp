@@ -41,10 +41,12 @@ public:
              bool walk, float delay = 0.f);
 
 private:
-    // A body a blade may catch, and the steps of the look-ahead at which it is level with the blade.
+    // A body a blade may catch, the steps of the look-ahead at which it is level with the blade and
+    // its sides once shifted.
     struct Pair {
         uint32_t body;
         int first, last;
+        float x0, x1;
     };
     // Kept between calls for their storage.
     std::vector<BladeCourse> _blades;
