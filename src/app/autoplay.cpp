@@ -162,9 +162,11 @@ private:
     }
 
     // The allies in formation, each as the box between its body and its anchor.
-    static void Bodies(const FightManager& fight, std::vector<Body>& bodies) {
+    void Bodies(const FightManager& fight, std::vector<Body>& bodies) {
         bodies.clear();
-        for (const Ref<Entity>& ref : fight.allyList) {
+        if (_allyColliders.size() < fight.allyList.size()) _allyColliders.resize(fight.allyList.size());
+        for (size_t i = 0; i < fight.allyList.size(); ++i) {
+            const Ref<Entity>& ref = fight.allyList[i];
             const Entity* soldier = ref.get();
             if (!soldier || soldier->isDead) continue;
             const Transform* anchor = soldier->AllyAnchor();
@@ -172,7 +174,7 @@ private:
             const glm::vec3 s = soldier->transform().position();
             const glm::vec3 a = anchor->position();
             glm::vec3 half(0.05f);
-            if (const Collider* c = soldier->gameObject().GetComponent<Collider>()) {
+            if (const Collider* c = AllyCollider(_allyColliders[i], ref)) {
                 const Collider::Bounds b = c->WorldBounds();
                 half = (b.max - b.min) * 0.5f;
             }
@@ -185,6 +187,22 @@ private:
             bodies.push_back({std::min(from.x, to.x) - half.x, std::max(from.x, to.x) + half.x,
                               std::min(from.y, to.y) - half.z, std::max(from.y, to.y) + half.z});
         }
+    }
+
+    // A soldier's first collider, kept for its place in the ally list: colliders are only ever added
+    // after the others, so the one kept stays the first until it dies, and the search over the
+    // soldier's components is made once instead of every frame.
+    struct KeptCollider {
+        Ref<Entity> soldier;
+        Ref<Collider> collider;
+    };
+    static const Collider* AllyCollider(KeptCollider& kept, const Ref<Entity>& soldier) {
+        const Entity* body = soldier.get();
+        if (kept.soldier.get() != body) {
+            kept.soldier = soldier;
+            kept.collider = nullptr;
+        }
+        return body->gameObject().GetComponentKept(kept.collider);
     }
 
     // The plan lives in the bot, so its lists keep their storage from frame to frame.
@@ -513,6 +531,7 @@ private:
     Plan _plan;
     std::vector<Card> _scratchCards;
     BladeLookAhead _lookAhead;
+    std::vector<KeptCollider> _allyColliders;  // by place in the ally list
 };
 
 struct Attempt {
