@@ -24,6 +24,14 @@ constexpr const char* kPaths[] = {
     "Skelet.c/root/pelvis/spine_01/spine_02/spine_03/clavicle_r/upperarm_r/lowerarm_r",
 };
 
+// std::fmod(phase, 2π) to the bit. A frame's step leaves the phase below two turns, where the remainder
+// is the phase itself or, exactly, the phase less one turn.
+float WrapStride(float phase) {
+    constexpr float kTurn = 2.f * kPi;
+    if (phase >= 0.f && phase < 2.f * kTurn) return phase < kTurn ? phase : phase - kTurn;
+    return std::fmod(phase, kTurn);
+}
+
 // 0 → 1 → 0 over a one-shot clip.
 float Arc(float t) {
     return std::sin(kPi * std::clamp(t, 0.f, 1.f));
@@ -186,12 +194,15 @@ void SoldierPose::Compose(const Animator& animator, float dt, bool posing) {
     // Locomotion: a stride cycle while it walks, standing still otherwise.
     if (animator.GetFloat(_moveSpeed) > 0.01f) {
         const float before = _runPhase;
-        _runPhase = std::fmod(_runPhase + dt * 2.f * kPi * 2.4f, 2.f * kPi);
+        _runPhase = WrapStride(_runPhase + dt * 2.f * kPi * 2.4f);
         // A dust puff each time a foot lands, twice per stride, where the scene has the effect.
         const bool landed = (before < kPi && _runPhase >= kPi) || _runPhase < before;
-        const ParticlesReference* table = ParticlesReference::instance.get();
-        if (landed && table && table->particlesRefDict.count(ParticlesEnum::FootSteps))
-            if (auto* controller = gameObject().GetComponent<AnimationController>()) controller->FootStep();
+        if (landed) {
+            const ParticlesReference* table = ParticlesReference::instance.get();
+            if (table && table->particlesRefDict.count(ParticlesEnum::FootSteps))
+                if (auto* controller = gameObject().GetComponent<AnimationController>())
+                    controller->FootStep();
+        }
         if (!posing) return;
         const float s = std::sin(_runPhase);
         // The body rises off each stride's push and leans into the run; elbows bent, arms pumping.
