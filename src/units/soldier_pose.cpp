@@ -24,20 +24,20 @@ constexpr const char* kPaths[] = {
     "Skelet.c/root/pelvis/spine_01/spine_02/spine_03/clavicle_r/upperarm_r/lowerarm_r",
 };
 
-// std::fmod(phase, 2π) to the bit. A frame's step leaves the phase below two turns, where the remainder
-// is the phase itself or, exactly, the phase less one turn.
-float WrapStride(float phase) {
-    constexpr float kTurn = 2.f * kPi;
-    if (phase >= 0.f && phase < 2.f * kTurn) return phase < kTurn ? phase : phase - kTurn;
-    return std::fmod(phase, kTurn);
-}
-
 // 0 → 1 → 0 over a one-shot clip.
 float Arc(float t) {
     return std::sin(kPi * std::clamp(t, 0.f, 1.f));
 }
 
 }  // namespace
+
+float SoldierPose::WrapStride(float phase) {
+    // A frame's step leaves the phase below two turns, where the remainder is the phase itself or,
+    // exactly, the phase less one turn.
+    constexpr float kTurn = 2.f * kPi;
+    if (phase >= 0.f && phase < 2.f * kTurn) return phase < kTurn ? phase : phase - kTurn;
+    return std::fmod(phase, kTurn);
+}
 
 void SoldierPose::Start() {
     _animator = gameObject().GetComponent<Animator>();

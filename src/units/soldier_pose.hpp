@@ -16,6 +16,9 @@ public:
     void Update() override;
 
     float runPhase() const { return _runPhase; }
+    // The stride phase brought into [0, 2π): std::fmod(phase, 2π) to the bit, as the footsteps' timing
+    // depends on it.
+    static float WrapStride(float phase);
 
 private:
     enum Bone {
