@@ -43,17 +43,22 @@ void SoldierPose::Start() {
     _animator = gameObject().GetComponent<Animator>();
     for (int i = 0; i < kBoneCount; ++i) {
         Transform* bone = transform().Find(kPaths[i]);
+        if (!bone) continue;
         _bones[static_cast<size_t>(i)] = bone;
-        if (bone) _rest[static_cast<size_t>(i)] = bone->localPosition();
+        _boneIds[static_cast<size_t>(i)] = bone->id();
+        _rest[static_cast<size_t>(i)] = bone->localPosition();
     }
 }
 
 void SoldierPose::Apply() {
     // A bone keeps the angles it was given last: the same ones again cost a comparison, and new ones
-    // become a rotation only when something reads it.
+    // become a rotation only when something reads it. The bones are all in the soldier's engine, whose
+    // table tells which are still there, as a Ref to each would.
+    const SlotTable& table = *slots();
     for (size_t i = 0; i < kBoneCount; ++i)
-        if (Transform* bone = _bones[i].get()) bone->SetLocalEulerAngles(_euler[i]);
-    if (Transform* skelet = _bones[kSkelet].get()) {
+        if (table.Alive(_boneIds[i])) _bones[i]->SetLocalEulerAngles(_euler[i]);
+    if (table.Alive(_boneIds[kSkelet])) {
+        Transform* skelet = _bones[kSkelet];
         const glm::vec3 place = _rest[kSkelet] + _lift;
         if (!SameBits(skelet->localPosition(), place)) skelet->SetLocalPosition(place);
     }
