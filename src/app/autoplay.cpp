@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/blade_look_ahead.hpp"
 #include "app/bot_persona.hpp"
 #include "app/game_app.hpp"
 #include "app/world_hash.hpp"
@@ -126,41 +127,11 @@ private:
         int frame = 0;
         int slideFrames = 10;
     };
-    // How far ahead of the front rank a blade is planned for.
-    static constexpr float kLookAhead = 1.6f;
-    static constexpr float kMargin = 0.012f;
+    static constexpr float kLookAhead = BladeLookAhead::kLookAhead;
+    static constexpr float kMargin = BladeLookAhead::kMargin;
     static constexpr int kPatienceFrames = 60 * 8;
-    static constexpr float kArmySpeed = 0.75f;
-    // 30 s of game time ahead is as far as any plan needs to see.
-    static constexpr int kMaxLookAheadSteps = 1500;
-
-    // A blade as the bot sees it: where it is, where it heads and how big its cutting box is.
-    struct Blade {
-        float x, target;
-        bool toFirst;
-        float speed, x1, x2;
-        float halfWidth, zMin, zMax;
-        float reachLo() const { return std::min(x1, x2) - halfWidth; }
-        float reachHi() const { return std::max(x1, x2) + halfWidth; }
-        void Step(float dt) {
-            const float d = target - x;
-            const float step = speed * dt;
-            x = std::fabs(d) <= step ? target : x + (d > 0.f ? step : -step);
-            if (x == target) {
-                target = toFirst ? x1 : x2;
-                toFirst = !toFirst;
-            }
-        }
-    };
-    // A soldier in formation: the box it may occupy between where it stands and its anchor.
-    struct Body {
-        float x0, x1, z0, z1;
-    };
-    // A body a blade may catch, and the steps of the look-ahead at which it is level with the blade.
-    struct Pair {
-        uint32_t body;
-        int first, last;
-    };
+    using Blade = BladeCourse;
+    using Body = FormationBody;
     struct Plan {
         std::vector<Blade> blades;  // ahead and not yet passed
         std::vector<Body> bodies;
@@ -191,9 +162,11 @@ private:
     }
 
     // The allies in formation, each as the box between its body and its anchor.
-    static void Bodies(const FightManager& fight, std::vector<Body>& bodies) {
+    void Bodies(const FightManager& fight, std::vector<Body>& bodies) {
         bodies.clear();
-        for (const Ref<Entity>& ref : fight.allyList) {
+        if (_allyColliders.size() < fight.allyList.size()) _allyColliders.resize(fight.allyList.size());
+        for (size_t i = 0; i < fight.allyList.size(); ++i) {
+            const Ref<Entity>& ref = fight.allyList[i];
             const Entity* soldier = ref.get();
             if (!soldier || soldier->isDead) continue;
             const Transform* anchor = soldier->AllyAnchor();
@@ -201,7 +174,7 @@ private:
             const glm::vec3 s = soldier->transform().position();
             const glm::vec3 a = anchor->position();
             glm::vec3 half(0.05f);
-            if (const Collider* c = soldier->gameObject().GetComponent<Collider>()) {
+            if (const Collider* c = AllyCollider(_allyColliders[i], ref)) {
                 const Collider::Bounds b = c->WorldBounds();
                 half = (b.max - b.min) * 0.5f;
             }
@@ -214,6 +187,22 @@ private:
             bodies.push_back({std::min(from.x, to.x) - half.x, std::max(from.x, to.x) + half.x,
                               std::min(from.y, to.y) - half.z, std::max(from.y, to.y) + half.z});
         }
+    }
+
+    // A soldier's first collider, kept for its place in the ally list: colliders are only ever added
+    // after the others, so the one kept stays the first until it dies, and the search over the
+    // soldier's components is made once instead of every frame.
+    struct KeptCollider {
+        Ref<Entity> soldier;
+        Ref<Collider> collider;
+    };
+    static const Collider* AllyCollider(KeptCollider& kept, const Ref<Entity>& soldier) {
+        const Entity* body = soldier.get();
+        if (kept.soldier.get() != body) {
+            kept.soldier = soldier;
+            kept.collider = nullptr;
+        }
+        return body->gameObject().GetComponentKept(kept.collider);
     }
 
     // The plan lives in the bot, so its lists keep their storage from frame to frame.
@@ -283,110 +272,6 @@ private:
 
     // Soldiers a blade would catch if the army walked on `delay` seconds from now at `shift`
     // sideways, or (walk false) if it stood still for the blade's full round trip.
-    int Hits(const Plan& plan, float shift, bool walk, float delay = 0.f) {
-        if (plan.blades.empty()) return 0;
-        std::vector<Blade>& blades = _scratchBlades;
-        blades.assign(plan.blades.begin(), plan.blades.end());
-        constexpr float kDelayStep = 1.f / 60.f;
-        for (int frame = 0; frame * kDelayStep < delay; ++frame)
-            for (Blade& b : blades)
-                b.Step(kDelayStep);
-        constexpr float dt = 0.02f;
-        float longest = 0.f;
-        for (const Blade& b : blades)
-            longest = std::max(longest, 2.f * std::fabs(b.x2 - b.x1) / std::max(b.speed, 1e-3f));
-        const float horizon = walk ? (kLookAhead + 1.5f) / kArmySpeed : longest + 0.1f;
-        // Counted in whole steps: a float clock stops advancing once it is large enough, and a slow
-        // blade on a long path must not make one look-ahead take minutes.
-        const int steps = std::isfinite(horizon)
-                              ? static_cast<int>(std::min(horizon / dt, float(kMaxLookAheadSteps)))
-                              : kMaxLookAheadSteps;
-        auto walked = [walk](int step) { return walk ? kArmySpeed * (static_cast<float>(step) * dt) : 0.f; };
-        // The army only walks forward and rounding keeps order, so the steps at which a body is level
-        // with a blade's rows are one unbroken run: each pair is followed over its run alone.
-        std::vector<char>& hit = _scratchHit;
-        hit.assign(plan.bodies.size(), 0);
-        std::vector<char>& candidate = _scratchCandidate;
-        candidate.assign(plan.bodies.size(), 0);
-        std::vector<Pair>& pairs = _scratchPairs;  // blade by blade
-        std::vector<uint32_t>& pairsEnd = _scratchPairsEnd;
-        pairs.clear();
-        pairsEnd.clear();
-        size_t candidates = 0;
-        int earliest = steps + 1, latest = -1;
-        for (const Blade& b : blades) {
-            const float zLo = b.zMin - kMargin, zHi = b.zMax + kMargin;
-            // A blade only ever heads for one end of its path or the other, so it stays between the
-            // ends and where it is now: a body outside that reach is never caught by it. (A negative
-            // speed or an end that is not a number would carry it away instead.)
-            const bool bounded =
-                b.speed >= 0.f && std::isfinite(b.x) && std::isfinite(b.x1) && std::isfinite(b.x2);
-            const float xLoLeast = std::min({b.x, b.x1, b.x2}) - b.halfWidth - kMargin;
-            const float xHiMost = std::max({b.x, b.x1, b.x2}) + b.halfWidth + kMargin;
-            for (size_t i = 0; i < plan.bodies.size(); ++i) {
-                const Body& body = plan.bodies[i];
-                if (bounded && !(body.x1 + shift > xLoLeast && body.x0 + shift < xHiMost)) continue;
-                const auto reached = [&](int step) { return body.z1 + walked(step) > zLo; };
-                const auto notPassed = [&](int step) { return body.z0 + walked(step) < zHi; };
-                if (!reached(steps) || !notPassed(0)) continue;
-                int lo = 0, hi = steps;  // the first step reached
-                while (lo < hi) {
-                    const int mid = lo + (hi - lo) / 2;
-                    if (reached(mid))
-                        hi = mid;
-                    else
-                        lo = mid + 1;
-                }
-                const int first = lo;
-                lo = 0;
-                hi = steps;  // the last step not passed
-                while (lo < hi) {
-                    const int mid = hi - (hi - lo) / 2;
-                    if (notPassed(mid))
-                        lo = mid;
-                    else
-                        hi = mid - 1;
-                }
-                const int last = lo;
-                if (first > last) continue;
-                pairs.push_back({static_cast<uint32_t>(i), first, last});
-                earliest = std::min(earliest, first);
-                latest = std::max(latest, last);
-                if (!candidate[i]) ++candidates;
-                candidate[i] = 1;
-            }
-            pairsEnd.push_back(static_cast<uint32_t>(pairs.size()));
-        }
-        size_t hitCount = 0;
-        // Past every run, or no body left that a blade could still catch: the count is final.
-        const int lastStep = std::min(steps, latest);
-        for (int step = 0; step <= lastStep && hitCount != candidates; ++step) {
-            if (step >= earliest) {
-                const float dz = walked(step);
-                for (size_t j = 0; j < blades.size(); ++j) {
-                    const Blade& b = blades[j];
-                    const float zLo = b.zMin - kMargin, zHi = b.zMax + kMargin;
-                    const float xLo = b.x - b.halfWidth - kMargin, xHi = b.x + b.halfWidth + kMargin;
-                    for (uint32_t k = j == 0 ? 0 : pairsEnd[j - 1]; k < pairsEnd[j]; ++k) {
-                        const Pair& pair = pairs[k];
-                        if (step < pair.first || step > pair.last || hit[pair.body]) continue;
-                        const Body& body = plan.bodies[pair.body];
-                        const bool zOverlap = body.z1 + dz > zLo && body.z0 + dz < zHi;
-                        const bool xOverlap = body.x1 + shift > xLo && body.x0 + shift < xHi;
-                        if (zOverlap && xOverlap) {
-                            hit[pair.body] = 1;
-                            ++hitCount;
-                        }
-                    }
-                }
-            }
-            // A blade no body can meet moves for nobody.
-            for (size_t j = 0; j < blades.size(); ++j)
-                if (pairsEnd[j] != (j == 0 ? 0 : pairsEnd[j - 1])) blades[j].Step(dt);
-        }
-        return static_cast<int>(hitCount);
-    }
-
     // A card of the grid as a merge sees it.
     struct Card {
         const Slot* slot;
@@ -577,9 +462,11 @@ private:
             // walking, it already has.
             if (!_finger.held() && _goDelay < 0) _goDelay = _persona.Reaction();
             const int delay = _finger.held() ? 0 : _goDelay;
-            const int walkHits = Hits(plan, shift, true, static_cast<float>(delay) / 60.f);
+            const int walkHits =
+                _lookAhead.Hits(plan.blades, plan.bodies, shift, true, static_cast<float>(delay) / 60.f);
             // Standing still matters only against a walk that would be hit or a step still to be taken.
-            const bool standSafe = (walkHits == 0 && delay == 0) || Hits(plan, 0.f, false) == 0;
+            const bool standSafe =
+                (walkHits == 0 && delay == 0) || _lookAhead.Hits(plan.blades, plan.bodies, 0.f, false) == 0;
             bool go = walkHits == 0 || !standSafe;
             // A gap that would do may still look too tight to a hesitant player.
             if (go && standSafe && delay > 0 && _persona.Hesitates()) {
@@ -643,11 +530,8 @@ private:
     // Kept between frames for their storage.
     Plan _plan;
     std::vector<Card> _scratchCards;
-    std::vector<Blade> _scratchBlades;
-    std::vector<char> _scratchHit;
-    std::vector<char> _scratchCandidate;
-    std::vector<Pair> _scratchPairs;
-    std::vector<uint32_t> _scratchPairsEnd;
+    BladeLookAhead _lookAhead;
+    std::vector<KeptCollider> _allyColliders;  // by place in the ally list
 };
 
 struct Attempt {

@@ -126,6 +126,33 @@ glm::quat Euler(glm::vec3 d) {
     return about(d.y, {0, 1, 0}) * about(d.x, {1, 0, 0}) * about(d.z, {0, 0, 1});
 }
 
+glm::mat4 TranslateRotateScale(glm::vec3 t, glm::quat q, glm::vec3 s) {
+    // In the full product each element of the rotation's columns is that element plus zeros: 0 times
+    // the column's two other elements and 0 times the translation's. Those only decide the sign of a
+    // zero, which is -0 when every term is. The translation itself comes out with -0 made +0.
+    const glm::mat3 r = glm::mat3_cast(q);
+    const glm::vec3 move = t + 0.f;
+    const auto bits = [](float v) {
+        uint32_t u;
+        std::memcpy(&u, &v, sizeof u);
+        return u;
+    };
+    const uint32_t movedX = bits(move.x), movedY = bits(move.y), movedZ = bits(move.z);
+    const auto element = [&bits](float e, float other1, float other2, uint32_t moved) {
+        const uint32_t u = bits(e);
+        const uint32_t kept = (u & 0x7fffffffu) == 0 ? bits(other1) & bits(other2) & moved : 0xffffffffu;
+        const uint32_t out = u & kept;
+        float v;
+        std::memcpy(&v, &out, sizeof v);
+        return v;
+    };
+    const auto column = [&](const glm::vec3& c, float scale) {
+        return glm::vec4(element(c.x, c.y, c.z, movedX) * scale, element(c.y, c.z, c.x, movedY) * scale,
+                         element(c.z, c.x, c.y, movedZ) * scale, 0.f * scale);
+    };
+    return glm::mat4(column(r[0], s.x), column(r[1], s.y), column(r[2], s.z), glm::vec4(move, 1.f));
+}
+
 glm::vec3 EulerAngles(glm::quat q) {
     // Decompose R = Ry * Rx * Rz. m[c][r] is column c, row r.
     const glm::mat3 m = glm::mat3_cast(glm::normalize(q));

@@ -90,6 +90,9 @@ glm::quat Euler(glm::vec3 degrees);
 inline glm::quat Euler(float x, float y, float z) {
     return Euler(glm::vec3(x, y, z));
 }
+// glm::scale(glm::translate(glm::mat4(1), t) * glm::mat4_cast(q), s) to the bit, signed zeros included,
+// without that product's multiplications by 0 and 1. The values must be finite.
+glm::mat4 TranslateRotateScale(glm::vec3 t, glm::quat q, glm::vec3 s);
 // Euler angles in degrees, each in [0, 360), of the same convention.
 glm::vec3 EulerAngles(glm::quat q);
 // EulerAngles(q).y alone, bit for bit: a facing needs only its turn about y.

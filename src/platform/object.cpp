@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include "platform/engine.hpp"
 
 namespace mf {
@@ -177,10 +175,7 @@ void Transform::SetLocalScale(glm::vec3 s) {
 
 glm::mat4 Transform::localMatrix() const {
     ResolveRotation();
-    glm::mat4 m = glm::translate(glm::mat4(1.f), _localPosition);
-    m *= glm::mat4_cast(_localRotation);
-    m = glm::scale(m, _localScale);
-    return m;
+    return TranslateRotateScale(_localPosition, _localRotation, _localScale);
 }
 
 const glm::mat4& Transform::WorkOutMatrix() const {

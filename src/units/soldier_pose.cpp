@@ -31,21 +31,34 @@ float Arc(float t) {
 
 }  // namespace
 
+float SoldierPose::WrapStride(float phase) {
+    // A frame's step leaves the phase below two turns, where the remainder is the phase itself or,
+    // exactly, the phase less one turn.
+    constexpr float kTurn = 2.f * kPi;
+    if (phase >= 0.f && phase < 2.f * kTurn) return phase < kTurn ? phase : phase - kTurn;
+    return std::fmod(phase, kTurn);
+}
+
 void SoldierPose::Start() {
     _animator = gameObject().GetComponent<Animator>();
     for (int i = 0; i < kBoneCount; ++i) {
         Transform* bone = transform().Find(kPaths[i]);
+        if (!bone) continue;
         _bones[static_cast<size_t>(i)] = bone;
-        if (bone) _rest[static_cast<size_t>(i)] = bone->localPosition();
+        _boneIds[static_cast<size_t>(i)] = bone->id();
+        _rest[static_cast<size_t>(i)] = bone->localPosition();
     }
 }
 
 void SoldierPose::Apply() {
     // A bone keeps the angles it was given last: the same ones again cost a comparison, and new ones
-    // become a rotation only when something reads it.
+    // become a rotation only when something reads it. The bones are all in the soldier's engine, whose
+    // table tells which are still there, as a Ref to each would.
+    const SlotTable& table = *slots();
     for (size_t i = 0; i < kBoneCount; ++i)
-        if (Transform* bone = _bones[i].get()) bone->SetLocalEulerAngles(_euler[i]);
-    if (Transform* skelet = _bones[kSkelet].get()) {
+        if (table.Alive(_boneIds[i])) _bones[i]->SetLocalEulerAngles(_euler[i]);
+    if (table.Alive(_boneIds[kSkelet])) {
+        Transform* skelet = _bones[kSkelet];
         const glm::vec3 place = _rest[kSkelet] + _lift;
         if (!SameBits(skelet->localPosition(), place)) skelet->SetLocalPosition(place);
     }
@@ -186,12 +199,15 @@ void SoldierPose::Compose(const Animator& animator, float dt, bool posing) {
     // Locomotion: a stride cycle while it walks, standing still otherwise.
     if (animator.GetFloat(_moveSpeed) > 0.01f) {
         const float before = _runPhase;
-        _runPhase = std::fmod(_runPhase + dt * 2.f * kPi * 2.4f, 2.f * kPi);
+        _runPhase = WrapStride(_runPhase + dt * 2.f * kPi * 2.4f);
         // A dust puff each time a foot lands, twice per stride, where the scene has the effect.
         const bool landed = (before < kPi && _runPhase >= kPi) || _runPhase < before;
-        const ParticlesReference* table = ParticlesReference::instance.get();
-        if (landed && table && table->particlesRefDict.count(ParticlesEnum::FootSteps))
-            if (auto* controller = gameObject().GetComponent<AnimationController>()) controller->FootStep();
+        if (landed) {
+            const ParticlesReference* table = ParticlesReference::instance.get();
+            if (table && table->particlesRefDict.count(ParticlesEnum::FootSteps))
+                if (auto* controller = gameObject().GetComponent<AnimationController>())
+                    controller->FootStep();
+        }
         if (!posing) return;
         const float s = std::sin(_runPhase);
         // The body rises off each stride's push and leans into the run; elbows bent, arms pumping.

@@ -16,6 +16,9 @@ public:
     void Update() override;
 
     float runPhase() const { return _runPhase; }
+    // The stride phase brought into [0, 2π): std::fmod(phase, 2π) to the bit, as the footsteps' timing
+    // depends on it.
+    static float WrapStride(float phase);
 
 private:
     enum Bone {
@@ -43,7 +46,9 @@ private:
     void Apply();
 
     Ref<Animator> _animator;
-    std::array<Ref<Transform>, kBoneCount> _bones;
+    // Each bone is used only while its id lives; a bone not found keeps the id that names nothing.
+    std::array<Transform*, kBoneCount> _bones{};
+    std::array<ObjectId, kBoneCount> _boneIds{};
     std::array<glm::vec3, kBoneCount> _rest{};
     std::array<glm::vec3, kBoneCount> _euler{};
     glm::vec3 _lift{0.f};

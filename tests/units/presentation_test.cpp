@@ -349,6 +349,23 @@ TEST_F(UnitsTest, PoseRunsWhileWalkingAndLiesDownWhenDead) {
     EXPECT_EQ(thigh.localRotation(), glm::quat(1.f, 0.f, 0.f, 0.f));
 }
 
+TEST_F(UnitsTest, PoseGoesOnWithTheBonesLeftWhenOneIsDestroyed) {
+    Grid(2, 1, json::array({json::array({Card("warrior", 1), Card("warrior", 1)})}));
+    Entity& ally = Ally();
+    Transform& thigh = *ally.transform().Find("Skelet.c/root/pelvis/thigh_l");
+    Frames(5);
+    ASSERT_GT(ally._animator->GetFloat("MoveSpeed"), 0.f);
+    // The calf goes and takes nothing else with it; the thigh above it strides on.
+    engine.Destroy(ally.transform().Find("Skelet.c/root/pelvis/thigh_l/calf_l")->gameObject());
+    bool strode = false;
+    for (int i = 0; i < 30; ++i) {
+        Frames(1);
+        strode = strode || !Approximately(thigh.localRotation(), glm::quat(1.f, 0.f, 0.f, 0.f));
+    }
+    EXPECT_TRUE(strode);
+    EXPECT_EQ(ally.transform().Find("Skelet.c/root/pelvis/thigh_l/calf_l"), nullptr);
+}
+
 }  // namespace
 }  // namespace mf::testing
 

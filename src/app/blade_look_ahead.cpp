@@ -1,0 +1,122 @@
+#include "app/blade_look_ahead.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace mf {
+
+void BladeCourse::Step(float dt) {
+    const float d = target - x;
+    const float step = speed * dt;
+    x = std::fabs(d) <= step ? target : x + (d > 0.f ? step : -step);
+    if (x == target) {
+        target = toFirst ? x1 : x2;
+        toFirst = !toFirst;
+    }
+}
+
+int BladeLookAhead::Hits(const std::vector<BladeCourse>& ahead, const std::vector<FormationBody>& bodies,
+                         float shift, bool walk, float delay) {
+    if (ahead.empty()) return 0;
+    std::vector<BladeCourse>& blades = _blades;
+    blades.assign(ahead.begin(), ahead.end());
+    constexpr float kDelayStep = 1.f / 60.f;
+    for (int frame = 0; frame * kDelayStep < delay; ++frame)
+        for (BladeCourse& b : blades)
+            b.Step(kDelayStep);
+    constexpr float dt = 0.02f;
+    float longest = 0.f;
+    for (const BladeCourse& b : blades)
+        longest = std::max(longest, 2.f * std::fabs(b.x2 - b.x1) / std::max(b.speed, 1e-3f));
+    const float horizon = walk ? (kLookAhead + 1.5f) / kArmySpeed : longest + 0.1f;
+    // Counted in whole steps: a float clock stops advancing once it is large enough, and a slow
+    // blade on a long path must not make one look-ahead take minutes.
+    const int steps =
+        std::isfinite(horizon) ? static_cast<int>(std::min(horizon / dt, float(kMaxSteps))) : kMaxSteps;
+    auto walked = [walk](int step) { return walk ? kArmySpeed * (static_cast<float>(step) * dt) : 0.f; };
+    // The army only walks forward and rounding keeps order, so the steps at which a body is level
+    // with a blade's rows are one unbroken run: each pair is followed over its run alone.
+    std::vector<char>& hit = _hit;
+    hit.assign(bodies.size(), 0);
+    std::vector<char>& candidate = _candidate;
+    candidate.assign(bodies.size(), 0);
+    std::vector<Pair>& pairs = _pairs;  // blade by blade
+    std::vector<uint32_t>& pairsEnd = _pairsEnd;
+    pairs.clear();
+    pairsEnd.clear();
+    size_t candidates = 0;
+    for (const BladeCourse& b : blades) {
+        const float zLo = b.zMin - kMargin, zHi = b.zMax + kMargin;
+        // A blade only ever heads for one end of its path or the other, so it stays between the
+        // ends and where it is now: a body outside that reach is never caught by it. (A negative
+        // speed or an end that is not a number would carry it away instead.)
+        const bool bounded =
+            b.speed >= 0.f && std::isfinite(b.x) && std::isfinite(b.x1) && std::isfinite(b.x2);
+        const float xLoLeast = std::min({b.x, b.x1, b.x2}) - b.halfWidth - kMargin;
+        const float xHiMost = std::max({b.x, b.x1, b.x2}) + b.halfWidth + kMargin;
+        for (size_t i = 0; i < bodies.size(); ++i) {
+            const FormationBody& body = bodies[i];
+            if (bounded && !(body.x1 + shift > xLoLeast && body.x0 + shift < xHiMost)) continue;
+            const auto reached = [&](int step) { return body.z1 + walked(step) > zLo; };
+            const auto notPassed = [&](int step) { return body.z0 + walked(step) < zHi; };
+            if (!reached(steps) || !notPassed(0)) continue;
+            int lo = 0, hi = steps;  // the first step reached
+            while (lo < hi) {
+                const int mid = lo + (hi - lo) / 2;
+                if (reached(mid))
+                    hi = mid;
+                else
+                    lo = mid + 1;
+            }
+            const int first = lo;
+            lo = 0;
+            hi = steps;  // the last step not passed
+            while (lo < hi) {
+                const int mid = hi - (hi - lo) / 2;
+                if (notPassed(mid))
+                    lo = mid;
+                else
+                    hi = mid - 1;
+            }
+            const int last = lo;
+            if (first > last) continue;
+            pairs.push_back({static_cast<uint32_t>(i), first, last, body.x0 + shift, body.x1 + shift});
+            if (!candidate[i]) ++candidates;
+            candidate[i] = 1;
+        }
+        pairsEnd.push_back(static_cast<uint32_t>(pairs.size()));
+    }
+    size_t hitCount = 0;
+    // Each blade on its own, as far as the last run of its pairs: a body caught by one is caught. Within
+    // its run a pair is level with the blade's rows by how the run was found, so only its sides are
+    // compared. No body left that a blade could still catch: the count is final.
+    for (size_t j = 0; j < blades.size() && hitCount != candidates; ++j) {
+        const uint32_t begin = j == 0 ? 0 : pairsEnd[j - 1], end = pairsEnd[j];
+        if (begin == end) continue;
+        int from = steps, to = 0;
+        for (uint32_t k = begin; k < end; ++k) {
+            from = std::min(from, pairs[k].first);
+            to = std::max(to, pairs[k].last);
+        }
+        BladeCourse b = blades[j];
+        for (int step = 0; step < from; ++step)
+            b.Step(dt);
+        for (int step = from; step <= to; ++step) {
+            const float xLo = b.x - b.halfWidth - kMargin, xHi = b.x + b.halfWidth + kMargin;
+            bool open = false;  // a pair of this blade may still catch its body
+            for (uint32_t k = begin; k < end; ++k) {
+                const Pair& pair = pairs[k];
+                if (step > pair.last || hit[pair.body]) continue;
+                open = true;
+                if (step < pair.first || !(pair.x1 > xLo && pair.x0 < xHi)) continue;
+                hit[pair.body] = 1;
+                ++hitCount;
+            }
+            if (!open || hitCount == candidates) break;
+            b.Step(dt);
+        }
+    }
+    return static_cast<int>(hitCount);
+}
+
+}  // namespace mf

@@ -1,0 +1,59 @@
+#pragma once
+// What the bot foresees of the saw blades: the soldiers in formation that the blades ahead would catch
+// if the army walked on now, a moment later, or stood where it is.
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace mf {
+
+// A blade as the bot sees it: where it is, where it heads and how big its cutting box is.
+struct BladeCourse {
+    float x, target;
+    bool toFirst;
+    float speed, x1, x2;
+    float halfWidth, zMin, zMax;
+    float reachLo() const { return std::min(x1, x2) - halfWidth; }
+    float reachHi() const { return std::max(x1, x2) + halfWidth; }
+    // As the blade itself moves in a step of `dt` seconds.
+    void Step(float dt);
+};
+
+// A soldier in formation: the box it may occupy between where it stands and its anchor.
+struct FormationBody {
+    float x0, x1, z0, z1;
+};
+
+class BladeLookAhead {
+public:
+    // How far ahead of the front rank a blade is planned for.
+    static constexpr float kLookAhead = 1.6f;
+    // Room kept between a blade's box and a body's.
+    static constexpr float kMargin = 0.012f;
+    static constexpr float kArmySpeed = 0.75f;
+    // 30 s of game time ahead is as far as any plan needs to see.
+    static constexpr int kMaxSteps = 1500;
+
+    // Soldiers a blade would catch if the army walked on `delay` seconds from now at `shift`
+    // sideways, or (walk false) if it stood still for the blade's full round trip.
+    int Hits(const std::vector<BladeCourse>& blades, const std::vector<FormationBody>& bodies, float shift,
+             bool walk, float delay = 0.f);
+
+private:
+    // A body a blade may catch, the steps of the look-ahead at which it is level with the blade and
+    // its sides once shifted.
+    struct Pair {
+        uint32_t body;
+        int first, last;
+        float x0, x1;
+    };
+    // Kept between calls for their storage.
+    std::vector<BladeCourse> _blades;
+    std::vector<char> _hit;
+    std::vector<char> _candidate;
+    std::vector<Pair> _pairs;
+    std::vector<uint32_t> _pairsEnd;
+};
+
+}  // namespace mf

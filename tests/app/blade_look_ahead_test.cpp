@@ -1,0 +1,98 @@
+// The bot's look-ahead skips most of the work a plain step-by-step sweep does (bodies out of a blade's
+// reach, steps before a body is level with a blade or after it has passed, blades nobody can meet). Its
+// count must be the plain sweep's in every case, or the bot's decisions, and with them the game, change.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "app/blade_look_ahead.hpp"
+
+namespace mf {
+namespace {
+
+using L = BladeLookAhead;
+
+// Every blade and every body at every step of the horizon, in the same arithmetic.
+int PlainSweep(std::vector<BladeCourse> blades, const std::vector<FormationBody>& bodies, float shift,
+               bool walk, float delay) {
+    if (blades.empty()) return 0;
+    constexpr float kDelayStep = 1.f / 60.f;
+    for (int frame = 0; frame * kDelayStep < delay; ++frame)
+        for (BladeCourse& b : blades)
+            b.Step(kDelayStep);
+    constexpr float dt = 0.02f;
+    float longest = 0.f;
+    for (const BladeCourse& b : blades)
+        longest = std::max(longest, 2.f * std::fabs(b.x2 - b.x1) / std::max(b.speed, 1e-3f));
+    const float horizon = walk ? (L::kLookAhead + 1.5f) / L::kArmySpeed : longest + 0.1f;
+    const int steps =
+        std::isfinite(horizon) ? static_cast<int>(std::min(horizon / dt, float(L::kMaxSteps))) : L::kMaxSteps;
+    std::vector<char> hit(bodies.size(), 0);
+    for (int step = 0; step <= steps; ++step) {
+        const float dz = walk ? L::kArmySpeed * (static_cast<float>(step) * dt) : 0.f;
+        for (const BladeCourse& b : blades) {
+            const float zLo = b.zMin - L::kMargin, zHi = b.zMax + L::kMargin;
+            const float xLo = b.x - b.halfWidth - L::kMargin, xHi = b.x + b.halfWidth + L::kMargin;
+            for (size_t i = 0; i < bodies.size(); ++i) {
+                const FormationBody& body = bodies[i];
+                if (body.z1 + dz > zLo && body.z0 + dz < zHi && body.x1 + shift > xLo &&
+                    body.x0 + shift < xHi)
+                    hit[i] = 1;
+            }
+        }
+        for (BladeCourse& b : blades)
+            b.Step(dt);
+    }
+    return static_cast<int>(std::count(hit.begin(), hit.end(), 1));
+}
+
+TEST(BladeLookAhead, CountsWhatAPlainSweepCounts) {
+    std::mt19937 random(7);
+    const auto uniform = [&](float lo, float hi) {
+        return std::uniform_real_distribution<float>(lo, hi)(random);
+    };
+    const auto chance = [&](float p) { return uniform(0.f, 1.f) < p; };
+    BladeLookAhead lookAhead;  // one for all cases, as the bot keeps it
+    int withHits = 0, withoutHits = 0;
+    for (int trial = 0; trial < 1500; ++trial) {
+        std::vector<FormationBody> bodies;
+        const int bodyCount = std::uniform_int_distribution<int>(0, 9)(random);
+        for (int i = 0; i < bodyCount; ++i) {
+            const float x = uniform(-1.2f, 1.2f), z = uniform(-0.6f, 0.6f);
+            // Some stretch back towards an anchor, some are a single soldier's box.
+            const float w = chance(0.5f) ? 0.1f : uniform(0.1f, 0.8f),
+                        d = chance(0.5f) ? 0.1f : uniform(0.1f, 0.8f);
+            bodies.push_back({x, x + w, z, z + d});
+        }
+        std::vector<BladeCourse> blades;
+        const int bladeCount = std::uniform_int_distribution<int>(0, 3)(random);
+        for (int i = 0; i < bladeCount; ++i) {
+            // Paths across the whole track or a part of it, slow, fast or standing, some already
+            // level with the army.
+            const float a = uniform(-1.5f, 1.5f), b = chance(0.3f) ? -a : uniform(-1.5f, 1.5f);
+            const float speed = chance(0.1f) ? 0.f : uniform(0.2f, 3.f);
+            const float z = chance(0.2f) ? uniform(-0.8f, 0.8f) : uniform(0.8f, 3.5f);
+            const bool toFirst = chance(0.5f);
+            blades.push_back({chance(0.2f) ? a : uniform(std::min(a, b), std::max(a, b)), toFirst ? b : a,
+                              toFirst, speed, a, b, uniform(0.05f, 0.4f), z, z + uniform(0.05f, 0.3f)});
+        }
+        const float shift = chance(0.3f) ? 0.f : uniform(-1.f, 1.f);
+        const bool walk = chance(0.6f);
+        const float delay = chance(0.5f) ? 0.f : uniform(0.f, 0.6f);
+        const int expected = PlainSweep(blades, bodies, shift, walk, delay);
+        ASSERT_EQ(lookAhead.Hits(blades, bodies, shift, walk, delay), expected)
+            << "trial " << trial << ": " << blades.size() << " blades, " << bodies.size() << " bodies, shift "
+            << shift << (walk ? ", walking" : ", standing") << ", delay " << delay;
+        (expected > 0 ? withHits : withoutHits) += 1;
+    }
+    // Both kinds of answer are asked for, or the comparison proves little.
+    EXPECT_GT(withHits, 200);
+    EXPECT_GT(withoutHits, 200);
+}
+
+}  // namespace
+}  // namespace mf
