@@ -15,24 +15,27 @@ void BladeCourse::Step(float dt) {
     }
 }
 
-int BladeLookAhead::Hits(const std::vector<BladeCourse>& ahead, const std::vector<FormationBody>& bodies,
-                         float shift, bool walk, float delay) {
-    if (ahead.empty()) return 0;
-    std::vector<BladeCourse>& blades = _blades;
-    blades.assign(ahead.begin(), ahead.end());
+int BladeLookAhead::Prepare(std::vector<BladeCourse>& blades, bool walk, float delay) {
     constexpr float kDelayStep = 1.f / 60.f;
     for (int frame = 0; frame * kDelayStep < delay; ++frame)
         for (BladeCourse& b : blades)
             b.Step(kDelayStep);
-    constexpr float dt = 0.02f;
     float longest = 0.f;
     for (const BladeCourse& b : blades)
         longest = std::max(longest, 2.f * std::fabs(b.x2 - b.x1) / std::max(b.speed, 1e-3f));
     const float horizon = walk ? (kLookAhead + 1.5f) / kArmySpeed : longest + 0.1f;
     // Counted in whole steps: a float clock stops advancing once it is large enough, and a slow
     // blade on a long path must not make one look-ahead take minutes.
-    const int steps =
-        std::isfinite(horizon) ? static_cast<int>(std::min(horizon / dt, float(kMaxSteps))) : kMaxSteps;
+    return std::isfinite(horizon) ? static_cast<int>(std::min(horizon / kStep, float(kMaxSteps))) : kMaxSteps;
+}
+
+int BladeLookAhead::Hits(const std::vector<BladeCourse>& ahead, const std::vector<FormationBody>& bodies,
+                         float shift, bool walk, float delay) {
+    if (ahead.empty()) return 0;
+    std::vector<BladeCourse>& blades = _blades;
+    blades.assign(ahead.begin(), ahead.end());
+    const int steps = Prepare(blades, walk, delay);
+    constexpr float dt = kStep;
     auto walked = [walk](int step) { return walk ? kArmySpeed * (static_cast<float>(step) * dt) : 0.f; };
     // The army only walks forward and rounding keeps order, so the steps at which a body is level
     // with a blade's rows are one unbroken run: each pair is followed over its run alone.

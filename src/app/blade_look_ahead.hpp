@@ -34,11 +34,15 @@ public:
     static constexpr float kArmySpeed = 0.75f;
     // 30 s of game time ahead is as far as any plan needs to see.
     static constexpr int kMaxSteps = 1500;
+    // The look-ahead's step, in seconds.
+    static constexpr float kStep = 0.02f;
 
     // Soldiers a blade would catch if the army walked on `delay` seconds from now at `shift`
     // sideways, or (walk false) if it stood still for the blade's full round trip.
     int Hits(const std::vector<BladeCourse>& blades, const std::vector<FormationBody>& bodies, float shift,
              bool walk, float delay = 0.f);
+    // Moves the blades on by `delay` and gives the number of steps the look-ahead runs after it.
+    static int Prepare(std::vector<BladeCourse>& blades, bool walk, float delay);
 
 private:
     // A body a blade may catch, the steps of the look-ahead at which it is level with the blade and

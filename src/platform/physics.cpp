@@ -480,26 +480,29 @@ void Physics::CutIntoStrips(int axis, int cross) {
     _stripStart[0] = 0;
 }
 
+namespace {
+// Whether b was among a's partners in the last step's lists (by place in that step's list); a's are
+// marked. The two may have traded places along the sweep since: then the pair was kept under b.
+bool WerePartners(uint32_t a, uint32_t b, uint32_t mark, const std::vector<uint32_t>& marks,
+                  const std::vector<uint32_t>& partners,
+                  const std::vector<std::pair<uint32_t, uint32_t>>& ranges) {
+    if (marks[b] == mark) return true;
+    const auto [from, to] = ranges[b];
+    for (uint32_t k = from; k < to; ++k)
+        if (partners[k] == a) return true;
+    return false;
+}
+}  // namespace
+
 bool Physics::WasIgnoring(const Swept& a, const Swept& b, uint32_t mark) const {
     if (b.before == kUnseen || a.before == kUnseen) return false;
-    if (_partnerMarks[b.before] == mark) return true;
-    // The two traded places along the sweep since: the pair was kept under the other one.
-    const auto [from, to] = _lastPartnerRange[b.before];
-    for (uint32_t k = from; k < to; ++k)
-        if (_lastPartners[k] == a.before) return true;
-    return false;
+    return WerePartners(a.before, b.before, mark, _partnerMarks, _lastPartners, _lastPartnerRange);
 }
 
 bool Physics::WasTouching(const Swept& a, const Swept& b, uint32_t mark, const Pair& key) const {
     if (b.last == kUnseen || a.last == kUnseen) return false;
-    bool touched = _touchingMarks[b.last] == mark;
-    if (!touched) {
-        // The two traded places along the sweep since: the pair was kept under the other one.
-        const auto [from, to] = _lastTouchingRange[b.last];
-        for (uint32_t k = from; k < to && !touched; ++k)
-            touched = _lastTouching[k] == a.last;
-    }
-    return touched && !(!_rejoined.empty() && SortedContains(_rejoined, key));
+    return WerePartners(a.last, b.last, mark, _touchingMarks, _lastTouching, _lastTouchingRange) &&
+           !(!_rejoined.empty() && SortedContains(_rejoined, key));
 }
 
 Physics::Pair Physics::Key(const Collider& a, const Collider& b) {

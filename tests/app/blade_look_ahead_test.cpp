@@ -16,21 +16,13 @@ namespace {
 
 using L = BladeLookAhead;
 
-// Every blade and every body at every step of the horizon, in the same arithmetic.
+// Every blade and every body at every step of the horizon, in the same arithmetic, after the same
+// set-up.
 int PlainSweep(std::vector<BladeCourse> blades, const std::vector<FormationBody>& bodies, float shift,
                bool walk, float delay) {
     if (blades.empty()) return 0;
-    constexpr float kDelayStep = 1.f / 60.f;
-    for (int frame = 0; frame * kDelayStep < delay; ++frame)
-        for (BladeCourse& b : blades)
-            b.Step(kDelayStep);
-    constexpr float dt = 0.02f;
-    float longest = 0.f;
-    for (const BladeCourse& b : blades)
-        longest = std::max(longest, 2.f * std::fabs(b.x2 - b.x1) / std::max(b.speed, 1e-3f));
-    const float horizon = walk ? (L::kLookAhead + 1.5f) / L::kArmySpeed : longest + 0.1f;
-    const int steps =
-        std::isfinite(horizon) ? static_cast<int>(std::min(horizon / dt, float(L::kMaxSteps))) : L::kMaxSteps;
+    const int steps = L::Prepare(blades, walk, delay);
+    constexpr float dt = L::kStep;
     std::vector<char> hit(bodies.size(), 0);
     for (int step = 0; step <= steps; ++step) {
         const float dz = walk ? L::kArmySpeed * (static_cast<float>(step) * dt) : 0.f;
