@@ -36,25 +36,48 @@ glm::quat Common::LookRotationYMemo::operator()(const Transform& tr, glm::vec3 d
     const glm::vec3 d = dst - position;
     if (Approximately(d, glm::vec3(0.f))) {
         _answer = glm::quat(1, 0, 0, 0);
+        _answerKnown = false;
     } else {
-        if (!_headingKnown || !SameBits(d, _headingOf)) {
+        // LookRotation reads its forward only through this unit vector, worked out as it does.
+        const float length = glm::length(d);
+        if (!(length >= 1e-12f)) {
             _heading = EulerAngleY(LookRotation(d, glm::vec3(0, 1, 0)));
-            _headingOf = d;
+            _headingKnown = false;
+        } else if (const glm::vec3 along = d / length; !_headingKnown || !SameBits(along, _headingAlong)) {
+            _heading = EulerAngleY(LookRotation(d, glm::vec3(0, 1, 0)));
+            _headingAlong = along;
             _headingKnown = true;
         }
         if (!_tiltKnown || !SameBits(rotation, _tiltOf)) {
-            const glm::vec3 current = EulerAngles(rotation);
-            _tilt = {current.x, current.z};
+            _tilt = TiltAngles(rotation);
             _tiltOf = rotation;
             _tiltKnown = true;
         }
-        _answer = Euler(_tilt.x, _heading, _tilt.y);
+        if (!_answerKnown || !SameBits(_tilt, _answerTilt) || !SameBits(_heading, _answerHeading)) {
+            _answer = Euler(_tilt.x, _heading, _tilt.y);
+            _answerTilt = _tilt;
+            _answerHeading = _heading;
+            _answerKnown = true;
+        }
     }
     _position = position;
     _rotation = rotation;
     _dst = dst;
     _known = true;
     return _answer;
+}
+
+glm::vec2 Common::TiltAngles(glm::quat q) {
+    // EulerAngles takes x = asin(-m[2][1]) and z = atan2(m[0][1], m[1][1]) of the same matrix. With
+    // m[2][1] and m[0][1] zeros and m[1][1] one, both are the zero they are given, sign included, and
+    // stay it through the change to degrees and the wrap into [0, 360).
+    const glm::quat n = glm::normalize(q);
+    const float m21 = 2.f * (n.y * n.z - n.w * n.x);
+    const float m01 = 2.f * (n.x * n.y + n.w * n.z);
+    const float m11 = 1.f - 2.f * (n.x * n.x + n.z * n.z);
+    if (m21 == 0.f && m01 == 0.f && m11 == 1.f) return {std::copysign(0.f, -m21), std::copysign(0.f, m01)};
+    const glm::vec3 angles = EulerAngles(q);
+    return {angles.x, angles.z};
 }
 
 float Common::AngleBetweenVector2(glm::vec2 vec1, glm::vec2 vec2) {

@@ -30,7 +30,8 @@ struct Common {
     // LookRotationY remembered for the last place, turn and goal it was asked with: a soldier that
     // stands and strikes asks the same every step, and the answer takes two Euler decompositions. Its
     // parts are kept apart too: a walker keeps its turn while its place changes (the tilt of the turn
-    // stands), and one that turns on the spot keeps the step to its goal (the heading stands).
+    // stands), one that turns on the spot keeps its goal's bearing (the heading stands), and one that
+    // walks straight at its goal keeps the bearing however far it is.
     class LookRotationYMemo {
     public:
         glm::quat operator()(const Transform& tr, glm::vec3 dst);
@@ -43,11 +44,17 @@ struct Common {
         glm::quat _tiltOf{1.f, 0.f, 0.f, 0.f};
         glm::vec2 _tilt{0.f};
         bool _tiltKnown = false;
-        // The heading that looks along `_headingOf`.
-        glm::vec3 _headingOf{0.f};
+        // The heading that looks along the unit direction `_headingAlong`.
+        glm::vec3 _headingAlong{0.f};
         float _heading = 0.f;
         bool _headingKnown = false;
+        // `_answer` is the rotation of these angles.
+        glm::vec2 _answerTilt{0.f};
+        float _answerHeading = 0.f;
+        bool _answerKnown = false;
     };
+    // The x and z of EulerAngles(q), bit for bit; an upright turn (no tilt) is read without a sine.
+    static glm::vec2 TiltAngles(glm::quat q);
     // Direction of the step from vec1 to vec2, from the +x axis, in (-180, 180].
     static float AngleBetweenVector2(glm::vec2 vec1, glm::vec2 vec2);
 

@@ -83,6 +83,67 @@ TEST(Common, LookRotationYMemoAnswersAsTheFullWorkAfterEveryChange) {
     }
 }
 
+TEST(Common, TiltAnglesAreThoseOfTheFullDecomposition) {
+    std::vector<glm::quat> cases;
+    // Upright turns with every sign of their zeros, half and whole turns, and the identity's negative.
+    for (float w : {1.f, -1.f, 0.f, -0.f, 0.7071068f, -0.7071068f, 0.3f})
+        for (float y : {0.f, -0.f, 0.7071068f, -0.7071068f, 1.f, -0.9539392f})
+            for (float x : {0.f, -0.f})
+                for (float z : {0.f, -0.f})
+                    cases.emplace_back(w, x, y, z);
+    // Tilted a little, near the poles, unnormalised and arbitrary.
+    cases.push_back(Euler(1e-30f, 40.f, 0.f));
+    cases.push_back(Euler(0.f, 40.f, -1e-30f));
+    cases.push_back(Euler(89.99f, 10.f, 3.f));
+    cases.push_back(Euler(-90.f, 0.f, 0.f));
+    cases.push_back(glm::quat(3.f, 0.f, -4.f, 0.f));
+    cases.push_back(glm::quat(1e-20f, 0.f, 1e-20f, 0.f));
+    cases.push_back(glm::quat(0.f, 0.f, 0.f, 0.f));
+    uint32_t state = 12345;
+    const auto uniform = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(state >> 8) / 16777216.f * 2.f - 1.f;
+    };
+    for (int i = 0; i < 2000; ++i) {
+        const float yaw = 360.f * uniform();
+        cases.push_back(i % 2 ? Euler(0.f, yaw, 0.f) : Euler(20.f * uniform(), yaw, 20.f * uniform()));
+    }
+    for (const glm::quat& q : cases) {
+        const glm::vec3 full = EulerAngles(q);
+        const glm::vec2 tilt = Common::TiltAngles(q), want(full.x, full.z);
+        EXPECT_TRUE(SameBits(tilt, want)) << q.w << " " << q.x << " " << q.y << " " << q.z;
+    }
+}
+
+TEST(Common, LookRotationYMemoFollowsWalkersBitForBit) {
+    // Walkers as the soldiers walk: straight at a fixed goal, behind a goal that runs ahead, round one
+    // that circles, easing the turn or taking it at once, tilted or upright.
+    Engine engine;
+    Transform& parent = engine.CreateObject("army").transform();
+    uint32_t state = 99;
+    const auto uniform = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(state >> 8) / 16777216.f;
+    };
+    for (int walk = 0; walk < 12; ++walk) {
+        Transform& t = engine.CreateObject("soldier", &parent).transform();
+        Common::LookRotationYMemo memo;
+        t.SetLocalPosition({4.f * uniform(), 0.f, 4.f * uniform()});
+        if (walk % 3 == 2) t.SetLocalRotation(Euler(5.f * uniform(), 90.f, 3.f));
+        glm::vec3 goal{4.f * uniform(), 0.f, 10.f + 4.f * uniform()};
+        for (int step = 0; step < 400; ++step) {
+            if (walk % 4 == 1) goal.z += 0.02f;
+            if (walk % 4 == 2) goal += glm::vec3(std::cos(0.05f * step), 0.f, std::sin(0.05f * step)) * 0.03f;
+            if (walk % 4 == 3 && step % 50 == 0) parent.SetLocalRotation(Euler(0.f, 30.f * uniform(), 0.f));
+            const glm::quat kept = memo(t, goal), full = Common::LookRotationY(t, goal);
+            ASSERT_TRUE(SameBits(kept, full)) << "walk " << walk << " step " << step;
+            const glm::vec3 here = t.position(), flat(goal.x, here.y, goal.z);
+            t.SetPosition(MoveTowards(here, flat, 0.05f));
+            t.SetRotation(walk % 2 ? Lerp(t.rotation(), kept, 0.1f) : kept);
+        }
+    }
+}
+
 TEST(Common, ColorFromHexAcceptsSixOrEightDigitsAndRejectsTheRest) {
     EXPECT_TRUE(Approximately(Common::ColorFromHex("#ff5499"), Common::ColorFromHex("FF5499FF")));
     EXPECT_TRUE(Approximately(Common::ColorFromHex("ff5499"), Color(1.f, 84 / 255.f, 153 / 255.f, 1.f)));
