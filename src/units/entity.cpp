@@ -198,15 +198,16 @@ void Entity::FixedUpdate() {
     if (fight->isFinished || !warClass || !_pathFinder) return;
 
     if (IsEntityDead(target.get())) return;
-    // A living opponent: CanAttack's own test, without finding the target again.
+    // A living opponent: CanAttack's own test, without finding the target again. Turning on the spot
+    // moves neither soldier, so the one distance serves both tests and the step after them.
     Entity& foe = *target.get();
-    if (_pathFinder->DistanceFrom(&foe) < warClass->attackRange) {
-        const glm::vec3 foePosition = foe.transform().position();
+    const glm::vec3 foePosition = foe.transform().position();
+    const float distance = Common::Distance3D(transform().position(), foePosition);
+    if (distance < warClass->attackRange) {
         _turn.Set(transform(), _facing(transform(), foePosition));
-        if (Common::Distance3D(transform().position(), foePosition) > warClass->stopMoveToTargetRange)
-            _pathFinder->MoveTo(foe);
+        if (distance > warClass->stopMoveToTargetRange) _pathFinder->MoveTo(foePosition);
     } else {
-        _pathFinder->MoveTo(foe);
+        _pathFinder->MoveTo(foePosition);
     }
 }
 
