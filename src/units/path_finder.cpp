@@ -51,7 +51,8 @@ void PathFinder::MoveToBack(glm::vec3 destination, float speed, bool updateRotat
         const glm::quat wanted = _facing(self, goal);
         _turn.Set(self, isLerping ? Lerp(self.rotation(), wanted, dt * 5.f) : wanted);
     }
-    if (Common::Distance2D(next, goal) < 0.01f) self.SetPosition(goal);
+    // A step that landed on the goal has nothing left to snap.
+    if (!SameBits(next, goal) && Common::Distance2D(next, goal) < 0.01f) self.SetPosition(goal);
 }
 
 float PathFinder::DistanceFrom(const Entity* target) const {
