@@ -704,9 +704,9 @@ void Engine::FlushDestroys() {
     std::vector<GameObject*>& objects = _flushObjects;
     objects.clear();
     objects.swap(_dying);
-    // The next frame's dead, with room ahead of this one's count and as much as the buffer it trades with.
-    if (_dying.capacity() < std::max(objects.capacity(), objects.size() + objects.size() / 2))
-        _dying.reserve(std::max(objects.capacity(), 2 * objects.size()));
+    // The next frame's dead get as much room as the buffer they trade with: the heap is asked again only
+    // when a frame's dead outgrow both (a crowd's footstep puffs end together, hundreds at once).
+    if (_dying.capacity() < objects.capacity()) _dying.reserve(objects.capacity());
     // A living object put under a dead one dies with it (the share grows as we go).
     for (size_t i = 0; i < objects.size(); ++i)
         for (Transform* child : objects[i]->transform().children())

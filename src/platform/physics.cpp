@@ -190,6 +190,10 @@ void Physics::Step(Engine& engine, float dt) {
     _partners.clear();
     _partnerRange.resize(_active.size());
     _touching.clear();
+    // Each trades with last step's list: as much room as it, so a crowd's count that grew once grows
+    // neither again.
+    if (_partners.capacity() < _lastPartners.capacity()) _partners.reserve(_lastPartners.capacity());
+    if (_touching.capacity() < _lastTouching.capacity()) _touching.reserve(_lastTouching.capacity());
     _touchingRange.resize(_active.size());
     const bool anyIgnored = _ignored.size() != 0;
     if (knowsIgnoredOverlaps) _partnerMarks.assign(_lastPartnerRange.size(), 0);
