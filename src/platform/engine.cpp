@@ -804,9 +804,22 @@ void Engine::FlushDestroys() {
         auto from = std::lower_bound(
             _objects.begin(), _objects.end(), objects.front()->serial(),
             [](const std::unique_ptr<GameObject>& o, uint64_t serial) { return o->serial() < serial; });
-        _objects.erase(std::remove_if(from, _objects.end(),
-                                      [](const std::unique_ptr<GameObject>& o) { return o->_inFlush; }),
-                       _objects.end());
+        // The share is in the same order, so stepping through both picks it out by address alone: the
+        // objects that stay are not read (thousands of them behind an old one that died).
+        // Moves as remove_if would, so the dead are freed in the same order.
+        auto to = from, at = from;
+        for (GameObject* dead : objects) {
+            const auto hit = std::find_if(
+                at, _objects.end(), [dead](const std::unique_ptr<GameObject>& o) { return o.get() == dead; });
+            if (hit == _objects.end()) break;
+            to = to == at ? hit : std::move(at, hit, to);
+            at = std::next(hit);
+        }
+        if (to != at)
+            to = std::move(at, _objects.end(), to);
+        else
+            to = _objects.end();
+        _objects.erase(to, _objects.end());
     }
 }
 
