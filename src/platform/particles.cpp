@@ -69,14 +69,16 @@ void ParticleSystem::Emit(int count) {
         scale = std::max(std::fabs(transform().lossyScale().x), 1e-4f);
     }
     // A burst takes its room at once rather than by doubling from one.
-    const size_t wanted = std::min(particleCount() + static_cast<size_t>(std::max(count, 0)),
+    const size_t living = particleCount();
+    const size_t wanted = std::min(living + static_cast<size_t>(std::max(count, 0)),
                                    static_cast<size_t>(std::max(maxParticles, 0)));
     if (placed && _particles.capacity() < wanted)
         _particles.reserve(std::max(wanted, 2 * _particles.capacity()));
     // Born now, the newcomers age as a cohort of age 0 does (the last one, when nothing aged it yet).
     const size_t born = _unseenLifetimes.size();
     const bool joins = !_cohorts.empty() && _cohorts.back().age == 0.f && _cohorts.back().end == born;
-    for (int i = 0; i < count && static_cast<int>(particleCount()) < maxParticles; ++i) {
+    const size_t room = wanted > living ? wanted - living : 0;
+    for (size_t i = 0; i < room; ++i) {
         glm::vec3 dir(0.f, 1.f, 0.f);
         switch (shape) {
             case Shape::Cone: {
