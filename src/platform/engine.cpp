@@ -16,20 +16,23 @@
 
 namespace mf {
 
-namespace {
-thread_local Engine* t_current = nullptr;
+namespace instance_slots {
+constinit thread_local CurrentEngine t_current;
+}  // namespace instance_slots
 
 // Current() for the duration of a frame, a scene load, a construction or a hook.
-class CurrentScope {
+class Engine::CurrentScope {
 public:
-    explicit CurrentScope(Engine* engine) : _previous(std::exchange(t_current, engine)) {}
-    ~CurrentScope() { t_current = _previous; }
+    explicit CurrentScope(Engine* engine) : _previous(SwapCurrent(engine)) {}
+    ~CurrentScope() { SwapCurrent(_previous); }
     CurrentScope(const CurrentScope&) = delete;
     CurrentScope& operator=(const CurrentScope&) = delete;
 
 private:
     Engine* _previous;
 };
+
+namespace {
 
 std::string TypeName(const Component& c) {
     int status = 0;
@@ -53,9 +56,9 @@ size_t NextSlot() {
     static std::atomic<size_t> next{0};
     return next++;
 }
-Ref<Component>* CurrentSlot(size_t slot) {
-    Engine* const engine = t_current;
-    return engine ? &engine->InstanceSlot(slot) : nullptr;
+[[gnu::noinline]] Ref<Component>& Table::Grow(size_t slot) {
+    _slots.resize(slot + 1);
+    return _slots[slot];
 }
 Ref<Component>& SlotOf(Engine& engine, size_t slot) {
     return engine.InstanceSlot(slot);
@@ -88,29 +91,25 @@ Engine::~Engine() {
             c->_alive = false;
     }
     _slots->KillAll();
-    _instances.clear();
+    _instances.Clear();
     _objects.clear();
 }
 
 Engine& Engine::Current() {
-    if (!t_current) throw std::logic_error("no engine is at work on this thread");
-    return *t_current;
+    Engine* const current = instance_slots::t_current.engine;
+    if (!current) throw std::logic_error("no engine is at work on this thread");
+    return *current;
 }
 bool Engine::HasCurrent() {
-    return t_current != nullptr;
+    return instance_slots::t_current.engine != nullptr;
 }
 Engine* Engine::CurrentOrNull() {
-    return t_current;
+    return instance_slots::t_current.engine;
 }
 
-Engine::Scope::Scope(Engine& engine) : _previous(std::exchange(t_current, &engine)) {}
+Engine::Scope::Scope(Engine& engine) : _previous(SwapCurrent(&engine)) {}
 Engine::Scope::~Scope() {
-    t_current = _previous;
-}
-
-[[gnu::noinline]] Ref<Component>& Engine::GrowInstanceSlots(size_t slot) {
-    _instances.resize(slot + 1);
-    return _instances[slot];
+    SwapCurrent(_previous);
 }
 
 void Engine::SetAudio(std::unique_ptr<Audio> audio) {
@@ -130,7 +129,10 @@ void Engine::SetScreenSize(glm::ivec2 size) {
 // ---------------------------------------------------------------- guarded hooks
 
 Engine* Engine::SwapCurrent(Engine* engine) {
-    return std::exchange(t_current, engine);
+    instance_slots::CurrentEngine& current = instance_slots::t_current;
+    Engine* const previous = current.engine;
+    current = {engine, engine ? &engine->_instances : nullptr};
+    return previous;
 }
 
 void Engine::ReportHookFailure(const Component* component, const char* hook, std::exception_ptr error) {
@@ -704,9 +706,9 @@ void Engine::FlushDestroys() {
     std::vector<GameObject*>& objects = _flushObjects;
     objects.clear();
     objects.swap(_dying);
-    // The next frame's dead, with room ahead of this one's count and as much as the buffer it trades with.
-    if (_dying.capacity() < std::max(objects.capacity(), objects.size() + objects.size() / 2))
-        _dying.reserve(std::max(objects.capacity(), 2 * objects.size()));
+    // The next frame's dead get as much room as the buffer they trade with: the heap is asked again only
+    // when a frame's dead outgrow both (a crowd's footstep puffs end together, hundreds at once).
+    if (_dying.capacity() < objects.capacity()) _dying.reserve(objects.capacity());
     // A living object put under a dead one dies with it (the share grows as we go).
     for (size_t i = 0; i < objects.size(); ++i)
         for (Transform* child : objects[i]->transform().children())
@@ -804,9 +806,22 @@ void Engine::FlushDestroys() {
         auto from = std::lower_bound(
             _objects.begin(), _objects.end(), objects.front()->serial(),
             [](const std::unique_ptr<GameObject>& o, uint64_t serial) { return o->serial() < serial; });
-        _objects.erase(std::remove_if(from, _objects.end(),
-                                      [](const std::unique_ptr<GameObject>& o) { return o->_inFlush; }),
-                       _objects.end());
+        // The share is in the same order, so stepping through both picks it out by address alone: the
+        // objects that stay are not read (thousands of them behind an old one that died).
+        // Moves as remove_if would, so the dead are freed in the same order.
+        auto to = from, at = from;
+        for (GameObject* dead : objects) {
+            const auto hit = std::find_if(
+                at, _objects.end(), [dead](const std::unique_ptr<GameObject>& o) { return o.get() == dead; });
+            if (hit == _objects.end()) break;
+            to = to == at ? hit : std::move(at, hit, to);
+            at = std::next(hit);
+        }
+        if (to != at)
+            to = std::move(at, _objects.end(), to);
+        else
+            to = _objects.end();
+        _objects.erase(to, _objects.end());
     }
 }
 

@@ -27,6 +27,7 @@
 #include "platform/audio.hpp"
 #include "platform/haptics.hpp"
 #include "platform/input.hpp"
+#include "platform/instance.hpp"
 #include "platform/object.hpp"
 #include "platform/physics.hpp"
 #include "platform/prefs.hpp"
@@ -86,9 +87,7 @@ public:
     // Ids of the objects and components; Refs share the table.
     const std::shared_ptr<SlotTable>& slots() const { return _slots; }
     // The per-engine slot of a single instance (see Instance).
-    Ref<Component>& InstanceSlot(size_t slot) {
-        return slot < _instances.size() ? _instances[slot] : GrowInstanceSlots(slot);
-    }
+    Ref<Component>& InstanceSlot(size_t slot) { return _instances.At(slot); }
 
     // Services.
     Time& time() { return _time; }
@@ -213,7 +212,7 @@ private:
     friend class Component;
     friend class Transform;
     static Engine* SwapCurrent(Engine* engine);
-    Ref<Component>& GrowInstanceSlots(size_t slot);
+    class CurrentScope;
     void ReportHookFailure(const Component* component, const char* hook, std::exception_ptr error);
     // In its registry exactly while alive, enabled and on an active object: called whenever one of
     // those changes.
@@ -322,7 +321,7 @@ private:
     bool _destroysPending = false;
     bool _flushing = false;  // hooks run by a flush queue their destroys for the next one
     bool _inTick = false;
-    std::vector<Ref<Component>> _instances;  // the single instances of this game, by Instance slot
+    instance_slots::Table _instances;  // the single instances of this game, by Instance slot
 
     std::vector<RunningSequence> _sequences;
 

@@ -6,6 +6,7 @@
 // so two engines in one process never see each other's managers. The holder itself has no state.
 
 #include <cstddef>
+#include <vector>
 
 #include "platform/object.hpp"
 #include "platform/ref.hpp"
@@ -15,8 +16,28 @@ namespace mf {
 namespace instance_slots {
 // A small number per managed type, the same in every engine.
 size_t NextSlot();
+// One engine's slots, by number.
+class Table {
+public:
+    Ref<Component>& At(size_t slot) { return slot < _slots.size() ? _slots[slot] : Grow(slot); }
+    void Clear() { _slots.clear(); }
+
+private:
+    Ref<Component>& Grow(size_t slot);
+    std::vector<Ref<Component>> _slots;
+};
+// The engine at work on this thread and its slots, changed together (Engine::Current). Visible here so
+// a lookup, the commonest thing a manager's caller does, costs no call.
+struct CurrentEngine {
+    Engine* engine = nullptr;
+    Table* table = nullptr;
+};
+extern constinit thread_local CurrentEngine t_current;
 // The slot in the current engine, or nullptr when no engine is current on this thread.
-Ref<Component>* CurrentSlot(size_t slot);
+inline Ref<Component>* CurrentSlot(size_t slot) {
+    Table* const table = t_current.table;
+    return table ? &table->At(slot) : nullptr;
+}
 Ref<Component>& SlotOf(Engine& engine, size_t slot);
 }  // namespace instance_slots
 

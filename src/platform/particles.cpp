@@ -39,6 +39,13 @@ void ParticleSystem::Stop() {
     _playing = false;
 }
 
+void ParticleSystem::Clear() {
+    _particles.clear();
+    _cohorts.clear();
+    _unseenLifetimes.clear();
+    _unseenCount = 0;
+}
+
 Color ParticleSystem::ParticleColor(const Particle& p) const {
     if (!useColorOverLifetime) return p.color;
     const float t = p.lifetime > 0.f ? p.age / p.lifetime : 1.f;
@@ -62,10 +69,16 @@ void ParticleSystem::Emit(int count) {
         scale = std::max(std::fabs(transform().lossyScale().x), 1e-4f);
     }
     // A burst takes its room at once rather than by doubling from one.
-    const size_t wanted = std::min(_particles.size() + static_cast<size_t>(std::max(count, 0)),
+    const size_t living = particleCount();
+    const size_t wanted = std::min(living + static_cast<size_t>(std::max(count, 0)),
                                    static_cast<size_t>(std::max(maxParticles, 0)));
-    if (_particles.capacity() < wanted) _particles.reserve(std::max(wanted, 2 * _particles.capacity()));
-    for (int i = 0; i < count && static_cast<int>(_particles.size()) < maxParticles; ++i) {
+    if (placed && _particles.capacity() < wanted)
+        _particles.reserve(std::max(wanted, 2 * _particles.capacity()));
+    // Born now, the newcomers age as a cohort of age 0 does (the last one, when nothing aged it yet).
+    const size_t born = _unseenLifetimes.size();
+    const bool joins = !_cohorts.empty() && _cohorts.back().age == 0.f && _cohorts.back().end == born;
+    const size_t room = wanted > living ? wanted - living : 0;
+    for (size_t i = 0; i < room; ++i) {
         glm::vec3 dir(0.f, 1.f, 0.f);
         switch (shape) {
             case Shape::Cone: {
@@ -100,8 +113,43 @@ void ParticleSystem::Emit(int count) {
             p.velocity = rot * dir * speed * scale;
             p.size = size * scale;
             p.color = Lerp(startColorMin, startColorMax, tint);
+            _particles.push_back(p);
+        } else {
+            _unseenLifetimes.push_back(p.lifetime);
+            ++_unseenCount;
         }
-        _particles.push_back(p);
+    }
+    if (_unseenLifetimes.size() == born) return;
+    if (!joins) _cohorts.push_back({0.f, static_cast<uint32_t>(born), static_cast<uint32_t>(born)});
+    Cohort& cohort = _cohorts.back();
+    cohort.end = static_cast<uint32_t>(_unseenLifetimes.size());
+    std::sort(_unseenLifetimes.begin() + cohort.first, _unseenLifetimes.end());
+}
+
+void ParticleSystem::AgeUnseen(float dt) {
+    bool emptied = false;
+    for (Cohort& c : _cohorts) {
+        c.age += dt;
+        // The test of a watched particle, age >= lifetime, on the shortest lives left.
+        while (c.first != c.end && c.age >= _unseenLifetimes[c.first]) {
+            ++c.first;
+            --_unseenCount;
+        }
+        emptied |= c.first == c.end;
+    }
+    if (!emptied) return;
+    std::erase_if(_cohorts, [](const Cohort& c) { return c.first == c.end; });
+    if (_cohorts.empty()) {
+        _unseenLifetimes.clear();
+        return;
+    }
+    // A stream that never stops would grow its lifetimes for ever: the spent front goes once it is half.
+    const uint32_t spent = _cohorts.front().first;
+    if (spent < 64 || 2 * static_cast<size_t>(spent) < _unseenLifetimes.size()) return;
+    _unseenLifetimes.erase(_unseenLifetimes.begin(), _unseenLifetimes.begin() + spent);
+    for (Cohort& c : _cohorts) {
+        c.first -= spent;
+        c.end -= spent;
     }
 }
 
@@ -112,8 +160,7 @@ void ParticleSystem::Simulate(float dt) {
     }
     // A simulation keeps the particles' ages, which end the system, but not where they fly: nobody sees it.
     if (engine().simulating()) {
-        for (Particle& p : _particles)
-            p.age += dt;
+        AgeUnseen(dt);
     } else {
         const glm::vec3 g = engine().physics().gravity * gravityModifier;
         for (Particle& p : _particles) {
@@ -121,8 +168,8 @@ void ParticleSystem::Simulate(float dt) {
             p.velocity += g * dt;
             p.position += p.velocity * dt;
         }
+        std::erase_if(_particles, [](const Particle& p) { return p.age >= p.lifetime; });
     }
-    std::erase_if(_particles, [](const Particle& p) { return p.age >= p.lifetime; });
     if (_playing) {
         _cycleTime += dt;
         if (rateOverTime > 0.f) {
@@ -140,7 +187,7 @@ void ParticleSystem::Simulate(float dt) {
             }
         }
     }
-    if (!_playing && _particles.empty() && _awakePlayed) {
+    if (!_playing && particleCount() == 0 && _awakePlayed) {
         if (stopAction == StopAction::Destroy)
             engine().Destroy(gameObject());
         else if (stopAction == StopAction::Disable)

@@ -3,6 +3,7 @@
 // colour-over-lifetime gradient. Simulated by the engine every frame in scaled time; drawn as camera
 // facing quads by the backend.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -71,10 +72,12 @@ public:
 
     void Play();
     void Stop();  // stop emitting; living particles finish
-    void Clear() { _particles.clear(); }
+    void Clear();
     bool isPlaying() const { return _playing; }
-    bool isAlive() const { return _playing || !_particles.empty(); }
+    bool isAlive() const { return _playing || particleCount() != 0; }
+    size_t particleCount() const { return _particles.size() + _unseenCount; }
     using ParticleList = std::vector<Particle, recycler::Allocator<Particle>>;
+    // Empty in a simulation, which keeps only when each particle ends.
     const ParticleList& particles() const { return _particles; }
     // The colour a particle is drawn in now.
     Color ParticleColor(const Particle& p) const;
@@ -84,7 +87,18 @@ public:
 
 private:
     void Emit(int count);
+    void AgeUnseen(float dt);
     ParticleList _particles;
+    // A simulation's particles: those born in one call age by the same steps, so a cohort keeps one age
+    // and its lifetimes (a range of _unseenLifetimes, shortest first) and its dead go from the front.
+    struct Cohort {
+        float age;
+        uint32_t first;
+        uint32_t end;
+    };
+    std::vector<Cohort, recycler::Allocator<Cohort>> _cohorts;
+    std::vector<float, recycler::Allocator<float>> _unseenLifetimes;
+    size_t _unseenCount = 0;
     bool _playing = false;
     bool _awakePlayed = false;
     float _cycleTime = 0.f;

@@ -85,6 +85,10 @@ void Rigidbody::Integrate(glm::vec3 gravityAcceleration, float dt) {
 }
 
 namespace {
+template <typename List>
+[[gnu::noinline]] void KeepRoomOf(List& list, const List& other) {
+    if (list.capacity() < other.capacity()) list.reserve(other.capacity());
+}
 template <typename T>
 bool SortedContains(const std::vector<T>& sorted, const T& value) {
     return std::binary_search(sorted.begin(), sorted.end(), value);
@@ -190,6 +194,10 @@ void Physics::Step(Engine& engine, float dt) {
     _partners.clear();
     _partnerRange.resize(_active.size());
     _touching.clear();
+    // Each trades with last step's list: as much room as it, so a crowd's count that grew once grows
+    // neither again.
+    KeepRoomOf(_partners, _lastPartners);
+    KeepRoomOf(_touching, _lastTouching);
     _touchingRange.resize(_active.size());
     const bool anyIgnored = _ignored.size() != 0;
     if (knowsIgnoredOverlaps) _partnerMarks.assign(_lastPartnerRange.size(), 0);

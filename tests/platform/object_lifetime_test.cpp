@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -99,6 +100,57 @@ TEST(DestroyFlush, HooksThatCreateAndDestroyAreQueuedForTheNextFlush) {
         for (const auto& o : engine.objects())
             EXPECT_TRUE(o->alive()) << o->name << " was left in the list";
         EXPECT_EQ(engine.FindObject("spawn0"), made.front().get());
+    }
+}
+
+class MassKiller : public Behaviour {
+public:
+    std::vector<Ref<GameObject>> targets;
+    void Update() override {
+        for (const Ref<GameObject>& t : targets)
+            if (t) engine().Destroy(*t);
+        targets.clear();
+    }
+};
+
+TEST(DestroyFlush, TheObjectListKeepsExactlyTheLivingInCreationOrder) {
+    struct Case {
+        const char* name;
+        std::vector<int> doomed;  // by creation index; o5 is a child of o33
+    };
+    std::vector<int> allButOne;
+    for (int i = 0; i < 40; ++i)
+        if (i != 20 && i != 5) allButOne.push_back(i);
+    const Case cases[] = {
+        {"the oldest", {0}},
+        {"the newest", {39}},
+        {"scattered", {3, 4, 17, 30, 38}},
+        {"a late parent takes its early child", {33}},
+        {"nearly all at once", allButOne},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        std::vector<Ref<GameObject>> made;
+        for (int i = 0; i < 40; ++i)
+            made.emplace_back(engine.CreateObject("o" + std::to_string(i)));
+        made[5]->transform().SetParent(&made[33]->transform(), false);
+        auto& killer = engine.CreateObject("killer").AddComponent<MassKiller>();
+        for (int i : c.doomed)
+            killer.targets.push_back(made[static_cast<size_t>(i)]);
+        engine.Tick(1.f / 60.f);
+
+        std::vector<std::string> expected, listed;
+        for (const Ref<GameObject>& o : made)
+            if (o) expected.push_back(o->name);
+        expected.push_back("killer");
+        for (const auto& o : engine.objects())
+            listed.push_back(o->name);
+        EXPECT_EQ(listed, expected);
+        const bool childWent = std::find(c.doomed.begin(), c.doomed.end(), 33) != c.doomed.end();
+        EXPECT_EQ(static_cast<bool>(made[5]), !childWent);
+        EXPECT_EQ(std::count_if(made.begin(), made.end(), [](const auto& o) { return !o; }),
+                  static_cast<long>(c.doomed.size() + (childWent ? 1 : 0)));
     }
 }
 

@@ -1,9 +1,11 @@
 // Particle systems as the engine runs them: each frame ages and moves every particle and drops exactly
 // the expired ones, keeping the order of the rest; a one-shot system ends its object or switches it off
-// once spent, however many end in the same frame.
+// once spent, however many end in the same frame; a simulation, which keeps only the lifetimes, ends
+// them on the same frames and draws the same numbers.
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,11 +16,9 @@ namespace mf {
 namespace {
 
 TEST(Particles, AFrameDropsExactlyTheExpiredAndMovesTheRestInOrder) {
-    for (const bool simulate : {false, true}) {
-        SCOPED_TRACE(simulate ? "simulated" : "watched");
-        EngineConfig config;
-        config.simulate = simulate;
-        Engine engine(config);
+    {
+        const bool simulate = false;
+        Engine engine;
         GameObject& object = engine.CreateObject("burst");
         auto& ps = object.AddComponent<ParticleSystem>();
         ps.burstCount = 60;
@@ -104,6 +104,100 @@ TEST(Particles, ManySpentInOneFrameGoTogetherAndTheOthersPlayOn) {
     engine.RunFrames(30);
     for (const auto& o : loops)
         ASSERT_TRUE(o && !o->GetComponent<ParticleSystem>()->particles().empty()) << "a loop plays on";
+}
+
+TEST(Particles, ASimulationEndsEachSystemOnTheFrameAWatchedOneDoesAndDrawsTheSameNumbers) {
+    using Shape = ParticleSystem::Shape;
+    using Stop = ParticleSystem::StopAction;
+    struct Case {
+        const char* name;
+        std::function<void(ParticleSystem&)> set;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"a one-shot burst", [](ParticleSystem& ps) { ps.stopAction = Stop::Destroy; }, true},
+        {"a stream into a cap, switched off when spent",
+         [](ParticleSystem& ps) {
+             ps.rateOverTime = 200.f;
+             ps.maxParticles = 25;
+             ps.duration = 0.6f;
+             ps.shape = Shape::Cone;
+             ps.stopAction = Stop::Disable;
+         },
+         true},
+        {"a loop of bursts and a stream",
+         [](ParticleSystem& ps) {
+             ps.loop = true;
+             ps.rateOverTime = 45.f;
+             ps.duration = 0.15f;
+             ps.shape = Shape::Hemisphere;
+         },
+         false},
+        {"stopped by hand",
+         [](ParticleSystem& ps) {
+             ps.loop = true;
+             ps.rateOverTime = 30.f;
+             ps.stopAction = Stop::Destroy;
+         },
+         true},
+    };
+    // Frames of every length, paused ones among them: what is born in a frame that ages nothing joins
+    // those born before it.
+    const float frames[] = {1.f / 60.f, 1.f / 30.f, 0.f, 0.004f, 1.f / 60.f, 0.f, 0.05f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct Run {
+            explicit Run(bool simulate) : engine(Config(simulate)) {}
+            static EngineConfig Config(bool simulate) {
+                EngineConfig config;
+                config.simulate = simulate;
+                return config;
+            }
+            Engine engine;
+            std::vector<Ref<GameObject>> systems;
+        };
+        Run watched(false), simulated(true);
+        for (Run* run : {&watched, &simulated})
+            for (int i = 0; i < 5; ++i) {
+                GameObject& o = run->engine.CreateObject("system" + std::to_string(i));
+                auto& ps = o.AddComponent<ParticleSystem>();
+                ps.burstCount = 8 + 5 * i;
+                ps.startLifetime = {0.05f, 0.3f + 0.2f * static_cast<float>(i)};
+                ps.duration = 0.2f;
+                c.set(ps);
+                run->systems.emplace_back(o);
+            }
+        bool ended = false;
+        for (int frame = 0; frame < 400; ++frame) {
+            const float dt = frames[frame % std::size(frames)];
+            if (frame == 90 && std::string(c.name) == "stopped by hand")
+                for (Run* run : {&watched, &simulated})
+                    for (const Ref<GameObject>& o : run->systems)
+                        if (o) o->GetComponent<ParticleSystem>()->Stop();
+            watched.engine.Tick(dt);
+            simulated.engine.Tick(dt);
+            ASSERT_EQ(simulated.engine.presentationRandom().state(),
+                      watched.engine.presentationRandom().state())
+                << "frame " << frame;
+            for (size_t i = 0; i < watched.systems.size(); ++i) {
+                const Ref<GameObject>& w = watched.systems[i];
+                const Ref<GameObject>& s = simulated.systems[i];
+                ASSERT_EQ(static_cast<bool>(s), static_cast<bool>(w))
+                    << "system " << i << ", frame " << frame;
+                if (!w) continue;
+                ASSERT_EQ(s->activeSelf(), w->activeSelf()) << "system " << i << ", frame " << frame;
+                const auto& wp = *w->GetComponent<ParticleSystem>();
+                const auto& sp = *s->GetComponent<ParticleSystem>();
+                ASSERT_EQ(sp.particleCount(), wp.particleCount()) << "system " << i << ", frame " << frame;
+                EXPECT_EQ(wp.particleCount(), wp.particles().size());
+                EXPECT_TRUE(sp.particles().empty()) << "a simulation keeps no particle to draw";
+            }
+            ended = true;
+            for (const Ref<GameObject>& w : watched.systems)
+                ended = ended && (!w || !w->activeSelf());
+        }
+        EXPECT_EQ(ended, c.ends);
+    }
 }
 
 }  // namespace
