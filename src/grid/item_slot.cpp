@@ -162,9 +162,11 @@ void ItemSlot::SetDrag(bool newDrag) {
 }
 
 void ItemSlot::FixedUpdate() {
-    if (!_rt) return;
+    UIElement* rt = _rt.get();
+    if (!rt) return;
     const float dt = engine().time().deltaTime();
-    if (!_isDying && _isDrag) {
+    const bool held = !_isDying && _isDrag;
+    if (held) {
         const Input& input = engine().input();
         const glm::vec2 pointer = ScreenToCanvas(input.pointerPosition(), engine().screenSize());
         if (_isDrag && !input.pointerHeld()) {
@@ -183,15 +185,18 @@ void ItemSlot::FixedUpdate() {
         }
     }
 
-    if (_currentDecayMask != _targetDecayMask && _maskRt && _iconRt) {
+    UIElement* mask = _currentDecayMask != _targetDecayMask ? _maskRt.get() : nullptr;
+    if (UIElement* icon = mask ? _iconRt.get() : nullptr) {
         _currentDecayMask = Lerp(_currentDecayMask, _targetDecayMask, dt * kDecaySpeed);
-        _maskRt->SetAnchoredY(-_currentDecayMask);
-        _iconRt->SetAnchoredY(_currentDecayMask);
+        mask->SetAnchoredY(-_currentDecayMask);
+        icon->SetAnchoredY(_currentDecayMask);
     }
 
-    const glm::vec2 position = _rt->anchoredPosition();
+    // A drop may have ended the card; a dead one stops the step here.
+    if (held) rt = &*_rt;
+    const glm::vec2 position = rt->anchoredPosition();
     if (!Approximately(position, _targetPosition))
-        _rt->SetAnchoredPosition(SmoothDamp(position, _targetPosition, _targetPositionVec, kSmoothTime, dt));
+        rt->SetAnchoredPosition(SmoothDamp(position, _targetPosition, _targetPositionVec, kSmoothTime, dt));
 
     const glm::vec3 scale = transform().localScale();
     if (!Approximately(scale, _targetScale))

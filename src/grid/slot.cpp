@@ -25,12 +25,21 @@ void Slot::Resize(float slotSize) {
 }
 
 void Slot::Update() {
+    const float dt = engine().time().deltaTime();
+    const glm::vec3 s(_currentScale, _currentScale, 1.f);
+    // Settled at the scale it has, a slot does nothing, with an element or without: asked first, that
+    // spares looking the element up. A settled slot writes nothing either: the check is cheaper than the
+    // setter's own.
+    const bool settled = _sizeDamp.Holds(_currentScale, _targetScale, _sizeVec, _sizeTime, dt);
+    if (settled && SameBits(transform().localScale(), s)) return;
     if (!rt) return;
-    _currentScale =
-        _sizeDamp.SmoothDamp(_currentScale, _targetScale, _sizeVec, _sizeTime, engine().time().deltaTime());
-    // A settled slot writes the scale it already has: the check is cheaper than the setter's own.
-    if (const glm::vec3 s(_currentScale, _currentScale, 1.f); !SameBits(transform().localScale(), s))
+    if (settled) {
         transform().SetLocalScale(s);
+        return;
+    }
+    _currentScale = _sizeDamp.SmoothDamp(_currentScale, _targetScale, _sizeVec, _sizeTime, dt);
+    if (const glm::vec3 eased(_currentScale, _currentScale, 1.f); !SameBits(transform().localScale(), eased))
+        transform().SetLocalScale(eased);
 }
 
 void Slot::SetItem(WarClassEnum warClass, int mergeLevel, Entity* enemyDead) {

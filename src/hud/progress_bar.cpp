@@ -40,11 +40,12 @@ void ProgressBar::Start() {
 }
 
 void ProgressBar::FixedUpdate() {
-    if (!_rt) return;
+    UIElement* rt = _rt.get();
+    if (!rt) return;
     const float dt = engine().time().fixedDeltaTime();
-    const float y = _rt->anchoredPosition().y;
+    const float y = rt->anchoredPosition().y;
     if (y != _targetY)
-        _rt->SetAnchoredPosition({0.f, _posDamp.SmoothDamp(y, _targetY, _posVec, _transitionTime, dt)});
+        rt->SetAnchoredPosition({0.f, _posDamp.SmoothDamp(y, _targetY, _posVec, _transitionTime, dt)});
     if (_currentRatio != _targetRatio) {
         _currentRatio = _ratioDamp.SmoothDamp(_currentRatio, _targetRatio, _ratioVec, _transitionTime, dt);
         UpdateBarRatio(_currentRatio);
@@ -67,13 +68,17 @@ void ProgressBar::Bounce() {
 }
 
 void ProgressBar::UpdateBarRatio(float r) {
-    if (!_maskDarkRt || !_maskDarkChildRt || !_maskLightRt || !_maskLightChildRt) return;
-    const float w = _maskDarkRt->size().x;
-    auto setX = [](UIElement& e, float x) { e.SetAnchoredX(x); };
-    setX(*_maskDarkRt, w * r);
-    setX(*_maskDarkChildRt, -(w * r));
-    setX(*_maskLightRt, _maskDarkRt->anchoredPosition().x - w);
-    setX(*_maskLightChildRt, w - w * r);
+    // Each mask looked up once: the bar fills a little every step of a march.
+    UIElement* dark = _maskDarkRt.get();
+    UIElement* darkChild = _maskDarkChildRt.get();
+    UIElement* light = _maskLightRt.get();
+    UIElement* lightChild = _maskLightChildRt.get();
+    if (!dark || !darkChild || !light || !lightChild) return;
+    const float w = dark->size().x;
+    dark->SetAnchoredX(w * r);
+    darkChild->SetAnchoredX(-(w * r));
+    light->SetAnchoredX(dark->anchoredPosition().x - w);
+    lightChild->SetAnchoredX(w - w * r);
 }
 
 }  // namespace mf

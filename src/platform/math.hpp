@@ -75,6 +75,13 @@ public:
         if (_holds && SameBits(args, _settled)) return current;
         return Step(args, velocity);
     }
+    // Whether SmoothDamp with these arguments is a skipped call: it would hand back `current` and
+    // leave the speed alone. The caller may then leave out what it would have done with the value.
+    bool Holds(float current, float target, float velocity, float smoothTime, float deltaTime,
+               float maxSpeed = 1e30f) const {
+        const Args args{current, target, velocity, smoothTime, deltaTime, maxSpeed};
+        return _holds && SameBits(args, _settled);
+    }
 
 private:
     struct Args {

@@ -79,8 +79,14 @@ void GearByLevel::Update() {
     if (!stats || !entity) return;
     // A new class dresses the soldier anew (in its Init): its gear is collected before it is coloured.
     WarClass* dressedBy = entity->warClass.get();
-    if (dressedBy != _dressedBy.get()) {
+    // A living class is the one that dressed the soldier when it is the same object: the same address
+    // under the same id, without looking the kept reference up (every soldier asks, every frame).
+    const bool same =
+        dressedBy ? dressedBy == _dressedByAt && dressedBy->id() == _dressedById : !_dressedBy.get();
+    if (!same) {
         _dressedBy = dressedBy;
+        _dressedByAt = dressedBy;
+        _dressedById = dressedBy ? dressedBy->id() : ObjectId{};
         Collect();
         _tier = -1;
     }

@@ -36,6 +36,8 @@ private:
     Ref<Stats> _stats;
     Ref<Entity> _entity;
     Ref<WarClass> _dressedBy;  // the class whose gear the parts are
+    const WarClass* _dressedByAt = nullptr;
+    ObjectId _dressedById;
     std::vector<Dressed> _parts;
     int _tier = -1;
 };

@@ -49,6 +49,7 @@ TEST(SettlingDamp, EveryFrameHasTheBitsOfPlainSmoothDamp) {
         {"a speed limit", 5.f, {{0, -5.f, 1.f / 60.f, 0.2f, 3.f}, {400, -5.f, 1.f / 60.f, 0.2f, 1e30f}}},
         {"a target one step past a tiny value", kTiny, {{0, 0.f}, {100, 2.f * kTiny}}},
     };
+    int held = 0;
     for (const Course& run : courses) {
         SettlingDamp damp;
         float value = run.start, plain = run.start;
@@ -61,12 +62,21 @@ TEST(SettlingDamp, EveryFrameHasTheBitsOfPlainSmoothDamp) {
                 plain += run.legs[leg].nudge;
             }
             const Leg& l = run.legs[leg];
+            // A call said to hold is one the caller may leave out: plain SmoothDamp changes nothing.
+            const bool holds = damp.Holds(value, l.target, velocity, l.smoothTime, l.deltaTime, l.maxSpeed);
+            const float before = plain, velocityBefore = plainVelocity;
             value = damp.SmoothDamp(value, l.target, velocity, l.smoothTime, l.deltaTime, l.maxSpeed);
             plain = SmoothDamp(plain, l.target, plainVelocity, l.smoothTime, l.deltaTime, l.maxSpeed);
             ASSERT_EQ(Bits(value), Bits(plain)) << run.name << ", frame " << frame;
             ASSERT_EQ(Bits(velocity), Bits(plainVelocity)) << run.name << ", frame " << frame;
+            if (holds) {
+                ++held;
+                ASSERT_EQ(Bits(plain), Bits(before)) << run.name << ", frame " << frame;
+                ASSERT_EQ(Bits(plainVelocity), Bits(velocityBefore)) << run.name << ", frame " << frame;
+            }
         }
     }
+    EXPECT_GT(held, 1000) << "the settled stretches are said to hold";
 }
 
 }  // namespace
