@@ -147,17 +147,8 @@ void Transform::SetLocalRotation(glm::quat q) {
     _eulerKnown = false;
     MarkWorldStale();
 }
-void Transform::SetOtherEulerAngles(glm::vec3 degrees) {
-    // Finite angles give a finite rotation, so this is the check the rotation itself would get; the
-    // angles already held passed it.
+void Transform::SetEulerAnglesAfterQuaternion(glm::vec3 degrees) {
     RequireFinite(degrees, "a rotation");
-    if (_eulerKnown) {
-        _euler = degrees;
-        _eulerPending = true;
-        // Other degrees can still give the same rotation: a mark that changes nothing is harmless.
-        MarkWorldStale();
-        return;
-    }
     SetLocalRotation(Euler(degrees));
     _euler = degrees;
     _eulerKnown = true;

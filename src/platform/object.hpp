@@ -179,9 +179,19 @@ public:
     void SetLocalScale(glm::vec3 s);
     glm::vec3 localEulerAngles() const { return EulerAngles(localRotation()); }
     // The same rotation as SetLocalRotation(Euler(degrees)) gives, to the bit. Inline: posed bones are
-    // given their angles every frame, most of them the ones they hold.
+    // given their angles every frame, most of them the ones they hold, and the rest wait to be read.
     void SetLocalEulerAngles(glm::vec3 degrees) {
-        if (!_eulerKnown || !SameBits(degrees, _euler)) SetOtherEulerAngles(degrees);
+        if (!_eulerKnown) {
+            SetEulerAnglesAfterQuaternion(degrees);
+            return;
+        }
+        if (SameBits(degrees, _euler)) return;
+        // Finite angles give a finite rotation, so this is the check the rotation itself would get.
+        RequireFinite(degrees, "a rotation");
+        _euler = degrees;
+        _eulerPending = true;
+        // Other degrees can still give the same rotation: a mark that changes nothing is harmless.
+        if (_stale != kStaleAll) MarkWorldStale();
     }
 
     // World space.
@@ -231,7 +241,8 @@ private:
         if (_eulerPending) TakePendingEuler();
     }
     void TakePendingEuler() const;
-    void SetOtherEulerAngles(glm::vec3 degrees);
+    // Angles written over a rotation last set as a quaternion.
+    void SetEulerAnglesAfterQuaternion(glm::vec3 degrees);
     // Each works out and keeps its stale world value.
     glm::vec3 WorkOutPosition() const;
     glm::quat WorkOutRotation() const;

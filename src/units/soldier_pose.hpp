@@ -35,8 +35,13 @@ private:
         kBoneCount
     };
     // Works out this frame's pose into `_euler` and `_lift`; bones not named stand at rest.
-    // `posing` false: only what a pose leads to beyond the bones (the dead clock, strides, dust puffs).
-    void Compose(const Animator& animator, float dt, bool posing);
+    void Compose(const Animator& animator, float dt);
+    // Only what a pose leads to beyond the bones: the dead clock, strides, dust puffs.
+    void FollowUnposed(const Animator& animator, float dt);
+    void FindHandles(const Animator& animator);
+    void ReadMotion(const Animator& animator);
+    // Walking: the stride moves on, a landing foot puffs dust. False when standing.
+    bool Stride(const Animator& animator, float dt);
     enum class Motion { Locomotion, Attack, KnockBack, Victory, Dance };
     static Motion MotionOf(const std::string& state);
     void Pose(Bone bone, glm::vec3 euler) { _euler[static_cast<size_t>(bone)] = euler; }
