@@ -81,6 +81,12 @@ void SoldierPose::Update() {
 }
 
 void SoldierPose::FindHandles(const Animator& animator) {
+    // Asked every frame, answered once.
+    if (_dead >= 0 && _moveSpeed >= 0 && _attackSpeed >= 0) return;
+    FindMissingHandles(animator);
+}
+
+void SoldierPose::FindMissingHandles(const Animator& animator) {
     if (_dead < 0) _dead = animator.BoolHandle("Dead");
     if (_moveSpeed < 0) _moveSpeed = animator.FloatHandle("MoveSpeed");
     if (_attackSpeed < 0) _attackSpeed = animator.FloatHandle("AttackSpeed");
@@ -158,6 +164,26 @@ void SoldierPose::Compose(const Animator& animator, float dt) {
     }
     _deadTime = 0.f;
     ReadMotion(animator);
+    if (_motion != Motion::Locomotion && PoseClip(animator)) return;
+
+    // Locomotion: a stride cycle while it walks, standing still otherwise.
+    if (Stride(animator, dt)) {
+        const float s = std::sin(_runPhase);
+        // The body rises off each stride's push and leans into the run; elbows bent, arms pumping.
+        Lift({0.f, 0.08f * std::fabs(std::cos(_runPhase)), 0.f});
+        Pose(kThighL, {40.f * s, 0.f, 0.f});
+        Pose(kThighR, {-40.f * s, 0.f, 0.f});
+        Pose(kCalfL, {45.f * std::max(0.f, -s), 0.f, 0.f});
+        Pose(kCalfR, {45.f * std::max(0.f, s), 0.f, 0.f});
+        Pose(kUpperArmL, {-35.f * s, 0.f, 0.f});
+        Pose(kUpperArmR, {35.f * s, 0.f, 0.f});
+        Pose(kLowerArmL, {-50.f, 0.f, 0.f});
+        Pose(kLowerArmR, {-50.f, 0.f, 0.f});
+        Pose(kSpine, {12.f, 0.f, 0.f});
+    }
+}
+
+bool SoldierPose::PoseClip(const Animator& animator) {
     const AnimatorController::State* info = animator.currentStateInfo();
     const float length = info && info->length > 0.f ? info->length : 1.f;
     const float t = animator.stateTime() / length;
@@ -185,7 +211,7 @@ void SoldierPose::Compose(const Animator& animator, float dt) {
             Pose(kLowerArmR, {-35.f * wind * (1.f - cut), 0.f, 0.f});
             Pose(kSpine, {12.f * cut * (1.f - back), (25.f * wind - 50.f * cut) * (1.f - back), 0.f});
         }
-        return;
+        return true;
     }
     if (_motion == Motion::KnockBack && !oneShotOver) {
         // Thrown back a step, arms flung out.
@@ -194,7 +220,7 @@ void SoldierPose::Compose(const Animator& animator, float dt) {
         Pose(kSpine, {-25.f * k, 0.f, 0.f});
         Pose(kUpperArmL, {-30.f * k, 0.f, -45.f * k});
         Pose(kUpperArmR, {-30.f * k, 0.f, 45.f * k});
-        return;
+        return true;
     }
     if (_motion == Motion::Victory) {
         // Jumps for joy, arms up, knees tucked at the top of each jump.
@@ -206,7 +232,7 @@ void SoldierPose::Compose(const Animator& animator, float dt) {
         Pose(kThighR, {-40.f * air, 0.f, 0.f});
         Pose(kCalfL, {70.f * air, 0.f, 0.f});
         Pose(kCalfR, {70.f * air, 0.f, 0.f});
-        return;
+        return true;
     }
     if (_motion == Motion::Dance) {
         const float s = std::sin(2.f * kPi * t);
@@ -236,24 +262,9 @@ void SoldierPose::Compose(const Animator& animator, float dt) {
             Pose(kThighL, {-20.f * std::max(0.f, s), 0.f, 0.f});
             Pose(kCalfL, {40.f * std::max(0.f, s), 0.f, 0.f});
         }
-        return;
+        return true;
     }
-
-    // Locomotion: a stride cycle while it walks, standing still otherwise.
-    if (Stride(animator, dt)) {
-        const float s = std::sin(_runPhase);
-        // The body rises off each stride's push and leans into the run; elbows bent, arms pumping.
-        Lift({0.f, 0.08f * std::fabs(std::cos(_runPhase)), 0.f});
-        Pose(kThighL, {40.f * s, 0.f, 0.f});
-        Pose(kThighR, {-40.f * s, 0.f, 0.f});
-        Pose(kCalfL, {45.f * std::max(0.f, -s), 0.f, 0.f});
-        Pose(kCalfR, {45.f * std::max(0.f, s), 0.f, 0.f});
-        Pose(kUpperArmL, {-35.f * s, 0.f, 0.f});
-        Pose(kUpperArmR, {35.f * s, 0.f, 0.f});
-        Pose(kLowerArmL, {-50.f, 0.f, 0.f});
-        Pose(kLowerArmR, {-50.f, 0.f, 0.f});
-        Pose(kSpine, {12.f, 0.f, 0.f});
-    }
+    return false;
 }
 
 }  // namespace mf

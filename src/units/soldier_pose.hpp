@@ -36,9 +36,13 @@ private:
     };
     // Works out this frame's pose into `_euler` and `_lift`; bones not named stand at rest.
     void Compose(const Animator& animator, float dt);
+    // The playing clip's pose, or false when it has none: a one-shot that is over hands over to the
+    // stride.
+    bool PoseClip(const Animator& animator);
     // Only what a pose leads to beyond the bones: the dead clock, strides, dust puffs.
     void FollowUnposed(const Animator& animator, float dt);
     void FindHandles(const Animator& animator);
+    [[gnu::noinline]] void FindMissingHandles(const Animator& animator);
     void ReadMotion(const Animator& animator);
     // Walking: the stride moves on, a landing foot puffs dust. False when standing.
     bool Stride(const Animator& animator, float dt);
