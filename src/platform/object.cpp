@@ -129,6 +129,7 @@ void Transform::SetLocalPosition(glm::vec3 p) {
     RequireFinite(p, "a position");
     if (SameBits(p, _localPosition)) return;
     _localPosition = p;
+    NoteLocalChange();
     MarkWorldStale();
 }
 namespace {
@@ -145,6 +146,7 @@ void Transform::SetLocalRotation(glm::quat q) {
     if (SameBits(unit, _localRotation)) return;
     _localRotation = unit;
     _eulerKnown = false;
+    NoteLocalChange();
     MarkWorldStale();
 }
 void Transform::SetEulerAnglesAfterQuaternion(glm::vec3 degrees) {
@@ -186,6 +188,7 @@ void Transform::SetPosition(glm::vec3 p) {
     if (!_parent) {
         if (SameBits(p, _localPosition)) return;
         _localPosition = p;
+        NoteLocalChange();
         MarkWorldStale();
         return;
     }
@@ -194,6 +197,7 @@ void Transform::SetPosition(glm::vec3 p) {
     if (std::isfinite(local.x) && std::isfinite(local.y) && std::isfinite(local.z) &&
         !SameBits(local, _localPosition)) {
         _localPosition = local;
+        NoteLocalChange();
         MarkWorldStale();
     }
 }
@@ -252,6 +256,19 @@ void Transform::LookAt(glm::vec3 worldPoint, glm::vec3 worldUp) {
     const glm::vec3 d = worldPoint - position();
     if (glm::dot(d, d) < 1e-20f) return;
     SetRotation(LookRotation(d, worldUp));
+}
+
+bool Transform::Watch(uint32_t* word, uint32_t mask) {
+    if (_watchWord && _watchWord != word) return false;
+    _watchWord = word;
+    _watchMask = mask;
+    return true;
+}
+
+void Transform::Unwatch(const uint32_t* word) {
+    if (_watchWord != word) return;
+    _watchWord = nullptr;
+    _watchMask = 0;
 }
 
 // ---------------------------------------------------------------- GameObject

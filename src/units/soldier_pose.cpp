@@ -47,21 +47,37 @@ void SoldierPose::Start() {
         _bones[static_cast<size_t>(i)] = bone;
         _boneIds[static_cast<size_t>(i)] = bone->id();
         _rest[static_cast<size_t>(i)] = bone->localPosition();
+        if (!bone->Watch(&_moved, 1u << i)) _unwatched |= 1u << i;
     }
 }
 
-void SoldierPose::Apply() {
-    // A bone keeps the angles it was given last: the same ones again cost a comparison, and new ones
-    // become a rotation only when something reads it. The bones are all in the soldier's engine, whose
-    // table tells which are still there, as a Ref to each would.
+void SoldierPose::OnDestroy() {
     const SlotTable& table = *slots();
     for (size_t i = 0; i < kBoneCount; ++i)
+        if (table.Alive(_boneIds[i])) _bones[i]->Unwatch(&_moved);
+}
+
+void SoldierPose::Apply() {
+    // A bone holds the angles it was given last until something changes it: only new angles, or a
+    // bone changed since, need a write, and that write makes a rotation only when something reads it.
+    // The bones are all in the soldier's engine, whose table tells which are still there, as a Ref to
+    // each would.
+    const uint32_t rewrite = _applyDone ? _moved | _unwatched : ~0u;
+    if (rewrite == 0 && SameBits(_euler, _applied) && SameBits(_lift, _appliedLift)) return;
+    const SlotTable& table = *slots();
+    for (size_t i = 0; i < kBoneCount; ++i) {
+        if (!(rewrite >> i & 1u) && SameBits(_euler[i], _applied[i])) continue;
         if (table.Alive(_boneIds[i])) _bones[i]->SetLocalEulerAngles(_euler[i]);
-    if (table.Alive(_boneIds[kSkelet])) {
+        _applied[i] = _euler[i];
+    }
+    if ((rewrite & 1u || !SameBits(_lift, _appliedLift)) && table.Alive(_boneIds[kSkelet])) {
         Transform* skelet = _bones[kSkelet];
         const glm::vec3 place = _rest[kSkelet] + _lift;
         if (!SameBits(skelet->localPosition(), place)) skelet->SetLocalPosition(place);
     }
+    _appliedLift = _lift;
+    _applyDone = true;
+    _moved = 0;  // set by the writes just made
 }
 
 void SoldierPose::Update() {
