@@ -130,13 +130,23 @@ glm::mat4 TranslateRotateScale(glm::vec3 t, glm::quat q, glm::vec3 s) {
     // In the full product each element of the rotation's columns is that element plus zeros: 0 times
     // the column's two other elements and 0 times the translation's. Those only decide the sign of a
     // zero, which is -0 when every term is. The translation itself comes out with -0 made +0.
-    const glm::mat3 r = glm::mat3_cast(q);
     const glm::vec3 move = t + 0.f;
     const auto bits = [](float v) {
         uint32_t u;
         std::memcpy(&u, &v, sizeof u);
         return u;
     };
+    // Most transforms stand unturned. The identity's rotation matrix has +0 off its diagonal, which
+    // every sign rule above keeps: each column is its scale on the diagonal and 0 times it elsewhere.
+    if (bits(q.w) == bits(1.f) && (bits(q.x) | bits(q.y) | bits(q.z)) == 0) {
+        const auto axis = [](int i, float scale) {
+            glm::vec4 c(0.f * scale);
+            c[i] = scale;
+            return c;
+        };
+        return glm::mat4(axis(0, s.x), axis(1, s.y), axis(2, s.z), glm::vec4(move, 1.f));
+    }
+    const glm::mat3 r = glm::mat3_cast(q);
     const uint32_t movedX = bits(move.x), movedY = bits(move.y), movedZ = bits(move.z);
     const auto element = [&bits](float e, float other1, float other2, uint32_t moved) {
         const uint32_t u = bits(e);

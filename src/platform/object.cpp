@@ -129,6 +129,7 @@ void Transform::SetLocalPosition(glm::vec3 p) {
     RequireFinite(p, "a position");
     if (SameBits(p, _localPosition)) return;
     _localPosition = p;
+    NoteLocalChange();
     MarkWorldStale();
 }
 namespace {
@@ -145,19 +146,11 @@ void Transform::SetLocalRotation(glm::quat q) {
     if (SameBits(unit, _localRotation)) return;
     _localRotation = unit;
     _eulerKnown = false;
+    NoteLocalChange();
     MarkWorldStale();
 }
-void Transform::SetOtherEulerAngles(glm::vec3 degrees) {
-    // Finite angles give a finite rotation, so this is the check the rotation itself would get; the
-    // angles already held passed it.
+void Transform::SetEulerAnglesAfterQuaternion(glm::vec3 degrees) {
     RequireFinite(degrees, "a rotation");
-    if (_eulerKnown) {
-        _euler = degrees;
-        _eulerPending = true;
-        // Other degrees can still give the same rotation: a mark that changes nothing is harmless.
-        MarkWorldStale();
-        return;
-    }
     SetLocalRotation(Euler(degrees));
     _euler = degrees;
     _eulerKnown = true;
@@ -195,6 +188,7 @@ void Transform::SetPosition(glm::vec3 p) {
     if (!_parent) {
         if (SameBits(p, _localPosition)) return;
         _localPosition = p;
+        NoteLocalChange();
         MarkWorldStale();
         return;
     }
@@ -203,6 +197,7 @@ void Transform::SetPosition(glm::vec3 p) {
     if (std::isfinite(local.x) && std::isfinite(local.y) && std::isfinite(local.z) &&
         !SameBits(local, _localPosition)) {
         _localPosition = local;
+        NoteLocalChange();
         MarkWorldStale();
     }
 }
@@ -261,6 +256,19 @@ void Transform::LookAt(glm::vec3 worldPoint, glm::vec3 worldUp) {
     const glm::vec3 d = worldPoint - position();
     if (glm::dot(d, d) < 1e-20f) return;
     SetRotation(LookRotation(d, worldUp));
+}
+
+bool Transform::Watch(uint32_t* word, uint32_t mask) {
+    if (_watchWord && _watchWord != word) return false;
+    _watchWord = word;
+    _watchMask = mask;
+    return true;
+}
+
+void Transform::Unwatch(const uint32_t* word) {
+    if (_watchWord != word) return;
+    _watchWord = nullptr;
+    _watchMask = 0;
 }
 
 // ---------------------------------------------------------------- GameObject

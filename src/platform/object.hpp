@@ -179,9 +179,20 @@ public:
     void SetLocalScale(glm::vec3 s);
     glm::vec3 localEulerAngles() const { return EulerAngles(localRotation()); }
     // The same rotation as SetLocalRotation(Euler(degrees)) gives, to the bit. Inline: posed bones are
-    // given their angles every frame, most of them the ones they hold.
+    // given their angles every frame, most of them the ones they hold, and the rest wait to be read.
     void SetLocalEulerAngles(glm::vec3 degrees) {
-        if (!_eulerKnown || !SameBits(degrees, _euler)) SetOtherEulerAngles(degrees);
+        if (!_eulerKnown) {
+            SetEulerAnglesAfterQuaternion(degrees);
+            return;
+        }
+        if (SameBits(degrees, _euler)) return;
+        // Finite angles give a finite rotation, so this is the check the rotation itself would get.
+        RequireFinite(degrees, "a rotation");
+        _euler = degrees;
+        _eulerPending = true;
+        NoteLocalChange();
+        // Other degrees can still give the same rotation: a mark that changes nothing is harmless.
+        if (_stale != kStaleAll) MarkWorldStale();
     }
 
     // World space.
@@ -219,19 +230,29 @@ public:
     // worked out from it can be kept until it moves on.
     uint64_t worldVersion() const { return _worldVersion; }
 
+    // For one owner that writes this transform's local place and turn and keeps what it wrote: every
+    // change of them (the owner's own too) sets `mask` in `*word`, which the owner clears after its
+    // writes. False, and nothing watched, while another word is set; the owner unwatches before it dies.
+    bool Watch(uint32_t* word, uint32_t mask);
+    void Unwatch(const uint32_t* word);
+
 private:
     friend class GameObject;
     friend class Engine;
     // After a local value or the parent changed: this and everything under it recompute their world
     // values when next asked.
     void MarkWorldStale();
+    void NoteLocalChange() {
+        if (_watchWord) *_watchWord |= _watchMask;
+    }
     // Posed bones are given new Euler angles every frame and seldom read: the quaternion is worked out
     // from them when something first asks for it.
     void ResolveRotation() const {
         if (_eulerPending) TakePendingEuler();
     }
     void TakePendingEuler() const;
-    void SetOtherEulerAngles(glm::vec3 degrees);
+    // Angles written over a rotation last set as a quaternion.
+    void SetEulerAnglesAfterQuaternion(glm::vec3 degrees);
     // Each works out and keeps its stale world value.
     glm::vec3 WorkOutPosition() const;
     glm::quat WorkOutRotation() const;
@@ -268,6 +289,8 @@ private:
     mutable glm::mat4 _worldInverse{1.f};
     mutable glm::quat _worldRotation{1.f, 0.f, 0.f, 0.f};
     mutable glm::vec3 _worldScale{1.f};
+    uint32_t* _watchWord = nullptr;
+    uint32_t _watchMask = 0;
 };
 
 class GameObject : public recycler::Recycled {

@@ -47,35 +47,114 @@ void SoldierPose::Start() {
         _bones[static_cast<size_t>(i)] = bone;
         _boneIds[static_cast<size_t>(i)] = bone->id();
         _rest[static_cast<size_t>(i)] = bone->localPosition();
+        if (!bone->Watch(&_moved, 1u << i)) _unwatched |= 1u << i;
     }
 }
 
-void SoldierPose::Apply() {
-    // A bone keeps the angles it was given last: the same ones again cost a comparison, and new ones
-    // become a rotation only when something reads it. The bones are all in the soldier's engine, whose
-    // table tells which are still there, as a Ref to each would.
+void SoldierPose::OnDestroy() {
     const SlotTable& table = *slots();
     for (size_t i = 0; i < kBoneCount; ++i)
+        if (table.Alive(_boneIds[i])) _bones[i]->Unwatch(&_moved);
+}
+
+void SoldierPose::Apply() {
+    // A bone holds the angles it was given last until something changes it: only new angles, or a
+    // bone changed since, need a write, and that write makes a rotation only when something reads it.
+    // The bones are all in the soldier's engine, whose table tells which are still there, as a Ref to
+    // each would.
+    const uint32_t rewrite = _applyDone ? _moved | _unwatched : ~0u;
+    if (rewrite == 0 && SameBits(_euler, _applied) && SameBits(_lift, _appliedLift)) return;
+    const SlotTable& table = *slots();
+    for (size_t i = 0; i < kBoneCount; ++i) {
+        if (!(rewrite >> i & 1u) && SameBits(_euler[i], _applied[i])) continue;
         if (table.Alive(_boneIds[i])) _bones[i]->SetLocalEulerAngles(_euler[i]);
-    if (table.Alive(_boneIds[kSkelet])) {
+        _applied[i] = _euler[i];
+    }
+    if ((rewrite & 1u || !SameBits(_lift, _appliedLift)) && table.Alive(_boneIds[kSkelet])) {
         Transform* skelet = _bones[kSkelet];
         const glm::vec3 place = _rest[kSkelet] + _lift;
         if (!SameBits(skelet->localPosition(), place)) skelet->SetLocalPosition(place);
     }
+    _appliedLift = _lift;
+    _applyDone = true;
+    _moved = 0;  // set by the writes just made
 }
 
 void SoldierPose::Update() {
     const Animator* animator = _animator.get();
     if (!animator) return;
+    const float dt = engine().time().deltaTime();
     // Bones are looks only: a simulation leaves them as they are. The dust puffs still come, as they
     // draw the same presentation random numbers a watched game draws.
-    const bool posing = !engine().simulating();
-    if (posing) {
-        _euler.fill(glm::vec3(0.f));
-        _lift = glm::vec3(0.f);
+    if (engine().simulating()) {
+        FollowUnposed(*animator, dt);
+        return;
     }
-    Compose(*animator, engine().time().deltaTime(), posing);
-    if (posing) Apply();
+    _euler.fill(glm::vec3(0.f));
+    _lift = glm::vec3(0.f);
+    Compose(*animator, dt);
+    Apply();
+}
+
+void SoldierPose::FindHandles(const Animator& animator) {
+    // Asked every frame, answered once.
+    if (_dead >= 0 && _moveSpeed >= 0 && _attackSpeed >= 0) return;
+    FindMissingHandles(animator);
+}
+
+void SoldierPose::FindMissingHandles(const Animator& animator) {
+    if (_dead < 0) _dead = animator.BoolHandle("Dead");
+    if (_moveSpeed < 0) _moveSpeed = animator.FloatHandle("MoveSpeed");
+    if (_attackSpeed < 0) _attackSpeed = animator.FloatHandle("AttackSpeed");
+}
+
+void SoldierPose::ReadMotion(const Animator& animator) {
+    // The state's name changes only with a Play.
+    if (animator.playCount() != _motionPlay) {
+        _motionPlay = animator.playCount();
+        _motion = MotionOf(animator.currentState());
+    }
+}
+
+bool SoldierPose::Stride(const Animator& animator, float dt) {
+    if (!(animator.GetFloat(_moveSpeed) > 0.01f)) return false;
+    const float before = _runPhase;
+    _runPhase = WrapStride(_runPhase + dt * 2.f * kPi * 2.4f);
+    // A dust puff each time a foot lands, twice per stride, where the scene has the effect.
+    const bool landed = (before < kPi && _runPhase >= kPi) || _runPhase < before;
+    if (landed) {
+        const ParticlesReference* table = ParticlesReference::instance.get();
+        if (table && table->particlesRefDict.count(ParticlesEnum::FootSteps))
+            if (auto* controller = gameObject().GetComponent<AnimationController>()) controller->FootStep();
+    }
+    return true;
+}
+
+void SoldierPose::FollowUnposed(const Animator& animator, float dt) {
+    FindHandles(animator);
+    if (animator.GetBool(_dead)) {
+        _deadTime += dt;
+        return;
+    }
+    _deadTime = 0.f;
+    ReadMotion(animator);
+    switch (_motion) {
+        case Motion::Attack:
+        case Motion::KnockBack: {
+            // Only a one-shot's end matters: it hands over to the stride.
+            const AnimatorController::State* info = animator.currentStateInfo();
+            const float length = info && info->length > 0.f ? info->length : 1.f;
+            const bool over = info && !info->loop && animator.stateTime() / length >= 1.f;
+            if (!over) return;
+            break;
+        }
+        case Motion::Victory:
+        case Motion::Dance:
+            return;
+        case Motion::Locomotion:
+            break;
+    }
+    Stride(animator, dt);
 }
 
 SoldierPose::Motion SoldierPose::MotionOf(const std::string& state) {
@@ -86,14 +165,11 @@ SoldierPose::Motion SoldierPose::MotionOf(const std::string& state) {
     return Motion::Locomotion;
 }
 
-void SoldierPose::Compose(const Animator& animator, float dt, bool posing) {
-    if (_dead < 0) _dead = animator.BoolHandle("Dead");
-    if (_moveSpeed < 0) _moveSpeed = animator.FloatHandle("MoveSpeed");
-    if (_attackSpeed < 0) _attackSpeed = animator.FloatHandle("AttackSpeed");
+void SoldierPose::Compose(const Animator& animator, float dt) {
+    FindHandles(animator);
     if (animator.GetBool(_dead)) {
         // Falls on its back about the feet, overshoots a little and settles.
         _deadTime += dt;
-        if (!posing) return;
         const float u = std::min(_deadTime / 0.35f, 1.f);
         const float settle = std::clamp((_deadTime - 0.35f) / 0.15f, 0.f, 1.f);
         const float angle = u < 1.f ? -95.f * u * u : -95.f + 10.f * settle;
@@ -103,15 +179,28 @@ void SoldierPose::Compose(const Animator& animator, float dt, bool posing) {
         return;
     }
     _deadTime = 0.f;
+    ReadMotion(animator);
+    if (_motion != Motion::Locomotion && PoseClip(animator)) return;
 
-    // The state's name changes only with a Play.
-    if (animator.playCount() != _motionPlay) {
-        _motionPlay = animator.playCount();
-        _motion = MotionOf(animator.currentState());
+    // Locomotion: a stride cycle while it walks, standing still otherwise.
+    if (Stride(animator, dt)) {
+        const float s = std::sin(_runPhase);
+        // The body rises off each stride's push and leans into the run; elbows bent, arms pumping.
+        Lift({0.f, 0.08f * std::fabs(std::cos(_runPhase)), 0.f});
+        Pose(kThighL, {40.f * s, 0.f, 0.f});
+        Pose(kThighR, {-40.f * s, 0.f, 0.f});
+        Pose(kCalfL, {45.f * std::max(0.f, -s), 0.f, 0.f});
+        Pose(kCalfR, {45.f * std::max(0.f, s), 0.f, 0.f});
+        Pose(kUpperArmL, {-35.f * s, 0.f, 0.f});
+        Pose(kUpperArmR, {35.f * s, 0.f, 0.f});
+        Pose(kLowerArmL, {-50.f, 0.f, 0.f});
+        Pose(kLowerArmR, {-50.f, 0.f, 0.f});
+        Pose(kSpine, {12.f, 0.f, 0.f});
     }
-    // Unposed, only a one-shot's end matters (it hands over to the stride).
-    const bool oneShot = _motion == Motion::Attack || _motion == Motion::KnockBack;
-    const AnimatorController::State* info = posing || oneShot ? animator.currentStateInfo() : nullptr;
+}
+
+bool SoldierPose::PoseClip(const Animator& animator) {
+    const AnimatorController::State* info = animator.currentStateInfo();
     const float length = info && info->length > 0.f ? info->length : 1.f;
     const float t = animator.stateTime() / length;
     static const std::string kNoClip;
@@ -119,7 +208,6 @@ void SoldierPose::Compose(const Animator& animator, float dt, bool posing) {
     const bool oneShotOver = info && !info->loop && t >= 1.f;
 
     if (_motion == Motion::Attack && !oneShotOver) {
-        if (!posing) return;
         const float k = std::clamp(t * std::max(animator.GetFloat(_attackSpeed), 1.f), 0.f, 1.f);
         if (clip == "bow_shot") {
             // Bow arm out front; the string hand draws back to the cheek, holds, and lets go.
@@ -139,20 +227,18 @@ void SoldierPose::Compose(const Animator& animator, float dt, bool posing) {
             Pose(kLowerArmR, {-35.f * wind * (1.f - cut), 0.f, 0.f});
             Pose(kSpine, {12.f * cut * (1.f - back), (25.f * wind - 50.f * cut) * (1.f - back), 0.f});
         }
-        return;
+        return true;
     }
     if (_motion == Motion::KnockBack && !oneShotOver) {
-        if (!posing) return;
         // Thrown back a step, arms flung out.
         const float k = Arc(t);
         Lift({0.f, 0.f, -0.35f * k});
         Pose(kSpine, {-25.f * k, 0.f, 0.f});
         Pose(kUpperArmL, {-30.f * k, 0.f, -45.f * k});
         Pose(kUpperArmR, {-30.f * k, 0.f, 45.f * k});
-        return;
+        return true;
     }
     if (_motion == Motion::Victory) {
-        if (!posing) return;
         // Jumps for joy, arms up, knees tucked at the top of each jump.
         const float air = std::fabs(std::sin(2.f * kPi * t));
         Lift({0.f, 0.35f * air, 0.f});
@@ -162,10 +248,9 @@ void SoldierPose::Compose(const Animator& animator, float dt, bool posing) {
         Pose(kThighR, {-40.f * air, 0.f, 0.f});
         Pose(kCalfL, {70.f * air, 0.f, 0.f});
         Pose(kCalfR, {70.f * air, 0.f, 0.f});
-        return;
+        return true;
     }
     if (_motion == Motion::Dance) {
-        if (!posing) return;
         const float s = std::sin(2.f * kPi * t);
         if (clip == "dance_hop") {
             // Hops from foot to foot, arms out like wings.
@@ -193,35 +278,9 @@ void SoldierPose::Compose(const Animator& animator, float dt, bool posing) {
             Pose(kThighL, {-20.f * std::max(0.f, s), 0.f, 0.f});
             Pose(kCalfL, {40.f * std::max(0.f, s), 0.f, 0.f});
         }
-        return;
+        return true;
     }
-
-    // Locomotion: a stride cycle while it walks, standing still otherwise.
-    if (animator.GetFloat(_moveSpeed) > 0.01f) {
-        const float before = _runPhase;
-        _runPhase = WrapStride(_runPhase + dt * 2.f * kPi * 2.4f);
-        // A dust puff each time a foot lands, twice per stride, where the scene has the effect.
-        const bool landed = (before < kPi && _runPhase >= kPi) || _runPhase < before;
-        if (landed) {
-            const ParticlesReference* table = ParticlesReference::instance.get();
-            if (table && table->particlesRefDict.count(ParticlesEnum::FootSteps))
-                if (auto* controller = gameObject().GetComponent<AnimationController>())
-                    controller->FootStep();
-        }
-        if (!posing) return;
-        const float s = std::sin(_runPhase);
-        // The body rises off each stride's push and leans into the run; elbows bent, arms pumping.
-        Lift({0.f, 0.08f * std::fabs(std::cos(_runPhase)), 0.f});
-        Pose(kThighL, {40.f * s, 0.f, 0.f});
-        Pose(kThighR, {-40.f * s, 0.f, 0.f});
-        Pose(kCalfL, {45.f * std::max(0.f, -s), 0.f, 0.f});
-        Pose(kCalfR, {45.f * std::max(0.f, s), 0.f, 0.f});
-        Pose(kUpperArmL, {-35.f * s, 0.f, 0.f});
-        Pose(kUpperArmR, {35.f * s, 0.f, 0.f});
-        Pose(kLowerArmL, {-50.f, 0.f, 0.f});
-        Pose(kLowerArmR, {-50.f, 0.f, 0.f});
-        Pose(kSpine, {12.f, 0.f, 0.f});
-    }
+    return false;
 }
 
 }  // namespace mf

@@ -14,6 +14,7 @@ class SoldierPose : public Behaviour {
 public:
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
     float runPhase() const { return _runPhase; }
     // The stride phase brought into [0, 2π): std::fmod(phase, 2π) to the bit, as the footsteps' timing
@@ -35,8 +36,17 @@ private:
         kBoneCount
     };
     // Works out this frame's pose into `_euler` and `_lift`; bones not named stand at rest.
-    // `posing` false: only what a pose leads to beyond the bones (the dead clock, strides, dust puffs).
-    void Compose(const Animator& animator, float dt, bool posing);
+    void Compose(const Animator& animator, float dt);
+    // The playing clip's pose, or false when it has none: a one-shot that is over hands over to the
+    // stride.
+    bool PoseClip(const Animator& animator);
+    // Only what a pose leads to beyond the bones: the dead clock, strides, dust puffs.
+    void FollowUnposed(const Animator& animator, float dt);
+    void FindHandles(const Animator& animator);
+    [[gnu::noinline]] void FindMissingHandles(const Animator& animator);
+    void ReadMotion(const Animator& animator);
+    // Walking: the stride moves on, a landing foot puffs dust. False when standing.
+    bool Stride(const Animator& animator, float dt);
     enum class Motion { Locomotion, Attack, KnockBack, Victory, Dance };
     static Motion MotionOf(const std::string& state);
     void Pose(Bone bone, glm::vec3 euler) { _euler[static_cast<size_t>(bone)] = euler; }
@@ -52,6 +62,13 @@ private:
     std::array<glm::vec3, kBoneCount> _rest{};
     std::array<glm::vec3, kBoneCount> _euler{};
     glm::vec3 _lift{0.f};
+    // What the bones were last given. A bone's bit in `_moved` says that it changed since (bit 0 also
+    // for the skeleton's place); in `_unwatched`, that another owner watches it, so it is always written.
+    std::array<glm::vec3, kBoneCount> _applied{};
+    glm::vec3 _appliedLift{0.f};
+    bool _applyDone = false;
+    uint32_t _moved = 0;
+    uint32_t _unwatched = 0;
     Motion _motion = Motion::Locomotion;
     int _motionPlay = -1;                                // the animator's play count `_motion` was read at
     int _dead = -1, _moveSpeed = -1, _attackSpeed = -1;  // the animator's parameter handles

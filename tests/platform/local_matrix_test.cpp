@@ -36,12 +36,13 @@ TEST(LocalMatrix, SignedZerosAndAxisTurnsAsTheFullProduct) {
     const glm::vec3 moves[] = {
         {0.f, 0.f, 0.f}, {-0.f, -0.f, -0.f}, {-1.f, -2.f, -3.f}, {0.5f, -0.f, 2.f}, {-0.f, 4.f, -7.5f}};
     const float h = 0.70710677f;
-    const glm::quat turns[] = {{1.f, 0.f, 0.f, 0.f},       {1.f, -0.f, -0.f, -0.f},
-                               {-1.f, 0.f, -0.f, 0.f},     {h, 0.f, h, 0.f},
-                               {h, -0.f, -h, -0.f},        {0.f, 1.f, 0.f, 0.f},
-                               {-0.f, 0.f, 0.f, -1.f},     {h, h, 0.f, 0.f},
-                               {0.5f, -0.5f, 0.5f, -0.5f}, {0.9238795f, 0.f, 0.f, 0.38268343f}};
-    const glm::vec3 scales[] = {{1.f, 1.f, 1.f}, {-1.f, 1.f, -2.f}, {0.f, -0.f, 1.f}, {0.3f, 0.3f, 0.3f}};
+    const glm::quat turns[] = {
+        {1.f, 0.f, 0.f, 0.f},  {1.f, -0.f, -0.f, -0.f},    {1.f, 0.f, -0.f, 0.f},
+        {1.f, 0.f, 0.f, -0.f}, {-1.f, 0.f, -0.f, 0.f},     {h, 0.f, h, 0.f},
+        {h, -0.f, -h, -0.f},   {0.f, 1.f, 0.f, 0.f},       {-0.f, 0.f, 0.f, -1.f},
+        {h, h, 0.f, 0.f},      {0.5f, -0.5f, 0.5f, -0.5f}, {0.9238795f, 0.f, 0.f, 0.38268343f}};
+    const glm::vec3 scales[] = {{1.f, 1.f, 1.f},    {-1.f, 1.f, -2.f},  {0.f, -0.f, 1.f},
+                                {0.3f, 0.3f, 0.3f}, {-0.f, -0.f, -0.f}, {2.f, -0.f, -5.f}};
     for (const glm::vec3& t : moves)
         for (const glm::quat& q : turns)
             for (const glm::vec3& s : scales)
