@@ -224,9 +224,8 @@ void Physics::Step(Engine& engine, float dt) {
     }
     // Different layers of the apart colliders that meet each other are swept among them too.
     bool apartMeetApart = false;
-    for (uint32_t layer = 0; layer < kLayerCount; ++layer)
-        if ((apartLayers >> layer & 1u) != 0 && (_layerMeets[layer] & apartLayers) != 0)
-            apartMeetApart = true;
+    for (uint32_t left = apartLayers; left != 0 && !apartMeetApart; left &= left - 1)
+        apartMeetApart = (_layerMeets[__builtin_ctz(left)] & apartLayers) != 0;
 
     _now.clear();
     // Room ahead of the last step's count, and as much as the buffer it trades with: a crowd that creeps
