@@ -462,18 +462,29 @@ void Physics::SortAlongSweep(int axis) {
     // Last step's order first, then the newcomers: colliders move little from one step to the next,
     // so an insertion sort has little left to do.
     const uint32_t count = static_cast<uint32_t>(_active.size());
+    _places.swap(_lastPlaces);
     _places.resize(count);
-    uint32_t placed = 0;
+    uint32_t placed = 0, newcomers = 0;
     if (axis == _lastAxis) {
-        _byLastRank.assign(_lastRank.size(), kUnseen);
-        for (uint32_t i = 0; i < count; ++i)
-            if (_active[i].last != kUnseen) _byLastRank[_lastRank[_active[i].last]] = i;
-        for (const uint32_t i : _byLastRank)
-            if (i != kUnseen) _places[placed++] = {_active[i].bounds.min[axis], i};
+        _byLastPlace.assign(_lastPlaces.size(), kUnseen);
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint32_t last = _active[i].last;
+            if (last == kUnseen)
+                ++newcomers;
+            else if (last < _byLastPlace.size())
+                _byLastPlace[last] = i;
+        }
+        for (const Place& last : _lastPlaces)
+            if (const uint32_t i = _byLastPlace[last.entry]; i != kUnseen)
+                _places[placed++] = {_active[i].bounds.min[axis], i};
     }
-    for (uint32_t i = 0; i < count; ++i)
-        if (axis != _lastAxis || _active[i].last == kUnseen)
-            _places[placed++] = {_active[i].bounds.min[axis], i};
+    // Unless the last step's places account for everyone but the newcomers, all start in creation order.
+    const bool fromScratch = placed + newcomers != count;
+    if (fromScratch) placed = 0;
+    if (placed != count)
+        for (uint32_t i = 0; i < count; ++i)
+            if (fromScratch || _active[i].last == kUnseen)
+                _places[placed++] = {_active[i].bounds.min[axis], i};
     // Equal starts stay in creation order: a total order, so any sort gives the same list.
     const auto before = [](const Place& x, const Place& y) {
         return x.start != y.start ? x.start < y.start : x.entry < y.entry;
@@ -489,9 +500,6 @@ void Physics::SortAlongSweep(int axis) {
     }
     if (budget == 0) std::sort(_places.begin(), _places.end(), before);
     _lastAxis = axis;
-    _lastRank.resize(count);
-    for (uint32_t rank = 0; rank < count; ++rank)
-        _lastRank[_places[rank].entry] = rank;
 }
 
 Physics::SweepKey Physics::SweepKeyOf(const Swept& swept, uint32_t index, int axis, int cross,

@@ -196,10 +196,10 @@ private:
     std::vector<const Collider*> _solids;
     std::vector<Entry> _active;
     std::vector<Place> _places;  // sorted along the sweep
-    // Where each of the last step's colliders stood along its sweep, and the sweep's axis.
-    std::vector<uint32_t> _lastRank;
+    // The last step's places along its sweep, by its list, and the sweep's axis.
+    std::vector<Place> _lastPlaces;
     int _lastAxis = -1;
-    std::vector<uint32_t> _byLastRank;
+    std::vector<uint32_t> _byLastPlace;  // by the last step's list: where each collider stands in this one
     // Colliders whose layer ignores itself are swept apart: a crowd on such a layer never has its own
     // pairs listed. `_swept` holds the others.
     std::vector<Swept> _swept;
