@@ -150,6 +150,8 @@ TemplatePtr MakeSoldier() {
     return MakeTemplate("human", [](Engine& e) -> GameObject& {
         GameObject& soldier = e.CreateObject("human");
         soldier.tag = "Entity";
+        soldier.layer = kSoldierLayer;
+        e.physics().IgnoreLayerCollision(kSoldierLayer, kSoldierLayer);
         soldier.transform().SetLocalScale(glm::vec3(kSoldierScale));
 
         auto& animator = soldier.AddComponent<Animator>();

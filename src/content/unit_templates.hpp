@@ -15,6 +15,9 @@ class Engine;
 class GameObject;
 class Transform;
 
+// The soldiers' layer, which ignores itself: soldiers pass through each other and only touch the rest.
+constexpr int kSoldierLayer = 9;
+
 // Key "human". Root scale 0.075 (the merge-level-1 size); the badge starts at level 0 so that the first
 // level asked for always computes the class numbers.
 TemplatePtr SoldierTemplate();

@@ -118,6 +118,31 @@ bool Physics::IsIgnored(const Collider& a, const Collider& b) const {
     return _ignored.size() != 0 && _ignored.Contains(Key(a, b));
 }
 
+void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) return;
+    const uint32_t x = static_cast<uint32_t>(a), y = static_cast<uint32_t>(b);
+    if (ignore) {
+        _layerMeets[x] &= ~(1u << y);
+        _layerMeets[y] &= ~(1u << x);
+    } else if (!LayersMeet(x, y)) {
+        _layerMeets[x] |= 1u << y;
+        _layerMeets[y] |= 1u << x;
+        // Their pairs may have touched before: the next touch is an enter again.
+        _layersLetGo[x] |= 1u << y;
+        _layersLetGo[y] |= 1u << x;
+        _anyLayersLetGo = true;
+    }
+}
+
+bool Physics::GetIgnoreLayerCollision(int a, int b) const {
+    if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) return false;
+    return !LayersMeet(static_cast<uint32_t>(a), static_cast<uint32_t>(b));
+}
+
+uint32_t Physics::LayerOf(const GameObject& object) {
+    return object.layer >= 0 && object.layer < kLayerCount ? static_cast<uint32_t>(object.layer) : 0u;
+}
+
 bool Physics::Overlap(const Collider& a, const Collider& b) {
     return Overlap(a, a.WorldBounds(), b, b.WorldBounds());
 }
@@ -177,13 +202,34 @@ void Physics::Step(Engine& engine, float dt) {
                                   : (spread.y > spread.x ? 1 : 0);
     SortAlongSweep(axis);
     _swept.clear();
+    _apart.clear();
+    uint32_t apartLayers = 0;
     for (const Place& place : _places) {
         const uint32_t i = place.entry;
         const Entry& e = _active[i];
-        _swept.push_back(
-            {e.bounds, &e.collider->gameObject(), e.collider->id().packed(), i, e.before, e.last});
+        const GameObject& object = e.collider->gameObject();
+        const uint32_t layer = LayerOf(object);
+        const Swept swept{e.bounds, &object, e.collider->id().packed(), i, e.before, e.last, layer};
+        if (LayersMeet(layer, layer)) {
+            _swept.push_back(swept);
+        } else {
+            _apart.push_back(swept);
+            apartLayers |= 1u << layer;
+        }
     }
     CutIntoStrips(axis, cross);
+    _apartKeys.clear();
+    _apartReach.clear();
+    for (uint32_t k = 0; k < _apart.size(); ++k) {
+        _apartKeys.push_back(SweepKeyOf(_apart[k], k, axis, cross, 0));
+        // Never below its start, so one that starts later is never passed over.
+        const float reach = std::max(_apartKeys.back().start, _apartKeys.back().reach);
+        _apartReach.push_back(k == 0 ? reach : std::max(_apartReach.back(), reach));
+    }
+    // Different layers of the apart colliders that meet each other are swept among them too.
+    bool apartMeetApart = false;
+    for (uint32_t left = apartLayers; left != 0 && !apartMeetApart; left &= left - 1)
+        apartMeetApart = (_layerMeets[__builtin_ctz(left)] & apartLayers) != 0;
 
     _now.clear();
     // Room ahead of the last step's count, and as much as the buffer it trades with: a crowd that creeps
@@ -205,13 +251,7 @@ void Physics::Step(Engine& engine, float dt) {
     const bool anyTouched = !_lastTouching.empty();
     if (anyTouched) _touchingMarks.assign(_lastTouchingRange.size(), 0);
     std::sort(_rejoined.begin(), _rejoined.end());
-    // Collider by collider along the sweep, each in every strip it lies in: its pairs are found
-    // together, so its partners of this step are listed in one stretch.
-    const bool oneStrip = _stripStart.size() == 2;
-    const uint32_t sweptCount = static_cast<uint32_t>(_swept.size());
-    for (uint32_t i = 0; i < sweptCount; ++i) {
-        const Swept& a = _swept[i];
-        const uint32_t mark = i + 1;
+    const auto markLastPartners = [&](const Swept& a, uint32_t mark) {
         if (a.before != kUnseen) {
             const auto [from, to] = _lastPartnerRange[a.before];
             for (uint32_t k = from; k < to; ++k)
@@ -222,8 +262,49 @@ void Physics::Step(Engine& engine, float dt) {
             for (uint32_t k = from; k < to; ++k)
                 _touchingMarks[_lastTouching[k]] = mark;
         }
+    };
+    // A pair that overlaps, with a trigger in it, on two objects and layers that meet: ignored, touching
+    // still, or entered. a's last partners are marked.
+    const auto overlapping = [&](const Swept& a, const Swept& b, uint32_t mark) {
+        // Most overlaps of a crowd are pairs that were ignored and overlapping a step ago already.
+        if (anyIgnored && a.before != kUnseen && b.before != kUnseen && _partnerMarks[b.before] == mark) {
+            _partners.push_back(b.entry);
+            return;
+        }
+        const Pair key = a.id < b.id ? Pair{a.id, b.id} : Pair{b.id, a.id};
+        if (anyIgnored && (WasIgnoring(a, b, mark) || _ignored.Contains(key))) {
+            _partners.push_back(b.entry);
+            return;
+        }
+        _now.push_back(key);
+        _touching.push_back(b.entry);
+        if (!anyTouched || !WasTouching(a, b, mark, key))
+            _entered.emplace_back(std::min(a.entry, b.entry), std::max(a.entry, b.entry));
+    };
+    // Two boxes overlap as their world boxes do, told by the keys alone; a sphere needs its own test.
+    // `ka` is the earlier of the two along the sweep, and `kb` does not start past its reach.
+    const auto meet = [&](const Swept& a, const SweepKey& ka, const Swept& b, const SweepKey& kb) {
+        if (((ka.flags | kb.flags) & SweepKey::kTrigger) == 0) return false;
+        if ((ka.flags & kb.flags & SweepKey::kBox) != 0)
+            return kb.crossMin < ka.crossMax && ka.crossMin < kb.crossMax && kb.start < ka.reach &&
+                   ka.start < kb.reach && kb.thirdMin < ka.thirdMax && ka.thirdMin < kb.thirdMax &&
+                   a.object != b.object;
+        return a.object != b.object &&
+               Overlap(*_active[a.entry].collider, a.bounds, *_active[b.entry].collider, b.bounds);
+    };
+    // Collider by collider along the sweep, each in every strip it lies in and against the apart
+    // colliders it reaches: its pairs are found together, so its partners of this step are listed in one
+    // stretch.
+    const bool oneStrip = _stripStart.size() == 2;
+    const uint32_t sweptCount = static_cast<uint32_t>(_swept.size());
+    const uint32_t apartCount = static_cast<uint32_t>(_apart.size());
+    for (uint32_t i = 0; i < sweptCount; ++i) {
+        const Swept& a = _swept[i];
+        const uint32_t mark = i + 1;
+        markLastPartners(a, mark);
         const uint32_t partnersFrom = static_cast<uint32_t>(_partners.size());
         const uint32_t touchingFrom = static_cast<uint32_t>(_touching.size());
+        const uint32_t meets = _layerMeets[a.layer];
         // One strip holds every key in sweep order.
         const auto [firstStrip, lastStrip] = oneStrip ? std::pair<uint16_t, uint16_t>{0, 0} : _strips[i];
         for (uint32_t strip = firstStrip; strip <= lastStrip; ++strip) {
@@ -233,35 +314,50 @@ void Physics::Step(Engine& engine, float dt) {
             for (uint32_t kj = ki + 1; kj < stripEnd; ++kj) {
                 const SweepKey& kb = _keys[kj];
                 if (kb.start > ka.reach) break;
-                if (((ka.flags | kb.flags) & SweepKey::kTrigger) == 0) continue;
                 if (std::max(ka.firstStrip, kb.firstStrip) != strip) continue;
-                // Two boxes overlap as their world boxes do, told by the keys alone; a sphere needs its
-                // own test.
-                const bool boxes = (ka.flags & kb.flags & SweepKey::kBox) != 0;
-                if (boxes &&
-                    !(kb.crossMin < ka.crossMax && ka.crossMin < kb.crossMax && kb.start < ka.reach &&
-                      ka.start < kb.reach && kb.thirdMin < ka.thirdMax && ka.thirdMin < kb.thirdMax))
-                    continue;
                 const Swept& b = _swept[kb.swept];
-                if (a.object == b.object) continue;
-                if (!boxes &&
-                    !Overlap(*_active[a.entry].collider, a.bounds, *_active[b.entry].collider, b.bounds))
+                if (!meet(a, ka, b, kb) || (meets >> b.layer & 1u) == 0) continue;
+                overlapping(a, b, mark);
+            }
+        }
+        if (apartCount != 0 && (meets & apartLayers) != 0) {
+            const SweepKey& ka = _keys[oneStrip ? i : _keyAt[_keyAtStart[i]]];
+            // The first apart collider that may reach this one; from there on those that start before
+            // its reach, earlier or later along the sweep.
+            const uint32_t first = static_cast<uint32_t>(
+                std::lower_bound(_apartReach.begin(), _apartReach.end(), ka.start) - _apartReach.begin());
+            const float until = std::max(ka.start, ka.reach);
+            for (uint32_t k = first; k < apartCount; ++k) {
+                const SweepKey& kb = _apartKeys[k];
+                if (kb.start > until) break;
+                const Swept& b = _apart[k];
+                if ((meets >> b.layer & 1u) == 0) continue;
+                const bool bEarlier = kb.start < ka.start || (kb.start == ka.start && b.entry < a.entry);
+                if (bEarlier ? ka.start > kb.reach || !meet(b, kb, a, ka)
+                             : kb.start > ka.reach || !meet(a, ka, b, kb))
                     continue;
-                // Most overlaps of a crowd are pairs that were ignored and overlapping a step ago already.
-                if (anyIgnored && a.before != kUnseen && b.before != kUnseen &&
-                    _partnerMarks[b.before] == mark) {
-                    _partners.push_back(b.entry);
-                    continue;
-                }
-                const Pair key = a.id < b.id ? Pair{a.id, b.id} : Pair{b.id, a.id};
-                if (anyIgnored && (WasIgnoring(a, b, mark) || _ignored.Contains(key))) {
-                    _partners.push_back(b.entry);
-                    continue;
-                }
-                _now.push_back(key);
-                _touching.push_back(b.entry);
-                if (!anyTouched || !WasTouching(a, b, mark, key))
-                    _entered.emplace_back(std::min(a.entry, b.entry), std::max(a.entry, b.entry));
+                overlapping(a, b, mark);
+            }
+        }
+        _partnerRange[a.entry] = {partnersFrom, static_cast<uint32_t>(_partners.size())};
+        _touchingRange[a.entry] = {touchingFrom, static_cast<uint32_t>(_touching.size())};
+    }
+    // Their pairs with the others are listed under the others.
+    for (uint32_t j = 0; j < apartCount; ++j) {
+        const Swept& a = _apart[j];
+        const uint32_t partnersFrom = static_cast<uint32_t>(_partners.size());
+        const uint32_t touchingFrom = static_cast<uint32_t>(_touching.size());
+        if (apartMeetApart) {
+            const uint32_t mark = sweptCount + j + 1;
+            markLastPartners(a, mark);
+            const uint32_t meets = _layerMeets[a.layer];
+            const SweepKey& ka = _apartKeys[j];
+            for (uint32_t k = j + 1; k < apartCount; ++k) {
+                const SweepKey& kb = _apartKeys[k];
+                if (kb.start > ka.reach) break;
+                const Swept& b = _apart[k];
+                if ((meets >> b.layer & 1u) == 0 || !meet(a, ka, b, kb)) continue;
+                overlapping(a, b, mark);
             }
         }
         _partnerRange[a.entry] = {partnersFrom, static_cast<uint32_t>(_partners.size())};
@@ -273,6 +369,8 @@ void Physics::Step(Engine& engine, float dt) {
     _touching.swap(_lastTouching);
     _touchingRange.swap(_lastTouchingRange);
     _rejoined.clear();
+    _layersLetGo.fill(0);
+    _anyLayersLetGo = false;
     // Each pair is met once in the sweep: the list has no repeats.
     _contacts.swap(_now);
 
@@ -283,7 +381,7 @@ void Physics::Step(Engine& engine, float dt) {
         Collider* a = _active[x].collider;
         Collider* b = _active[y].collider;
         auto notify = [&](Collider& self, Collider& other) {
-            if (!self.alive() || !other.alive() || IsIgnored(self, other)) return;
+            if (!self.alive() || !other.alive() || IsIgnored(self, other) || !LayersMeet(self, other)) return;
             // The hooks may add components or start another step: each call reads its own stretch of
             // the shared list by index.
             const size_t from = _receivers.size();
@@ -356,7 +454,7 @@ void Physics::ResolveSolidContacts(Engine& engine, const std::vector<Rigidbody*>
                 }
             }
             // Most solids are far away: the boxes are cheaper to compare than the pair to look up.
-            if (axis < 0 || IsIgnored(*own, *solid)) continue;
+            if (axis < 0 || IsIgnored(*own, *solid) || !LayersMeet(*own, *solid)) continue;
             glm::vec3 offset(0.f);
             offset[axis] = push;
             body.transform().SetPosition(body.transform().position() + offset);
@@ -372,18 +470,29 @@ void Physics::SortAlongSweep(int axis) {
     // Last step's order first, then the newcomers: colliders move little from one step to the next,
     // so an insertion sort has little left to do.
     const uint32_t count = static_cast<uint32_t>(_active.size());
+    _places.swap(_lastPlaces);
     _places.resize(count);
-    uint32_t placed = 0;
+    uint32_t placed = 0, newcomers = 0;
     if (axis == _lastAxis) {
-        _byLastRank.assign(_lastRank.size(), kUnseen);
-        for (uint32_t i = 0; i < count; ++i)
-            if (_active[i].last != kUnseen) _byLastRank[_lastRank[_active[i].last]] = i;
-        for (const uint32_t i : _byLastRank)
-            if (i != kUnseen) _places[placed++] = {_active[i].bounds.min[axis], i};
+        _byLastPlace.assign(_lastPlaces.size(), kUnseen);
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint32_t last = _active[i].last;
+            if (last == kUnseen)
+                ++newcomers;
+            else if (last < _byLastPlace.size())
+                _byLastPlace[last] = i;
+        }
+        for (const Place& last : _lastPlaces)
+            if (const uint32_t i = _byLastPlace[last.entry]; i != kUnseen)
+                _places[placed++] = {_active[i].bounds.min[axis], i};
     }
-    for (uint32_t i = 0; i < count; ++i)
-        if (axis != _lastAxis || _active[i].last == kUnseen)
-            _places[placed++] = {_active[i].bounds.min[axis], i};
+    // Unless the last step's places account for everyone but the newcomers, all start in creation order.
+    const bool fromScratch = placed + newcomers != count;
+    if (fromScratch) placed = 0;
+    if (placed != count)
+        for (uint32_t i = 0; i < count; ++i)
+            if (fromScratch || _active[i].last == kUnseen)
+                _places[placed++] = {_active[i].bounds.min[axis], i};
     // Equal starts stay in creation order: a total order, so any sort gives the same list.
     const auto before = [](const Place& x, const Place& y) {
         return x.start != y.start ? x.start < y.start : x.entry < y.entry;
@@ -399,26 +508,17 @@ void Physics::SortAlongSweep(int axis) {
     }
     if (budget == 0) std::sort(_places.begin(), _places.end(), before);
     _lastAxis = axis;
-    _lastRank.resize(count);
-    for (uint32_t rank = 0; rank < count; ++rank)
-        _lastRank[_places[rank].entry] = rank;
 }
 
-Physics::SweepKey Physics::SweepKeyOf(size_t swept, int axis, int cross, uint16_t firstStrip) const {
-    const Collider& c = *_active[_swept[swept].entry].collider;
-    const Collider::Bounds& b = _swept[swept].bounds;
+Physics::SweepKey Physics::SweepKeyOf(const Swept& swept, uint32_t index, int axis, int cross,
+                                      uint16_t firstStrip) const {
+    const Collider& c = *_active[swept.entry].collider;
+    const Collider::Bounds& b = swept.bounds;
     const uint16_t flags = static_cast<uint16_t>((c.isTrigger ? SweepKey::kTrigger : 0) |
                                                  (c.shape == Collider::Shape::Box ? SweepKey::kBox : 0));
     const int third = 3 - axis - cross;
-    return {b.min[axis],
-            b.max[axis],
-            b.min[cross],
-            b.max[cross],
-            b.min[third],
-            b.max[third],
-            static_cast<uint32_t>(swept),
-            flags,
-            firstStrip};
+    return {b.min[axis],  b.max[axis], b.min[cross], b.max[cross], b.min[third],
+            b.max[third], index,       flags,        firstStrip};
 }
 
 void Physics::CutIntoStrips(int axis, int cross) {
@@ -430,7 +530,7 @@ void Physics::CutIntoStrips(int axis, int cross) {
         _stripStart.assign({0, count});
         _keys.resize(count);
         for (uint32_t i = 0; i < count; ++i)
-            _keys[i] = SweepKeyOf(i, axis, cross, 0);
+            _keys[i] = SweepKeyOf(_swept[i], i, axis, cross, 0);
         return;
     }
     _extents.clear();
@@ -475,7 +575,7 @@ void Physics::CutIntoStrips(int axis, int cross) {
     _keyAtStart.resize(count);
     for (uint32_t i = 0, at = 0; i < count; ++i) {
         const auto [first, last] = _strips[i];
-        const SweepKey key = SweepKeyOf(i, axis, cross, first);
+        const SweepKey key = SweepKeyOf(_swept[i], i, axis, cross, first);
         _keyAtStart[i] = at;
         for (size_t s = first; s <= last; ++s) {
             _keyAt[at++] = _stripStart[s];
@@ -510,7 +610,8 @@ bool Physics::WasIgnoring(const Swept& a, const Swept& b, uint32_t mark) const {
 bool Physics::WasTouching(const Swept& a, const Swept& b, uint32_t mark, const Pair& key) const {
     if (b.last == kUnseen || a.last == kUnseen) return false;
     return WerePartners(a.last, b.last, mark, _touchingMarks, _lastTouching, _lastTouchingRange) &&
-           !(!_rejoined.empty() && SortedContains(_rejoined, key));
+           !(!_rejoined.empty() && SortedContains(_rejoined, key)) &&
+           !(_anyLayersLetGo && (_layersLetGo[a.layer] >> b.layer & 1u) != 0);
 }
 
 Physics::Pair Physics::Key(const Collider& a, const Collider& b) {

@@ -4,8 +4,9 @@
 // collider being pushed out of solid colliders that nothing moves (coins landing on the floor), box
 // against box, along the shallowest axis. Contacts are found once per fixed step, after every FixedUpdate;
 // OnTriggerEnter is sent to the behaviours of both objects when a pair starts to overlap and at least one of
-// the two is a trigger.
+// the two is a trigger. Colliders on two layers that ignore each other (the objects' `layer`) never touch.
 
+#include <array>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -95,6 +96,13 @@ public:
 
     void IgnoreCollision(const Collider& a, const Collider& b, bool ignore = true);
     bool IsIgnored(const Collider& a, const Collider& b) const;
+    // Layers 0 to 31; every layer meets every layer until told otherwise. An object on a layer outside
+    // them counts as on layer 0, and a call with one changes nothing. The next step sweeps by the new
+    // matrix and layers; enters of this step not yet sent are not sent to pairs that ignore each other
+    // by then. Layers let meet again give their touching pairs an enter on the next step.
+    static constexpr int kLayerCount = 32;
+    void IgnoreLayerCollision(int a, int b, bool ignore = true);
+    bool GetIgnoreLayerCollision(int a, int b) const;
     static bool Overlap(const Collider& a, const Collider& b);
 
     // One fixed step: integrate rigid bodies, then send trigger enters (called by the engine).
@@ -112,8 +120,24 @@ private:
     static bool Overlap(const Collider& a, const Collider::Bounds& boundsA, const Collider& b,
                         const Collider::Bounds& boundsB);
     void ResolveSolidContacts(Engine& engine, const std::vector<Rigidbody*>& moving);
+    static uint32_t LayerOf(const GameObject& object);
+    bool LayersMeet(uint32_t a, uint32_t b) const { return (_layerMeets[a] >> b & 1u) != 0; }
+    bool LayersMeet(const Collider& a, const Collider& b) const {
+        return LayersMeet(LayerOf(a.gameObject()), LayerOf(b.gameObject()));
+    }
 
     PairSet _ignored;
+    // Bit b of row a: layers a and b meet. Kept symmetric.
+    std::array<uint32_t, kLayerCount> _layerMeets = Everyone();
+    static constexpr std::array<uint32_t, kLayerCount> Everyone() {
+        std::array<uint32_t, kLayerCount> rows{};
+        for (uint32_t& row : rows)
+            row = ~0u;
+        return rows;
+    }
+    // The layer pairs let meet again since the last sweep, the same way.
+    std::array<uint32_t, kLayerCount> _layersLetGo{};
+    bool _anyLayersLetGo = false;
     // Without repeats, in no order: rebuilt by every step.
     std::vector<Pair> _contacts;
 
@@ -152,7 +176,6 @@ private:
         uint16_t flags;
         uint16_t firstStrip;
     };
-    SweepKey SweepKeyOf(size_t swept, int axis, int cross, uint16_t firstStrip) const;
     // The rest of an active collider in sweep order.
     struct Swept {
         Collider::Bounds bounds;
@@ -161,7 +184,9 @@ private:
         uint32_t entry;
         uint32_t before;
         uint32_t last;
+        uint32_t layer;
     };
+    SweepKey SweepKeyOf(const Swept& swept, uint32_t index, int axis, int cross, uint16_t firstStrip) const;
     // Whether the pair overlapped and was ignored in the last step; a's partners of then are marked.
     bool WasIgnoring(const Swept& a, const Swept& b, uint32_t mark) const;
     // Whether the pair was one of the last step's contacts; a's partners of then are marked.
@@ -171,11 +196,18 @@ private:
     std::vector<const Collider*> _solids;
     std::vector<Entry> _active;
     std::vector<Place> _places;  // sorted along the sweep
-    // Where each of the last step's colliders stood along its sweep, and the sweep's axis.
-    std::vector<uint32_t> _lastRank;
+    // The last step's places along its sweep, by its list, and the sweep's axis.
+    std::vector<Place> _lastPlaces;
     int _lastAxis = -1;
-    std::vector<uint32_t> _byLastRank;
+    std::vector<uint32_t> _byLastPlace;  // by the last step's list: where each collider stands in this one
+    // Colliders whose layer ignores itself are swept apart: a crowd on such a layer never has its own
+    // pairs listed. `_swept` holds the others.
     std::vector<Swept> _swept;
+    std::vector<Swept> _apart;
+    std::vector<SweepKey> _apartKeys;  // in sweep order, by place in `_apart`
+    // The furthest reach along the sweep of the apart colliders up to each one, for finding the first
+    // that may reach a collider.
+    std::vector<float> _apartReach;
     // The colliders cut into strips across the sweep, each swept on its own; a pair is looked at in the
     // first strip both lie in.
     std::vector<std::pair<uint16_t, uint16_t>> _strips;  // first and last strip of each swept collider

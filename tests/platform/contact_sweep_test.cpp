@@ -59,6 +59,7 @@ public:
                 c.size = {0.25f + 0.125f * static_cast<float>(Next(3)), 1.f, 0.25f};
         }
         c.isTrigger = Next(6) != 0;
+        if (!layers.empty()) o.layer = layers[Next(static_cast<uint32_t>(layers.size()))];
         auto& logger = o.AddComponent<EnterLog>();
         logger.log = &log;
         if (ignoreEvery != 0 && number % ignoreEvery == 0) {
@@ -70,7 +71,8 @@ public:
         return o;
     }
 
-    int ignoreEvery = 0;  // 0: no enter hook ignores its partner
+    int ignoreEvery = 0;      // 0: no enter hook ignores its partner
+    std::vector<int> layers;  // empty: all on layer 0
     std::vector<GameObject*> objects;
     std::vector<NamePair> log;
     std::set<NamePair> ignoredByHooks;
@@ -82,8 +84,14 @@ private:
     int _made = 0;
 };
 
-// Every active pair with a trigger in it that overlaps and is not ignored.
-std::set<NamePair> TouchingPairs(const Crowd& crowd, const std::set<NamePair>& ignored) {
+using LayerPair = std::pair<int, int>;
+LayerPair LayersOf(const GameObject& a, const GameObject& b) {
+    return std::minmax(a.layer, b.layer);
+}
+
+// Every active pair with a trigger in it that overlaps and is not ignored, by itself or by its layers.
+std::set<NamePair> TouchingPairs(const Crowd& crowd, const std::set<NamePair>& ignored,
+                                 const std::set<LayerPair>& ignoredLayers) {
     std::set<NamePair> touching;
     for (size_t i = 0; i < crowd.objects.size(); ++i)
         for (size_t j = i + 1; j < crowd.objects.size(); ++j) {
@@ -93,7 +101,8 @@ std::set<NamePair> TouchingPairs(const Crowd& crowd, const std::set<NamePair>& i
             const Collider& cb = *b.GetComponent<Collider>();
             if (!a.activeInHierarchy() || !b.activeInHierarchy() || !(ca.isTrigger || cb.isTrigger)) continue;
             const NamePair key = std::minmax(a.name, b.name);
-            if (!ignored.count(key) && Physics::Overlap(ca, cb)) touching.insert(key);
+            if (!ignored.count(key) && !ignoredLayers.count(LayersOf(a, b)) && Physics::Overlap(ca, cb))
+                touching.insert(key);
         }
     return touching;
 }
@@ -103,18 +112,39 @@ TEST(ContactSweep, AMovingCrowdEntersWhatTestingEveryPairFindsOnEveryStep) {
         int count;
         float width, length;
         int ignoreEvery;
+        bool layers;
         const char* what;
     };
     const Case cases[] = {
-        {40, 3.f, 6.f, 0, "a few colliders, swept in one strip"},
-        {300, 6.f, 20.f, 0, "a crowd cut into strips"},
-        {300, 6.f, 20.f, 3, "a crowd where a third ignore whoever they meet"},
+        {40, 3.f, 6.f, 0, false, "a few colliders, swept in one strip"},
+        {300, 6.f, 20.f, 0, false, "a crowd cut into strips"},
+        {300, 6.f, 20.f, 3, false, "a crowd where a third ignore whoever they meet"},
+        {40, 3.f, 6.f, 3, true, "a few on layers that ignore themselves or each other"},
+        {400, 6.f, 20.f, 3, true, "a crowd on layers, the matrix and their layers changing as they move"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Engine e;
         Crowd crowd(static_cast<uint32_t>(c.count));
         crowd.ignoreEvery = c.ignoreEvery;
+        // Two layers that ignore themselves (the swept-apart kind), one that ignores another, and the
+        // last layer there is.
+        std::set<LayerPair> ignoredLayers, letGo;
+        const auto setLayers = [&](int a, int b, bool ignore) {
+            e.physics().IgnoreLayerCollision(a, b, ignore);
+            const LayerPair layers = std::minmax(a, b);
+            if (ignore) {
+                ignoredLayers.insert(layers);
+            } else if (ignoredLayers.erase(layers) != 0) {
+                letGo.insert(layers);
+            }
+        };
+        if (c.layers) {
+            crowd.layers = {0, 1, 2, 31};
+            setLayers(1, 1, true);
+            setLayers(2, 2, true);
+            setLayers(0, 31, true);
+        }
         for (int i = 0; i < c.count; ++i)
             crowd.Add(e, c.width, c.length);
         std::set<NamePair> ignored, before;
@@ -172,13 +202,39 @@ TEST(ContactSweep, AMovingCrowdEntersWhatTestingEveryPairFindsOnEveryStep) {
                 e.physics().IgnoreCollision(collider(pair.first), collider(pair.second), false);
             }
             EXPECT_EQ(e.physics().contactCount(), before.size()) << "step " << step;
+            if (c.layers) {
+                const auto flip = [&](int a, int b) {
+                    setLayers(a, b, !ignoredLayers.count(std::minmax(a, b)));
+                };
+                if (step % 5 == 0) flip(1, 2);
+                if (step % 5 == 2) flip(2, 2);  // the layer leaves the apart ones, or joins them
+                if (step % 6 == 4) flip(0, 31);
+                // Ignored and let meet again between two steps: its touching pairs enter anew.
+                if (step % 8 == 6) {
+                    setLayers(0, 0, true);
+                    setLayers(0, 0, false);
+                }
+                // One of a touching pair moves to a layer that ignores the other's, or anywhere.
+                if (!before.empty() && step % 3 == 2) {
+                    const NamePair pair =
+                        *std::next(before.begin(), crowd.Next(static_cast<uint32_t>(before.size())));
+                    GameObject& moved = collider(pair.first).gameObject();
+                    const int other = collider(pair.second).gameObject().layer;
+                    for (const int layer : crowd.layers)
+                        if (ignoredLayers.count(std::minmax(layer, other))) moved.layer = layer;
+                }
+                pick().layer = crowd.layers[crowd.Next(static_cast<uint32_t>(crowd.layers.size()))];
+            }
 
             crowd.log.clear();
             e.Tick(e.time().fixedDeltaTime());
-            std::set<NamePair> touching = TouchingPairs(crowd, ignored);
+            std::set<NamePair> touching = TouchingPairs(crowd, ignored, ignoredLayers);
+            const auto layersOf = [&](const NamePair& p) {
+                return LayersOf(collider(p.first).gameObject(), collider(p.second).gameObject());
+            };
             std::vector<NamePair> expected;
             for (const NamePair& p : touching)
-                if (!before.count(p)) {
+                if (!before.count(p) || letGo.count(layersOf(p))) {
                     // Told in creation order; one that ignores its partner leaves the partner untold.
                     const auto [first, second] =
                         crowd.order[p.first] < crowd.order[p.second] ? p : NamePair{p.second, p.first};
@@ -195,6 +251,7 @@ TEST(ContactSweep, AMovingCrowdEntersWhatTestingEveryPairFindsOnEveryStep) {
             ASSERT_EQ(crowd.log, expected) << "step " << step;
             entered += expected.size();
             before = touching;
+            letGo.clear();
         }
         EXPECT_GT(entered, static_cast<size_t>(c.count)) << "the crowd meets often enough to mean something";
     }
@@ -251,6 +308,63 @@ TEST(ContactSweep, EntersAreToldToEachListenerInOrderAndHooksMayAddListeners) {
         "b1<c",         "added on b<c",
     };
     EXPECT_EQ(log, expected);
+}
+
+// Layers that stop meeting from an enter hook hear no more enters this step and stop touching from the
+// next; layers let meet again, or an object moved back, enter again.
+struct LayerHook : Behaviour {
+    std::vector<std::string>* log = nullptr;
+    std::pair<int, int> ignoreOnEnter{-1, -1};
+    void OnTriggerEnter(Collider& other) override {
+        log->push_back(gameObject().name + "<" + other.gameObject().name);
+        if (ignoreOnEnter.first >= 0)
+            engine().physics().IgnoreLayerCollision(std::exchange(ignoreOnEnter, {-1, -1}).first, 3);
+    }
+};
+
+TEST(ContactSweep, LayersThatStopMeetingMidStepTellNoMoreAndMeetAgainWithAnEnter) {
+    Engine e;
+    std::vector<std::string> log;
+    const auto make = [&](const std::string& name, int layer) -> GameObject& {
+        GameObject& o = e.CreateObject(name);
+        o.layer = layer;
+        o.AddComponent<Collider>().isTrigger = true;
+        o.AddComponent<LayerHook>().log = &log;
+        return o;
+    };
+    GameObject& a = make("a", 1);
+    make("b", 2);
+    GameObject& c = make("c", 3);
+    a.GetComponent<LayerHook>()->ignoreOnEnter = {1, 3};
+    const auto step = [&] {
+        log.clear();
+        e.Tick(e.time().fixedDeltaTime());
+        return log;
+    };
+    using Log = std::vector<std::string>;
+    EXPECT_EQ(step(), (Log{"a<b", "b<a", "b<c", "c<b"})) << "a's first enter keeps it from c";
+    EXPECT_TRUE(e.physics().GetIgnoreLayerCollision(3, 1));
+    EXPECT_EQ(step(), Log{});
+    EXPECT_EQ(e.physics().contactCount(), 2u);
+    e.physics().IgnoreLayerCollision(1, 3, false);
+    EXPECT_EQ(step(), (Log{"a<c", "c<a"}));
+    EXPECT_EQ(e.physics().contactCount(), 3u);
+    // c moves to a layer that ignores itself, then joins b there; then back.
+    e.physics().IgnoreLayerCollision(2, 2);
+    c.layer = 2;
+    EXPECT_EQ(step(), Log{}) << "a meets c on either layer: no new enter";
+    EXPECT_EQ(e.physics().contactCount(), 2u) << "b and c ignore each other";
+    c.layer = 3;
+    EXPECT_EQ(step(), (Log{"b<c", "c<b"}));
+    EXPECT_EQ(e.physics().contactCount(), 3u);
+    // A layer outside 0 to 31 counts as 0 on the object, and changes nothing in the matrix.
+    e.physics().IgnoreLayerCollision(40, 1);
+    e.physics().IgnoreLayerCollision(-1, 2);
+    EXPECT_FALSE(e.physics().GetIgnoreLayerCollision(40, 40));
+    e.physics().IgnoreLayerCollision(0, 2);
+    a.layer = 40;
+    EXPECT_EQ(step(), Log{});
+    EXPECT_EQ(e.physics().contactCount(), 2u) << "a on 0 ignores b on 2";
 }
 
 // The world box kept from step to step must be the one a collider made on the spot gets, whatever

@@ -133,16 +133,23 @@ TEST_F(CombatTest, AnEngagedEnemyCallsItsSquadWithinOneUnitTransitively) {
     EXPECT_FALSE(apart.target);
 }
 
+// On their own layer soldiers never touch; one taken off it is let go of at its first touch.
 TEST_F(CombatTest, SoldiersPassThroughOneAnother) {
     Entity& ally = PlacedAlly("warrior", 1);
-    Entity& enemy = Enemy("warrior", 1, AnchorOf(ally) + glm::vec3(0.f, 0.f, 0.05f));
+    Entity& onLayer = Enemy("warrior", 1, AnchorOf(ally) + glm::vec3(0.f, 0.f, 0.05f));
+    Entity& offLayer = Enemy("warrior", 1, AnchorOf(ally) + glm::vec3(0.f, 0.f, -0.05f));
+    offLayer.gameObject().layer = 0;
     const Collider& mine = *ally.gameObject().GetComponent<Collider>();
-    const Collider& theirs = *enemy.gameObject().GetComponent<Collider>();
-    ASSERT_TRUE(Physics::Overlap(mine, theirs));
+    for (const Entity* enemy : {&onLayer, &offLayer}) {
+        const Collider& theirs = *enemy->gameObject().GetComponent<Collider>();
+        ASSERT_TRUE(Physics::Overlap(mine, theirs));
+    }
     Frames(2);
-    EXPECT_TRUE(engine.physics().IsIgnored(mine, theirs));
-    EXPECT_FALSE(ally.isDead);
-    EXPECT_FALSE(enemy.isDead);
+    EXPECT_FALSE(engine.physics().IsIgnored(mine, *onLayer.gameObject().GetComponent<Collider>()))
+        << "never entered";
+    EXPECT_TRUE(engine.physics().IsIgnored(mine, *offLayer.gameObject().GetComponent<Collider>()));
+    for (const Entity* soldier : {&ally, &onLayer, &offLayer})
+        EXPECT_FALSE(soldier->isDead);
 }
 
 // The saw blade's contact, at exact distances from the ally's place.
