@@ -39,6 +39,11 @@ float SoldierPose::WrapStride(float phase) {
     return std::fmod(phase, kTurn);
 }
 
+std::span<const char* const> SoldierPose::BonePaths() {
+    static_assert(std::size(kPaths) == kBoneCount);
+    return kPaths;
+}
+
 void SoldierPose::Start() {
     _animator = gameObject().GetComponent<Animator>();
     for (int i = 0; i < kBoneCount; ++i) {

@@ -3,6 +3,7 @@
 // the playing state into simple procedural poses (running, striking, flinching, falling, dancing).
 
 #include <array>
+#include <span>
 #include <string>
 
 #include "platform/animator.hpp"
@@ -20,6 +21,8 @@ public:
     // The stride phase brought into [0, 2π): std::fmod(phase, 2π) to the bit, as the footsteps' timing
     // depends on it.
     static float WrapStride(float phase);
+    // The posed bones' paths under the soldier, in the order the pose keeps them.
+    static std::span<const char* const> BonePaths();
 
 private:
     enum Bone {

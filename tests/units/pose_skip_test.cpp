@@ -14,18 +14,7 @@
 namespace mf::testing {
 namespace {
 
-constexpr const char* kBones[] = {
-    "Skelet.c",
-    "Skelet.c/root/pelvis/spine_01",
-    "Skelet.c/root/pelvis/thigh_l",
-    "Skelet.c/root/pelvis/thigh_r",
-    "Skelet.c/root/pelvis/thigh_l/calf_l",
-    "Skelet.c/root/pelvis/thigh_r/calf_r",
-    "Skelet.c/root/pelvis/spine_01/spine_02/spine_03/clavicle_l/upperarm_l",
-    "Skelet.c/root/pelvis/spine_01/spine_02/spine_03/clavicle_r/upperarm_r",
-    "Skelet.c/root/pelvis/spine_01/spine_02/spine_03/clavicle_l/upperarm_l/lowerarm_l",
-    "Skelet.c/root/pelvis/spine_01/spine_02/spine_03/clavicle_r/upperarm_r/lowerarm_r",
-};
+const std::span<const char* const> kBones = SoldierPose::BonePaths();
 
 template <typename T>
 bool Same(const T& a, const T& b) {
@@ -48,7 +37,7 @@ TEST_F(UnitsTest, APoseThatSkipsBonesLeavesThemAsWritingEveryBoneEveryFrameDoes)
             order(*body->GetComponent<Animator>());
     };
     std::mt19937 random(11);
-    std::uniform_int_distribution<int> knock(0, 11), bone(0, std::size(kBones) - 1);
+    std::uniform_int_distribution<int> knock(0, 11), bone(0, static_cast<int>(kBones.size()) - 1);
     std::uniform_real_distribution<float> angle(-90.f, 90.f);
     const auto Knock = [&] {
         const int kind = knock(random);
