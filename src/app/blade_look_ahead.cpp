@@ -5,16 +5,6 @@
 
 namespace mf {
 
-void BladeCourse::Step(float dt) {
-    const float d = target - x;
-    const float step = speed * dt;
-    x = std::fabs(d) <= step ? target : x + (d > 0.f ? step : -step);
-    if (x == target) {
-        target = toFirst ? x1 : x2;
-        toFirst = !toFirst;
-    }
-}
-
 int BladeLookAhead::Prepare(std::vector<BladeCourse>& blades, bool walk, float delay) {
     constexpr float kDelayStep = 1.f / 60.f;
     for (int frame = 0; frame * kDelayStep < delay; ++frame)
@@ -29,6 +19,34 @@ int BladeLookAhead::Prepare(std::vector<BladeCourse>& blades, bool walk, float d
     return std::isfinite(horizon) ? static_cast<int>(std::min(horizon / kStep, float(kMaxSteps))) : kMaxSteps;
 }
 
+namespace {
+
+// The first step of [0, steps] at which `holds`, false and then true along the steps and true at
+// `steps`, is true: looked for from `guess` outwards, a step or two away for a good guess.
+template <class Holds>
+int FirstHolding(const Holds& holds, float guess, int steps) {
+    int s = !(guess > 0.f) ? 0 : guess >= static_cast<float>(steps) ? steps : static_cast<int>(guess);
+    while (s > 0 && holds(s - 1))
+        --s;
+    while (!holds(s))
+        ++s;
+    return s;
+}
+
+// The last step of [0, steps] at which `holds`, true and then false along the steps and true at 0, is
+// true.
+template <class Holds>
+int LastHolding(const Holds& holds, float guess, int steps) {
+    int s = !(guess > 0.f) ? 0 : guess >= static_cast<float>(steps) ? steps : static_cast<int>(guess);
+    while (s < steps && holds(s + 1))
+        ++s;
+    while (!holds(s))
+        --s;
+    return s;
+}
+
+}  // namespace
+
 int BladeLookAhead::Hits(const std::vector<BladeCourse>& ahead, const std::vector<FormationBody>& bodies,
                          float shift, bool walk, float delay) {
     if (ahead.empty()) return 0;
@@ -38,7 +56,10 @@ int BladeLookAhead::Hits(const std::vector<BladeCourse>& ahead, const std::vecto
     constexpr float dt = kStep;
     auto walked = [walk](int step) { return walk ? kArmySpeed * (static_cast<float>(step) * dt) : 0.f; };
     // The army only walks forward and rounding keeps order, so the steps at which a body is level
-    // with a blade's rows are one unbroken run: each pair is followed over its run alone.
+    // with a blade's rows are one unbroken run: each pair is followed over its run alone. Its ends lie
+    // where the walk covers the distance to the rows, which the search starts from (standing, the
+    // run is the whole horizon).
+    constexpr float kStepWalk = kArmySpeed * dt;
     std::vector<char>& hit = _hit;
     hit.assign(bodies.size(), 0);
     std::vector<char>& candidate = _candidate;
@@ -63,25 +84,9 @@ int BladeLookAhead::Hits(const std::vector<BladeCourse>& ahead, const std::vecto
             const auto reached = [&](int step) { return body.z1 + walked(step) > zLo; };
             const auto notPassed = [&](int step) { return body.z0 + walked(step) < zHi; };
             if (!reached(steps) || !notPassed(0)) continue;
-            int lo = 0, hi = steps;  // the first step reached
-            while (lo < hi) {
-                const int mid = lo + (hi - lo) / 2;
-                if (reached(mid))
-                    hi = mid;
-                else
-                    lo = mid + 1;
-            }
-            const int first = lo;
-            lo = 0;
-            hi = steps;  // the last step not passed
-            while (lo < hi) {
-                const int mid = hi - (hi - lo) / 2;
-                if (notPassed(mid))
-                    lo = mid;
-                else
-                    hi = mid - 1;
-            }
-            const int last = lo;
+            const int first = FirstHolding(reached, walk ? (zLo - body.z1) / kStepWalk : 0.f, steps);
+            const int last =
+                LastHolding(notPassed, walk ? (zHi - body.z0) / kStepWalk : static_cast<float>(steps), steps);
             if (first > last) continue;
             pairs.push_back({static_cast<uint32_t>(i), first, last, body.x0 + shift, body.x1 + shift});
             if (!candidate[i]) ++candidates;
@@ -90,33 +95,34 @@ int BladeLookAhead::Hits(const std::vector<BladeCourse>& ahead, const std::vecto
         pairsEnd.push_back(static_cast<uint32_t>(pairs.size()));
     }
     size_t hitCount = 0;
-    // Each blade on its own, as far as the last run of its pairs: a body caught by one is caught. Within
-    // its run a pair is level with the blade's rows by how the run was found, so only its sides are
-    // compared. No body left that a blade could still catch: the count is final.
+    // Each blade on its own, its sides worked out step by step as far as a pair still open needs them:
+    // a body caught by one is caught. Within its run a pair is level with the blade's rows by how the
+    // run was found, so only its sides are compared. No body left that a blade could still catch: the
+    // count is final.
+    std::vector<Sides>& sides = _sides;
     for (size_t j = 0; j < blades.size() && hitCount != candidates; ++j) {
         const uint32_t begin = j == 0 ? 0 : pairsEnd[j - 1], end = pairsEnd[j];
         if (begin == end) continue;
-        int from = steps, to = 0;
-        for (uint32_t k = begin; k < end; ++k) {
-            from = std::min(from, pairs[k].first);
+        int to = 0;
+        for (uint32_t k = begin; k < end; ++k)
             to = std::max(to, pairs[k].last);
-        }
+        if (sides.size() <= static_cast<size_t>(to)) sides.resize(static_cast<size_t>(to) + 1);
         BladeCourse b = blades[j];
-        for (int step = 0; step < from; ++step)
-            b.Step(dt);
-        for (int step = from; step <= to; ++step) {
-            const float xLo = b.x - b.halfWidth - kMargin, xHi = b.x + b.halfWidth + kMargin;
-            bool open = false;  // a pair of this blade may still catch its body
-            for (uint32_t k = begin; k < end; ++k) {
-                const Pair& pair = pairs[k];
-                if (step > pair.last || hit[pair.body]) continue;
-                open = true;
-                if (step < pair.first || !(pair.x1 > xLo && pair.x0 < xHi)) continue;
-                hit[pair.body] = 1;
-                ++hitCount;
+        int known = 0;  // steps whose sides are worked out
+        for (uint32_t k = begin; k < end && hitCount != candidates; ++k) {
+            const Pair& pair = pairs[k];
+            if (hit[pair.body]) continue;
+            for (; known <= pair.last; ++known) {
+                sides[static_cast<size_t>(known)] = {b.x - b.halfWidth - kMargin,
+                                                     b.x + b.halfWidth + kMargin};
+                b.Step(dt);
             }
-            if (!open || hitCount == candidates) break;
-            b.Step(dt);
+            for (int step = pair.first; step <= pair.last; ++step)
+                if (pair.x1 > sides[step].lo && pair.x0 < sides[step].hi) {
+                    hit[pair.body] = 1;
+                    ++hitCount;
+                    break;
+                }
         }
     }
     return static_cast<int>(hitCount);

@@ -3,6 +3,7 @@
 // if the army walked on now, a moment later, or stood where it is.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -16,8 +17,16 @@ struct BladeCourse {
     float halfWidth, zMin, zMax;
     float reachLo() const { return std::min(x1, x2) - halfWidth; }
     float reachHi() const { return std::max(x1, x2) + halfWidth; }
-    // As the blade itself moves in a step of `dt` seconds.
-    void Step(float dt);
+    // As the blade itself moves in a step of `dt` seconds. Inline: the look-ahead takes thousands.
+    void Step(float dt) {
+        const float d = target - x;
+        const float step = speed * dt;
+        x = std::fabs(d) <= step ? target : x + (d > 0.f ? step : -step);
+        if (x == target) {
+            target = toFirst ? x1 : x2;
+            toFirst = !toFirst;
+        }
+    }
 };
 
 // A soldier in formation: the box it may occupy between where it stands and its anchor.
@@ -52,12 +61,17 @@ private:
         int first, last;
         float x0, x1;
     };
+    // A blade's box across the track at one step.
+    struct Sides {
+        float lo, hi;
+    };
     // Kept between calls for their storage.
     std::vector<BladeCourse> _blades;
     std::vector<char> _hit;
     std::vector<char> _candidate;
     std::vector<Pair> _pairs;
     std::vector<uint32_t> _pairsEnd;
+    std::vector<Sides> _sides;
 };
 
 }  // namespace mf
