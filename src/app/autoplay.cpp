@@ -166,15 +166,14 @@ private:
         bodies.clear();
         if (_allyColliders.size() < fight.allyList.size()) _allyColliders.resize(fight.allyList.size());
         for (size_t i = 0; i < fight.allyList.size(); ++i) {
-            const Ref<Entity>& ref = fight.allyList[i];
-            const Entity* soldier = ref.get();
+            const Entity* soldier = fight.allyList[i].get();
             if (!soldier || soldier->isDead) continue;
-            const Transform* anchor = soldier->AllyAnchor();
+            const Transform* anchor = AnchorOf(*soldier);
             if (!anchor) continue;
             const glm::vec3 s = soldier->transform().position();
             const glm::vec3 a = anchor->position();
             glm::vec3 half(0.05f);
-            if (const Collider* c = AllyCollider(_allyColliders[i], ref)) {
+            if (const Collider* c = AllyCollider(_allyColliders[i], *soldier)) {
                 const Collider::Bounds b = c->WorldBounds();
                 half = (b.max - b.min) * 0.5f;
             }
@@ -189,20 +188,22 @@ private:
         }
     }
 
+    // The soldier's anchor as `Entity::AllyAnchor` finds it, each link of the chain looked up once.
+    static const Transform* AnchorOf(const Entity& soldier) {
+        const ItemSlot* card = soldier.itemSlot.get();
+        const Slot* slot = card ? card->parent.get() : nullptr;
+        return slot ? slot->allyAnchor.get() : nullptr;
+    }
+
     // A soldier's first collider, kept for its place in the ally list: colliders are only ever added
     // after the others, so the one kept stays the first until it dies, and the search over the
-    // soldier's components is made once instead of every frame.
-    struct KeptCollider {
-        Ref<Entity> soldier;
-        Ref<Collider> collider;
-    };
-    static const Collider* AllyCollider(KeptCollider& kept, const Ref<Entity>& soldier) {
-        const Entity* body = soldier.get();
-        if (kept.soldier.get() != body) {
-            kept.soldier = soldier;
-            kept.collider = nullptr;
-        }
-        return body->gameObject().GetComponentKept(kept.collider);
+    // soldier's components is made once instead of every frame. A collider still alive on the
+    // soldier's own object is the one kept for this soldier: a new soldier in the place has its own.
+    static const Collider* AllyCollider(Ref<Collider>& kept, const Entity& soldier) {
+        const GameObject& body = soldier.gameObject();
+        if (const Collider* c = kept.get(); c && &c->gameObject() == &body) return c;
+        kept = body.GetComponent<Collider>();
+        return kept.get();
     }
 
     // The plan lives in the bot, so its lists keep their storage from frame to frame.
@@ -270,14 +271,12 @@ private:
         return plan;
     }
 
-    // Soldiers a blade would catch if the army walked on `delay` seconds from now at `shift`
-    // sideways, or (walk false) if it stood still for the blade's full round trip.
     // A card of the grid as a merge sees it.
     struct Card {
         const Slot* slot;
         WarClassEnum warClass;
         int level;
-        float health;
+        float healthRatio;
         float z;
         const WarClass* numbers;
     };
@@ -288,9 +287,11 @@ private:
     };
     // What a merge of two equal soldiers changes: the survivor takes both health ratios (capped at
     // full), then grows by its class's factor from the health it has, so a badly hurt pair loses.
-    static MergeOutcome Outcome(const WarClass& a, const WarClass& b) {
-        auto grown = [](const WarClass& survivor, const WarClass& other) {
-            const float ratio = std::min(survivor.GetHealthRatio() + other.GetHealthRatio(), 1.f);
+    static MergeOutcome Outcome(const Card& a, const Card& b) {
+        auto grown = [](const Card& survivorCard, const Card& otherCard) {
+            const WarClass& survivor = *survivorCard.numbers;
+            const WarClass& other = *otherCard.numbers;
+            const float ratio = std::min(survivorCard.healthRatio + otherCard.healthRatio, 1.f);
             const float f = survivor._mlvlFactorHealth;
             return MergeOutcome{survivor.dps * f - survivor.dps - other.dps,
                                 ratio * ratio * survivor.maxHealth * f - survivor.health - other.health, true,
@@ -359,7 +360,7 @@ private:
         for (size_t i = 0; i < cards.size(); ++i)
             for (size_t j = i + 1; j < cards.size(); ++j) {
                 if (cards[i].warClass != cards[j].warClass || cards[i].level != cards[j].level) continue;
-                const MergeOutcome m = Outcome(*cards[i].numbers, *cards[j].numbers);
+                const MergeOutcome m = Outcome(cards[i], cards[j]);
                 const bool lossless = m.dps >= -0.01f && m.health >= -0.01f;
                 if (!((lossless && !fighting) || slotNeeded)) continue;
                 const float score = m.health / 10.f + m.dps;
@@ -531,7 +532,7 @@ private:
     Plan _plan;
     std::vector<Card> _scratchCards;
     BladeLookAhead _lookAhead;
-    std::vector<KeptCollider> _allyColliders;  // by place in the ally list
+    std::vector<Ref<Collider>> _allyColliders;  // by place in the ally list
 };
 
 struct Attempt {
