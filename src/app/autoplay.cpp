@@ -335,18 +335,24 @@ private:
         cards.clear();
         int occupied = 0;
         float frontZ = -1e9f;
+        // Each reference looked up once: a grid's slots are read every frame.
         for (const Ref<Slot>& ref : grid->slotArray) {
             const Slot* slot = ref.get();
-            if (!slot || !slot->rt || !slot->childSlot) continue;
+            if (!slot || !slot->rt) continue;
+            const ItemSlot* card = slot->childSlot.get();
+            if (!card) continue;
             ++occupied;
-            const ItemSlot& card = *slot->childSlot;
-            if (card.isDying() || card.isDrag() || !card.entity) continue;
-            const Entity& soldier = *card.entity;
-            if (soldier.isDead || !soldier.warClass || !soldier.stats) continue;
-            const float z = slot->allyAnchor ? slot->allyAnchor->localPosition().z : 0.f;
-            if (slot->allyAnchor) frontZ = std::max(frontZ, slot->allyAnchor->position().z);
-            cards.push_back({slot, soldier.warClass->warClassId, soldier.stats->mergeLevel,
-                             soldier.warClass->GetHealthRatio(), z, soldier.warClass.get()});
+            if (card->isDying() || card->isDrag()) continue;
+            const Entity* soldier = card->entity.get();
+            if (!soldier || soldier->isDead) continue;
+            const WarClass* numbers = soldier->warClass.get();
+            const Stats* stats = soldier->stats.get();
+            if (!numbers || !stats) continue;
+            const Transform* anchor = slot->allyAnchor.get();
+            const float z = anchor ? anchor->localPosition().z : 0.f;
+            if (anchor) frontZ = std::max(frontZ, anchor->position().z);
+            cards.push_back(
+                {slot, numbers->warClassId, stats->mergeLevel, numbers->GetHealthRatio(), z, numbers});
         }
         const int freeSlots = static_cast<int>(grid->slotArray.size()) - occupied -
                               static_cast<int>(grid->futureAllyLst.size());
