@@ -21,6 +21,23 @@ int BladeLookAhead::Prepare(std::vector<BladeCourse>& blades, bool walk, float d
 
 namespace {
 
+// Writes where `b` is at each of `count` steps of `dt` and moves it on past them, as `Step` would one
+// step at a time.
+void WalkOn(BladeCourse& b, float dt, float* out, int count) {
+    const float step = b.speed * dt;
+    float x = b.x;
+    for (int i = 0; i < count; ++i) {
+        out[i] = x;
+        const float d = b.target - x;
+        x = std::fabs(d) <= step ? b.target : x + (d > 0.f ? step : -step);
+        if (x == b.target) {
+            b.target = b.toFirst ? b.x1 : b.x2;
+            b.toFirst = !b.toFirst;
+        }
+    }
+    b.x = x;
+}
+
 // The first step of [0, steps] at which `holds`, false and then true along the steps and true at
 // `steps`, is true: looked for from `guess` outwards, a step or two away for a good guess.
 template <class Holds>
@@ -95,30 +112,31 @@ int BladeLookAhead::Hits(const std::vector<BladeCourse>& ahead, const std::vecto
         pairsEnd.push_back(static_cast<uint32_t>(pairs.size()));
     }
     size_t hitCount = 0;
-    // Each blade on its own, its sides worked out step by step as far as a pair still open needs them:
+    // Each blade on its own, its places worked out step by step as far as a pair still open needs them:
     // a body caught by one is caught. Within its run a pair is level with the blade's rows by how the
     // run was found, so only its sides are compared. No body left that a blade could still catch: the
     // count is final.
-    std::vector<Sides>& sides = _sides;
+    std::vector<float>& places = _places;
     for (size_t j = 0; j < blades.size() && hitCount != candidates; ++j) {
         const uint32_t begin = j == 0 ? 0 : pairsEnd[j - 1], end = pairsEnd[j];
         if (begin == end) continue;
         int to = 0;
         for (uint32_t k = begin; k < end; ++k)
             to = std::max(to, pairs[k].last);
-        if (sides.size() <= static_cast<size_t>(to)) sides.resize(static_cast<size_t>(to) + 1);
+        if (places.size() <= static_cast<size_t>(to)) places.resize(static_cast<size_t>(to) + 1);
         BladeCourse b = blades[j];
-        int known = 0;  // steps whose sides are worked out
+        const float halfWidth = b.halfWidth;
+        int known = 0;  // steps whose places are worked out
         for (uint32_t k = begin; k < end && hitCount != candidates; ++k) {
             const Pair& pair = pairs[k];
             if (hit[pair.body]) continue;
-            for (; known <= pair.last; ++known) {
-                sides[static_cast<size_t>(known)] = {b.x - b.halfWidth - kMargin,
-                                                     b.x + b.halfWidth + kMargin};
-                b.Step(dt);
+            if (known <= pair.last) {
+                WalkOn(b, dt, places.data() + known, pair.last + 1 - known);
+                known = pair.last + 1;
             }
             for (int step = pair.first; step <= pair.last; ++step)
-                if (pair.x1 > sides[step].lo && pair.x0 < sides[step].hi) {
+                if (pair.x1 > places[step] - halfWidth - kMargin &&
+                    pair.x0 < places[step] + halfWidth + kMargin) {
                     hit[pair.body] = 1;
                     ++hitCount;
                     break;

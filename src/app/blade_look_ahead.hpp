@@ -61,17 +61,13 @@ private:
         int first, last;
         float x0, x1;
     };
-    // A blade's box across the track at one step.
-    struct Sides {
-        float lo, hi;
-    };
     // Kept between calls for their storage.
     std::vector<BladeCourse> _blades;
     std::vector<char> _hit;
     std::vector<char> _candidate;
     std::vector<Pair> _pairs;
     std::vector<uint32_t> _pairsEnd;
-    std::vector<Sides> _sides;
+    std::vector<float> _places;  // of one blade, step by step
 };
 
 }  // namespace mf
