@@ -114,10 +114,9 @@ public:
             _finger.Lift();
             return;
         }
-        const Plan& plan = LookAhead(*fight);
-        if (_merge && plan.clearForMerge && fight->isGameStarted && ConsiderMerge(*fight, fight->isFighting))
-            return;
-        Advance(*fight, plan);
+        _planned = false;
+        if (_merge && fight->isGameStarted && MergeNow(*fight)) return;
+        Advance(*fight);
     }
 
 private:
@@ -204,6 +203,14 @@ private:
         if (const Collider* c = kept.get(); c && &c->gameObject() == &body) return c;
         kept = body.GetComponent<Collider>();
         return kept.get();
+    }
+
+    // The frame's plan, made the first time something reads it: a frame that reads none (most of a
+    // fight) makes none.
+    const Plan& PlanFor(const FightManager& fight) {
+        if (!_planned) LookAhead(fight);
+        _planned = true;
+        return _plan;
     }
 
     // The plan lives in the bot, so its lists keep their storage from frame to frame.
@@ -320,16 +327,37 @@ private:
         return count;
     }
 
-    // Picks a pair of equal cards worth merging now and drags one onto the other. A merge keeps a
-    // warrior pair's damage and health and heals a hurt pair; an archer pair loses some of both. So
-    // between fights every merge that costs nothing is made at once; a costly one only when a
-    // defeated enemy would otherwise find no free slot. The player sees the pair a reaction time
-    // before the finger moves, and now and then stops to think first; true once the drag has begun.
-    bool ConsiderMerge(const FightManager& fight, bool fighting) {
+    // Whether a merge begins this frame. A merge is considered only with no blade close by (the
+    // plan tells); the plan and the grid are both only read, so the one that settles the question
+    // more cheaply is read first: in a fight the grid, as the plan is seldom needed there.
+    bool MergeNow(const FightManager& fight) {
+        const bool fighting = fight.isFighting;
+        if (!fighting) return PlanFor(fight).clearForMerge && ConsiderMerge(FindMerge(fight, fighting));
+        const bool found = FindMerge(fight, fighting);
+        // No pair seen now nor before: considering it would change nothing.
+        if (!found && _mergeIn == -1) return false;
+        return PlanFor(fight).clearForMerge && ConsiderMerge(found);
+    }
+
+    // Picks a pair of equal cards worth merging now into `_pick`, reading the grid only; false when
+    // there is none. A merge keeps a warrior pair's damage and health and heals a hurt pair; an archer
+    // pair loses some of both. So between fights every merge that costs nothing is made at once; a
+    // costly one only when a defeated enemy would otherwise find no free slot.
+    bool FindMerge(const FightManager& fight, bool fighting) {
         const MergeGridManager* grid = MergeGridManager::instance.get();
-        if (!grid || !ArmyPosition::instance || ArmyPosition::instance->globalDrag) {
-            _mergeIn = -1;
-            return false;
+        if (!grid || !ArmyPosition::instance || ArmyPosition::instance->globalDrag) return false;
+        const auto freeSlotsWith = [grid](int occupied) {
+            return static_cast<int>(grid->slotArray.size()) - occupied -
+                   static_cast<int>(grid->futureAllyLst.size());
+        };
+        // In a fight only a merge that buys a slot is made: with one free, the cards need no look.
+        if (fighting) {
+            int occupied = 0;
+            for (const Ref<Slot>& ref : grid->slotArray) {
+                const Slot* slot = ref.get();
+                if (slot && slot->rt && slot->childSlot) ++occupied;
+            }
+            if (freeSlotsWith(occupied) > 0) return false;
         }
         std::vector<Card>& cards = _scratchCards;
         cards.clear();
@@ -354,8 +382,7 @@ private:
             cards.push_back(
                 {slot, numbers->warClassId, stats->mergeLevel, numbers->GetHealthRatio(), z, numbers});
         }
-        const int freeSlots = static_cast<int>(grid->slotArray.size()) - occupied -
-                              static_cast<int>(grid->futureAllyLst.size());
+        const int freeSlots = freeSlotsWith(occupied);
         // A defeated enemy joins only while a slot is free; when none is, a merge buys the slot, even
         // one that costs a little strength, during a fight or before the next squad.
         const bool slotNeeded = freeSlots <= 0 && (fighting || NextSquadSize(fight, frontZ) > 0);
@@ -377,10 +404,21 @@ private:
                     bestOutcome = m;
                 }
             }
-        if (!bestA) {
+        _pick = {bestA, bestB, bestOutcome};
+        return bestA != nullptr;
+    }
+
+    // Drags the picked pair's one card onto the other, or (`found` false) forgets a pair seen before.
+    // The player sees the pair a reaction time before the finger moves, and now and then stops to
+    // think first; true once the drag has begun.
+    bool ConsiderMerge(bool found) {
+        if (!found) {
             _mergeIn = -1;
             return false;
         }
+        const Card* bestA = _pick.a;
+        const Card* bestB = _pick.b;
+        const MergeOutcome& bestOutcome = _pick.outcome;
         if (_mergeIn < 0) _mergeIn = _persona.Reaction() + (_persona.Hesitates() ? _persona.Pause() : 0);
         if (_mergeIn > 0) {
             --_mergeIn;
@@ -434,7 +472,7 @@ private:
 
     // Holds the finger on the track while the way ahead is clear, lifts it to let a blade pass, and
     // slides it to put the army on the side the blades leave free.
-    void Advance(const FightManager& fight, const Plan& plan) {
+    void Advance(const FightManager& fight) {
         ArmyPosition* formation = ArmyPosition::instance.get();
         // A touch decided on (the level's first, or the step into a blade's gap) comes a reaction
         // time later; a pause to think keeps the finger off the glass until it is over.
@@ -454,6 +492,7 @@ private:
             if (!_finger.held()) _finger.Press(TrackPoint());
             return;
         }
+        const Plan& plan = PlanFor(fight);
         const float x = formation->transform().localPosition().x;
         const float shift = plan.wantedX - x;
         // Committed to a crossing: keep walking until that blade is behind.
@@ -536,6 +575,12 @@ private:
     int _tapHold = 0;    // the frame of that countdown at which the tap's finger lifts
     // Kept between frames for their storage.
     Plan _plan;
+    bool _planned = false;  // this frame
+    struct Pick {
+        const Card* a;
+        const Card* b;
+        MergeOutcome outcome;
+    } _pick{};  // into _scratchCards
     std::vector<Card> _scratchCards;
     BladeLookAhead _lookAhead;
     std::vector<Ref<Collider>> _allyColliders;  // by place in the ally list
