@@ -355,7 +355,7 @@ private:
             int occupied = 0;
             for (const Ref<Slot>& ref : grid->slotArray) {
                 const Slot* slot = ref.get();
-                if (slot && slot->rt && slot->childSlot) ++occupied;
+                if (slot && slot->childSlot && slot->rt) ++occupied;
             }
             if (freeSlotsWith(occupied) > 0) return false;
         }
@@ -366,9 +366,8 @@ private:
         // Each reference looked up once: a grid's slots are read every frame.
         for (const Ref<Slot>& ref : grid->slotArray) {
             const Slot* slot = ref.get();
-            if (!slot || !slot->rt) continue;
-            const ItemSlot* card = slot->childSlot.get();
-            if (!card) continue;
+            const ItemSlot* card = slot ? slot->childSlot.get() : nullptr;
+            if (!card || !slot->rt) continue;
             ++occupied;
             if (card->isDying() || card->isDrag()) continue;
             const Entity* soldier = card->entity.get();
