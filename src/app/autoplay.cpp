@@ -346,18 +346,15 @@ private:
     bool FindMerge(const FightManager& fight, bool fighting) {
         const MergeGridManager* grid = MergeGridManager::instance.get();
         if (!grid || !ArmyPosition::instance || ArmyPosition::instance->globalDrag) return false;
-        const auto freeSlotsWith = [grid](int occupied) {
-            return static_cast<int>(grid->slotArray.size()) - occupied -
-                   static_cast<int>(grid->futureAllyLst.size());
-        };
         // In a fight only a merge that buys a slot is made: with one free, the cards need no look.
+        // One slot left over once the enemies already on their way have theirs settles it.
         if (fighting) {
-            int occupied = 0;
+            const size_t coming = grid->futureAllyLst.size();
+            size_t empty = 0;
             for (const Ref<Slot>& ref : grid->slotArray) {
                 const Slot* slot = ref.get();
-                if (slot && slot->childSlot && slot->rt) ++occupied;
+                if (!(slot && slot->childSlot && slot->rt) && ++empty > coming) return false;
             }
-            if (freeSlotsWith(occupied) > 0) return false;
         }
         std::vector<Card>& cards = _scratchCards;
         cards.clear();
@@ -381,7 +378,8 @@ private:
             cards.push_back(
                 {slot, numbers->warClassId, stats->mergeLevel, numbers->GetHealthRatio(), z, numbers});
         }
-        const int freeSlots = freeSlotsWith(occupied);
+        const int freeSlots = static_cast<int>(grid->slotArray.size()) - occupied -
+                              static_cast<int>(grid->futureAllyLst.size());
         // A defeated enemy joins only while a slot is free; when none is, a merge buys the slot, even
         // one that costs a little strength, during a fight or before the next squad.
         const bool slotNeeded = freeSlots <= 0 && (fighting || NextSquadSize(fight, frontZ) > 0);
