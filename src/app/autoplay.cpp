@@ -172,7 +172,7 @@ private:
             const glm::vec3 s = soldier->transform().position();
             const glm::vec3 a = anchor->position();
             glm::vec3 half(0.05f);
-            if (const Collider* c = AllyCollider(_allyColliders[i], *soldier)) {
+            if (const Collider* c = FirstOn(soldier->gameObject(), _allyColliders[i])) {
                 const Collider::Bounds b = c->WorldBounds();
                 half = (b.max - b.min) * 0.5f;
             }
@@ -194,15 +194,16 @@ private:
         return slot ? slot->allyAnchor.get() : nullptr;
     }
 
-    // A soldier's first collider, kept for its place in the ally list: colliders are only ever added
-    // after the others, so the one kept stays the first until it dies, and the search over the
-    // soldier's components is made once instead of every frame. A collider still alive on the
-    // soldier's own object is the one kept for this soldier: a new soldier in the place has its own.
-    static const Collider* AllyCollider(Ref<Collider>& kept, const Entity& soldier) {
-        const GameObject& body = soldier.gameObject();
-        if (const Collider* c = kept.get(); c && &c->gameObject() == &body) return c;
-        kept = body.GetComponent<Collider>();
-        return kept.get();
+    // The first T on `object`, as a search finds it, kept in `kept` so the search over the object's
+    // components is made once instead of every frame: components are only ever added after the
+    // others, so one kept stays the first while it lives on that object. Another object in the same
+    // place (a new soldier in a place of the ally list) has a first of its own.
+    template <typename T>
+    static const T* FirstOn(const GameObject& object, Ref<T>& kept) {
+        if (const T* t = kept.get(); t && &t->gameObject() == &object) return t;
+        T* found = object.GetComponent<T>();
+        kept = found;
+        return found;
     }
 
     // The frame's plan, made the first time something reads it: a frame that reads none (most of a
@@ -212,6 +213,11 @@ private:
         _planned = true;
         return _plan;
     }
+
+    struct KeptParts {
+        Ref<GroundSawBlade> trap;
+        Ref<Collider> box;
+    };
 
     // The plan lives in the bot, so its lists keep their storage from frame to frame.
     const Plan& LookAhead(const FightManager& fight) {
@@ -232,11 +238,14 @@ private:
             left = std::min(left, b.x0);
             right = std::max(right, b.x1);
         }
+        size_t place = 0;
         for (const Component* member : _engine.Registered(registry::Of<GroundSawBlade>())) {
             const GameObject* object = &member->gameObject();
+            if (_bladeParts.size() <= place) _bladeParts.resize(place + 1);
+            KeptParts& parts = _bladeParts[place++];
             // The first blade of its object, as a search by object would find it.
-            const GroundSawBlade* trap = object->GetComponent<GroundSawBlade>();
-            const Collider* box = object->GetComponent<Collider>();
+            const GroundSawBlade* trap = FirstOn(*object, parts.trap);
+            const Collider* box = FirstOn(*object, parts.box);
             if (trap != member || !box) continue;
             const Collider::Bounds b = box->WorldBounds();
             const float x = object->transform().position().x;
@@ -581,6 +590,7 @@ private:
     std::vector<Card> _scratchCards;
     BladeLookAhead _lookAhead;
     std::vector<Ref<Collider>> _allyColliders;  // by place in the ally list
+    std::vector<KeptParts> _bladeParts;         // by place among the blades
 };
 
 struct Attempt {
