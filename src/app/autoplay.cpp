@@ -201,6 +201,11 @@ private:
     template <typename T>
     static const T* FirstOn(const GameObject& object, Ref<T>& kept) {
         if (const T* t = kept.get(); t && &t->gameObject() == &object) return t;
+        return SearchFirst(object, kept);
+    }
+    // Out of line, so the kept answer's test stays inline where it is asked.
+    template <typename T>
+    [[gnu::noinline]] static const T* SearchFirst(const GameObject& object, Ref<T>& kept) {
         T* found = object.GetComponent<T>();
         kept = found;
         return found;
