@@ -219,6 +219,7 @@ private:
         return _plan;
     }
 
+    // A blade's own parts, kept for its place among the blades.
     struct KeptParts {
         Ref<GroundSawBlade> trap;
         Ref<Collider> box;
@@ -360,8 +361,8 @@ private:
     bool FindMerge(const FightManager& fight, bool fighting) {
         const MergeGridManager* grid = MergeGridManager::instance.get();
         if (!grid || !ArmyPosition::instance || ArmyPosition::instance->globalDrag) return false;
-        // In a fight only a merge that buys a slot is made: with one free, the cards need no look.
-        // One slot left over once the enemies already on their way have theirs settles it.
+        // In a fight only a merge that buys a slot is made: one slot left over once the enemies
+        // already on their way have theirs, and the cards need no look.
         if (fighting) {
             const size_t coming = grid->futureAllyLst.size();
             size_t empty = 0;
@@ -578,20 +579,20 @@ private:
     int _waitFrames = 0;
     float _committedZ = -1e9f;
     int _fewestHits = 0;
-    int _mergeIn = -1;   // frames until a merge seen is made; -1 while none is seen
-    int _pressIn = 0;    // frames until a touch decided on
-    int _goDelay = -1;   // the reaction time of the step into a blade's gap being waited for
-    int _pauseLeft = 0;  // frames of a pause still to go
-    int _tapIn = 0;      // frames until the next tap between levels
-    int _tapHold = 0;    // the frame of that countdown at which the tap's finger lifts
-    // Kept between frames for their storage.
-    Plan _plan;
-    bool _planned = false;  // this frame
+    int _mergeIn = -1;      // frames until a merge seen is made; -1 while none is seen
+    int _pressIn = 0;       // frames until a touch decided on
+    int _goDelay = -1;      // the reaction time of the step into a blade's gap being waited for
+    int _pauseLeft = 0;     // frames of a pause still to go
+    int _tapIn = 0;         // frames until the next tap between levels
+    int _tapHold = 0;       // the frame of that countdown at which the tap's finger lifts
+    bool _planned = false;  // whether _plan is this frame's
     struct Pick {
         const Card* a;
         const Card* b;
         MergeOutcome outcome;
-    } _pick{};  // into _scratchCards
+    } _pick{};  // the pair FindMerge picked, in _scratchCards
+    // Kept between frames for their storage.
+    Plan _plan;
     std::vector<Card> _scratchCards;
     BladeLookAhead _lookAhead;
     std::vector<Ref<Collider>> _allyColliders;  // by place in the ally list
