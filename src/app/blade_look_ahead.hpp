@@ -17,7 +17,7 @@ struct BladeCourse {
     float halfWidth, zMin, zMax;
     float reachLo() const { return std::min(x1, x2) - halfWidth; }
     float reachHi() const { return std::max(x1, x2) + halfWidth; }
-    // As the blade itself moves in a step of `dt` seconds. Inline: the look-ahead takes thousands.
+    // As the blade itself moves in a step of `dt` seconds (inline: taken for every frame of a delay).
     void Step(float dt) {
         const float d = target - x;
         const float step = speed * dt;
