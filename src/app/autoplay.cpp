@@ -362,12 +362,13 @@ private:
         const MergeGridManager* grid = MergeGridManager::instance.get();
         if (!grid || !ArmyPosition::instance || ArmyPosition::instance->globalDrag) return false;
         // In a fight only a merge that buys a slot is made: one slot left over once the enemies
-        // already on their way have theirs, and the cards need no look.
+        // already on their way have theirs, and the cards need no look. Looked for from the back,
+        // where a grid's room mostly is.
         if (fighting) {
             const size_t coming = grid->futureAllyLst.size();
             size_t empty = 0;
-            for (const Ref<Slot>& ref : grid->slotArray) {
-                const Slot* slot = ref.get();
+            for (auto ref = grid->slotArray.rbegin(); ref != grid->slotArray.rend(); ++ref) {
+                const Slot* slot = ref->get();
                 if (!(slot && slot->childSlot && slot->rt) && ++empty > coming) return false;
             }
         }
