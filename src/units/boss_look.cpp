@@ -81,8 +81,12 @@ void BossLook::Update() {
     if (boss != _shown) Show(boss);
     if (!_shown) {
         // Only an enemy's set-up makes a boss, and an ally is never set up as an enemy: its look stays
-        // off for good, so it leaves the frame's walk as a behaviour without the hook does.
-        if (entity->isAlly) Behaviour::Update();
+        // off for good, so it leaves the frame's walk as a behaviour without the hook does. Any other
+        // soldier that is no boss sleeps until a set-up as a boss wakes it.
+        if (entity->isAlly)
+            Behaviour::Update();
+        else if (!entity->isBoss)
+            SetEnabled(false);
         return;
     }
     const float ratio = entity->warClass ? std::clamp(entity->warClass->GetHealthRatio(), 0.f, 1.f) : 1.f;

@@ -424,6 +424,19 @@ TEST_F(UnitsTest, TheBossStandsOutWithACrownAndAHealthBarButKeepsItsCollider) {
     EXPECT_GT(bar->position().y, PartNamed(boss, "HeadMesh").transform().position().y) << "over the head";
 }
 
+// A soldier's look sleeps while it is no boss: a set-up as a boss, however late, still brings it out.
+TEST_F(UnitsTest, ASoldierSetUpAsABossAfterItsFirstFramesStillShowsTheLook) {
+    GameObject& body = engine.Instantiate(SoldierTemplate());
+    body.transform().SetPosition({0.f, 0.f, 9.f});
+    Frames(3);
+    const BossLook& look = *body.GetComponent<BossLook>();
+    ASSERT_FALSE(look.shown());
+    body.GetComponent<Entity>()->CustomInit(json{{"type", "human"}, {"isBoss", true}});
+    Frames(1);
+    EXPECT_TRUE(look.shown());
+    EXPECT_FLOAT_EQ(look.barFill(), 1.f);
+}
+
 // A fallen boss that rises as an ally is a plain soldier from then on, while the boss still standing
 // keeps its look and its bar keeps draining.
 TEST_F(UnitsTest, ABossRevivedAsAnAllyLosesItsLookForGoodWhileTheOtherBossKeepsIt) {
