@@ -89,6 +89,9 @@ void BossLook::Update() {
             SetEnabled(false);
         return;
     }
+    // The bar is a look: a simulation keeps only the boss's figure, built and shown as a watched game
+    // has it.
+    if (engine().simulating()) return;
     const float ratio = entity->warClass ? std::clamp(entity->warClass->GetHealthRatio(), 0.f, 1.f) : 1.f;
     if (Transform* fill = _fill.get()) fill->SetLocalScale({ratio, 1.f, 1.f});
     if (const Camera* camera = engine().mainCamera())
