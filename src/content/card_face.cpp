@@ -12,6 +12,12 @@ std::string CardFace::FrameSpriteFor(int mergeLevel) {
 }
 
 void CardFace::Update() {
+    // The frame and the tag are looks that no press lands on: a simulation leaves them as they were
+    // built, and the face leaves the frame's walk as a behaviour without the hook does.
+    if (engine().simulating()) {
+        Behaviour::Update();
+        return;
+    }
     const ItemSlot* card = gameObject().GetComponentKept(_card);
     if (!card) return;
     // The grid sizes the card after it is built, and again when the screen changes.

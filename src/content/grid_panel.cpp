@@ -10,6 +10,12 @@
 namespace mf {
 
 void GridPanel::Update() {
+    // The board is a look that no press lands on: a simulation leaves it as it was built, and the
+    // board leaves the frame's walk as a behaviour without the hook does.
+    if (engine().simulating()) {
+        Behaviour::Update();
+        return;
+    }
     UIElement* rt = gameObject().GetComponentKept(_rt);
     const MergeGridManager* grid = MergeGridManager::instance.get();
     if (!rt || !grid) return;

@@ -185,7 +185,9 @@ void ItemSlot::FixedUpdate() {
         }
     }
 
-    UIElement* mask = _currentDecayMask != _targetDecayMask ? _maskRt.get() : nullptr;
+    // The health window is a look that no press lands on: a simulation leaves it as it stands.
+    UIElement* mask =
+        _currentDecayMask != _targetDecayMask && !engine().simulating() ? _maskRt.get() : nullptr;
     if (UIElement* icon = mask ? _iconRt.get() : nullptr) {
         _currentDecayMask = Lerp(_currentDecayMask, _targetDecayMask, dt * kDecaySpeed);
         mask->SetAnchoredY(-_currentDecayMask);

@@ -40,6 +40,11 @@ void ProgressBar::Start() {
 }
 
 void ProgressBar::FixedUpdate() {
+    // The bar is a look that no press lands on: a simulation leaves it where it started, for good.
+    if (engine().simulating()) {
+        Behaviour::FixedUpdate();
+        return;
+    }
     UIElement* rt = _rt.get();
     if (!rt) return;
     const float dt = engine().time().fixedDeltaTime();

@@ -79,7 +79,19 @@ void BossLook::Update() {
     if (!entity) return;
     const bool boss = entity->isBoss && !entity->isDead;
     if (boss != _shown) Show(boss);
-    if (!_shown) return;
+    if (!_shown) {
+        // Only an enemy's set-up makes a boss, and an ally is never set up as an enemy: its look stays
+        // off for good, so it leaves the frame's walk as a behaviour without the hook does. Any other
+        // soldier that is no boss sleeps until a set-up as a boss wakes it.
+        if (entity->isAlly)
+            Behaviour::Update();
+        else if (!entity->isBoss)
+            SetEnabled(false);
+        return;
+    }
+    // The bar is a look: a simulation keeps only the boss's figure, built and shown as a watched game
+    // has it.
+    if (engine().simulating()) return;
     const float ratio = entity->warClass ? std::clamp(entity->warClass->GetHealthRatio(), 0.f, 1.f) : 1.f;
     if (Transform* fill = _fill.get()) fill->SetLocalScale({ratio, 1.f, 1.f});
     if (const Camera* camera = engine().mainCamera())

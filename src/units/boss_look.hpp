@@ -2,6 +2,7 @@
 // What sets the boss apart from its squad: a body a size larger (the model only, so its reach and
 // hits stay its own), a golden crown, and a health bar over its head that drains as it is hit and
 // always faces the camera. Built the first time the soldier is a boss, taken off if it stops being one.
+// A soldier that is no boss leaves its look switched off: the set-up that makes a boss switches it on.
 
 #include "platform/engine.hpp"
 #include "platform/render.hpp"

@@ -19,6 +19,7 @@
 #include "units/animations_reference.hpp"
 #include "units/animator_overrider.hpp"
 #include "units/archer.hpp"
+#include "units/boss_look.hpp"
 #include "units/color_manager.hpp"
 #include "units/fight_manager.hpp"
 #include "units/path_finder.hpp"
@@ -48,6 +49,8 @@ void Entity::InitEnemy(const nlohmann::json& param) {
     CommonReset();
     isAlly = false;
     isBoss = record.isBoss;
+    if (isBoss)
+        if (auto* look = gameObject().GetComponent<BossLook>()) look->SetEnabled(true);
     CommonInit();
     SetClass(WarClass::ClassFromName(record.warClass), record.mergeLevel);
     Celebrate();

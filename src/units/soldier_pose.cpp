@@ -103,7 +103,7 @@ void SoldierPose::Update() {
 
 void SoldierPose::FindHandles(const Animator& animator) {
     // Asked every frame, answered once.
-    if (_dead >= 0 && _moveSpeed >= 0 && _attackSpeed >= 0) return;
+    if (_handlesFound) return;
     FindMissingHandles(animator);
 }
 
@@ -111,6 +111,7 @@ void SoldierPose::FindMissingHandles(const Animator& animator) {
     if (_dead < 0) _dead = animator.BoolHandle("Dead");
     if (_moveSpeed < 0) _moveSpeed = animator.FloatHandle("MoveSpeed");
     if (_attackSpeed < 0) _attackSpeed = animator.FloatHandle("AttackSpeed");
+    _handlesFound = _dead >= 0 && _moveSpeed >= 0 && _attackSpeed >= 0;
 }
 
 void SoldierPose::ReadMotion(const Animator& animator) {

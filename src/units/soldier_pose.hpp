@@ -75,6 +75,7 @@ private:
     Motion _motion = Motion::Locomotion;
     int _motionPlay = -1;                                // the animator's play count `_motion` was read at
     int _dead = -1, _moveSpeed = -1, _attackSpeed = -1;  // the animator's parameter handles
+    bool _handlesFound = false;                          // all three of them
     float _runPhase = 0.f;
     float _deadTime = 0.f;
 };

@@ -424,6 +424,47 @@ TEST_F(UnitsTest, TheBossStandsOutWithACrownAndAHealthBarButKeepsItsCollider) {
     EXPECT_GT(bar->position().y, PartNamed(boss, "HeadMesh").transform().position().y) << "over the head";
 }
 
+// A soldier's look sleeps while it is no boss: a set-up as a boss, however late, still brings it out.
+TEST_F(UnitsTest, ASoldierSetUpAsABossAfterItsFirstFramesStillShowsTheLook) {
+    GameObject& body = engine.Instantiate(SoldierTemplate());
+    body.transform().SetPosition({0.f, 0.f, 9.f});
+    Frames(3);
+    const BossLook& look = *body.GetComponent<BossLook>();
+    ASSERT_FALSE(look.shown());
+    body.GetComponent<Entity>()->CustomInit(json{{"type", "human"}, {"isBoss", true}});
+    Frames(1);
+    EXPECT_TRUE(look.shown());
+    EXPECT_FLOAT_EQ(look.barFill(), 1.f);
+}
+
+// A fallen boss that rises as an ally is a plain soldier from then on, while the boss still standing
+// keeps its look and its bar keeps draining.
+TEST_F(UnitsTest, ABossRevivedAsAnAllyLosesItsLookForGoodWhileTheOtherBossKeepsIt) {
+    Grid(2, 1, json::array({json::array({Card("warrior", 1), 0})}));
+    Entity& fallen = Enemy("warrior", 1, {0.f, 0.f, 9.f}, true);
+    Entity& standing = Enemy("warrior", 1, {1.f, 0.f, 9.f}, true);
+    Frames(1);
+    const BossLook& fallenLook = *fallen.gameObject().GetComponent<BossLook>();
+    const BossLook& standingLook = *standing.gameObject().GetComponent<BossLook>();
+    ASSERT_TRUE(fallenLook.shown());
+    const float bossBody = fallen.transform().Find("Skelet.c")->localScale().y;
+
+    InFrame([&] { fallen.warClass->TakeDamage(fallen.warClass->maxHealth * 2.f); });
+    Frames(2);
+    ASSERT_TRUE(fallen.isAlly) << "the free slot takes the fallen boss's body";
+    ASSERT_FALSE(fallen.isDead);
+    InFrame([&] { standing.warClass->TakeDamage(standing.warClass->maxHealth * 0.5f); });
+    Frames(30);
+    EXPECT_FALSE(fallenLook.shown());
+    EXPECT_NEAR(bossBody / fallen.transform().Find("Skelet.c")->localScale().y, BossLook::kBodyScale, 1e-4f);
+    const Transform* crown = fallen.transform().Find(std::string(WarClass::kHeadPath) + "/Crown");
+    ASSERT_NE(crown, nullptr);
+    EXPECT_FALSE(crown->gameObject().activeSelf());
+    EXPECT_FALSE(fallen.transform().Find("BossHealthBar")->gameObject().activeSelf());
+    EXPECT_TRUE(standingLook.shown());
+    EXPECT_NEAR(standingLook.barFill(), 0.5f, 1e-4f);
+}
+
 }  // namespace
 }  // namespace mf::testing
 
