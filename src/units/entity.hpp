@@ -91,8 +91,15 @@ private:
     void CommonInit();
     void CommonDeath();
     bool IsEntityDead(const Entity* entity);
+    // The target while it is a living foe; otherwise it is dropped and this is nullptr. IsEntityDead of
+    // the target, looked up once.
+    Entity* LiveTarget() {
+        Entity* t = target.get();
+        if (t && t->alive() && !t->isDead && t->isAlly != isAlly) return t;
+        target.Reset();
+        return nullptr;
+    }
     void OnStopAttacking();
-    bool CanAttack();
 
     bool _isAttacking = false;
     bool _calledFriends = false;
