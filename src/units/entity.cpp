@@ -145,9 +145,9 @@ void Entity::Update() {
 
     // A blow needs a living foe within the class's attack range. The last attack time starts at minus
     // infinity, so the first blow falls as soon as the target is in range.
-    Entity* foe = warClass ? LiveTarget() : nullptr;
-    if (foe && engine().time().time() - _lastAttackTimestsamp > warClass->attackSpeed && _pathFinder &&
-        _pathFinder->DistanceFrom(foe) < warClass->attackRange) {
+    Entity* foe = LiveTarget();
+    if (foe && warClass && engine().time().time() - _lastAttackTimestsamp > warClass->attackSpeed &&
+        _pathFinder && _pathFinder->DistanceFrom(foe) < warClass->attackRange) {
         _lastAttackTimestsamp = engine().time().time();
         _isAttacking = true;
         if (_animationController) {
@@ -196,10 +196,10 @@ void Entity::FixedUpdate() {
             }
         }
     }
-    if (fight->isFinished || !warClass || !_pathFinder) return;
-
+    if (fight->isFinished) return;
+    // Most soldiers have no target: that is asked first, and dropping a dead one early changes nothing.
     Entity* const living = LiveTarget();
-    if (!living) return;
+    if (!living || !warClass || !_pathFinder) return;
     // A living opponent: the attack-range test of a blow, without finding the target again. Turning on the
     // spot moves neither soldier, so the one distance serves both tests and the step after them.
     Entity& foe = *living;
