@@ -1,5 +1,6 @@
 #include "units/standing_foes.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "units/entity.hpp"
@@ -43,12 +44,18 @@ void StandingFoes::Take(const std::vector<Ref<Entity>>& list) {
 
 bool StandingFoes::Clear(const std::vector<Ref<Entity>>& list, const Clearance& clearance, glm::vec3 from,
                          float distance) const {
-    if (clearance.stamp == 0 || clearance.stamp != _stamp || !Stands(list)) return false;
-    if (std::isinf(clearance.reach)) return true;
+    if (clearance.stamp == 0 || clearance.stamp != _stamp) return false;
+    if (std::isinf(clearance.reach)) return Stands(list);
     // Every soldier was at least `reach` from the old place, so at least reach - moved from the new one.
-    // The margins cover the rounding of the distances measured (a few units in the last place of each).
+    // The slack covers the rounding of the distances measured: a few units in the last place of each
+    // length and of each coordinate that went into it.
     const float moved = glm::length(from - clearance.from);
-    return clearance.reach - moved - 1e-5f * (clearance.reach + moved) >= distance * 1.001f;
+    const auto extent = [](glm::vec3 p) {
+        return std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+    };
+    const float slack = 1e-3f * distance +
+                        1e-5f * (clearance.reach + moved + extent(from) + extent(clearance.from) + distance);
+    return clearance.reach - moved - slack >= distance && Stands(list);
 }
 
 StandingFoes::Clearance StandingFoes::Note(const std::vector<Ref<Entity>>& list, glm::vec3 from,
