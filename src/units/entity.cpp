@@ -146,23 +146,24 @@ void Entity::Update() {
     FightManager* fight = FightManager::instance.get();
     if (!fight) return;
 
-    // The last attack time starts at minus infinity, so the first blow falls as soon as the target is in
-    // range.
-    if (warClass && !IsEntityDead(target.get()) &&
-        engine().time().time() - _lastAttackTimestsamp > warClass->attackSpeed && CanAttack()) {
+    // A blow needs a living foe within the class's attack range. The last attack time starts at minus
+    // infinity, so the first blow falls as soon as the target is in range.
+    Entity* foe = LiveTarget();
+    if (foe && warClass && engine().time().time() - _lastAttackTimestsamp > warClass->attackSpeed &&
+        _pathFinder && _pathFinder->DistanceFrom(foe) < warClass->attackRange) {
         _lastAttackTimestsamp = engine().time().time();
         _isAttacking = true;
         if (_animationController) {
             _animationController->Attack();
             _animationController->SetAttacking(true);
         }
-        warClass->Attack(*target);
+        warClass->Attack(*foe);
     }
     // The blow may have ended the level and with it this scene's soldiers.
     if (!alive() || isDead) return;
 
     const bool engaged = isAlly ? fight->isFighting : _fightOneTime;
-    if (engaged && IsEntityDead(target.get())) {
+    if (engaged && !LiveTarget()) {
         OnStopAttacking();
         RefreshTarget();
     } else if (_isAttacking && isAlly && !fight->isFighting) {
@@ -198,12 +199,13 @@ void Entity::FixedUpdate() {
             }
         }
     }
-    if (fight->isFinished || !warClass || !_pathFinder) return;
-
-    if (IsEntityDead(target.get())) return;
-    // A living opponent: CanAttack's own test, without finding the target again. Turning on the spot
-    // moves neither soldier, so the one distance serves both tests and the step after them.
-    Entity& foe = *target.get();
+    if (fight->isFinished) return;
+    // Most soldiers have no target: that is asked first, and dropping a dead one early changes nothing.
+    Entity* const living = LiveTarget();
+    if (!living || !warClass || !_pathFinder) return;
+    // A living opponent: the attack-range test of a blow, without finding the target again. Turning on the
+    // spot moves neither soldier, so the one distance serves both tests and the step after them.
+    Entity& foe = *living;
     const glm::vec3 foePosition = foe.transform().position();
     const float distance = Common::Distance3D(transform().position(), foePosition);
     if (distance < warClass->attackRange) {
@@ -231,11 +233,6 @@ bool Entity::IsEntityDead(const Entity* entity) {
     return false;
 }
 
-bool Entity::CanAttack() {
-    if (IsEntityDead(target.get()) || !warClass || !_pathFinder) return false;
-    return _pathFinder->DistanceFrom(target.get()) < warClass->attackRange;
-}
-
 void Entity::OnStopAttacking() {
     if (!_isAttacking) return;
     _isAttacking = false;
@@ -243,8 +240,7 @@ void Entity::OnStopAttacking() {
 }
 
 void Entity::RefreshTarget() {
-    if (!IsEntityDead(target.get())) return;
-    target.Reset();
+    if (LiveTarget()) return;
     Attack(FightManager::instance->TargetProvider(*this));
 }
 
@@ -265,7 +261,7 @@ void Entity::Attack(Entity* newTarget) {
         fight.OnEntityAttack(*this);
         if (!hadCalled) CallFriendsForFight();
     }
-    if (!IsEntityDead(target.get()) && IsEntityDead(target->target.get())) target->RefreshTarget();
+    if (Entity* taken = LiveTarget(); taken && IsEntityDead(taken->target.get())) taken->RefreshTarget();
 }
 
 void Entity::CallFriendsForFight() {

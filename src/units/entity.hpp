@@ -13,6 +13,7 @@
 #include "platform/physics.hpp"
 #include "state/common.hpp"
 #include "units/rotation_writer.hpp"
+#include "units/standing_foes.hpp"
 #include "units/war_class_enum.hpp"
 
 namespace mf {
@@ -35,6 +36,8 @@ public:
     bool isBoss = false;
     Color color{1.f};
     Ref<ItemSlot> itemSlot;
+    // The fight manager's note of this ally's last search for an enemy to engage.
+    StandingFoes::Clearance aggroClearance;
 
     // Set on the template.
     Ref<PathFinder> _pathFinder;
@@ -88,8 +91,15 @@ private:
     void CommonInit();
     void CommonDeath();
     bool IsEntityDead(const Entity* entity);
+    // The target while it is a living foe; otherwise it is dropped and this is nullptr. IsEntityDead of
+    // the target, looked up once.
+    Entity* LiveTarget() {
+        Entity* t = target.get();
+        if (t && t->alive() && !t->isDead && t->isAlly != isAlly) return t;
+        target.Reset();
+        return nullptr;
+    }
     void OnStopAttacking();
-    bool CanAttack();
 
     bool _isAttacking = false;
     bool _calledFriends = false;

@@ -1,6 +1,7 @@
 #include "units/fight_manager.hpp"
 
 #include <algorithm>
+#include <limits>
 
 #include "analytics/proto_events.hpp"
 #include "army/army_mover.hpp"
@@ -19,6 +20,7 @@
 #include "state/time_manager.hpp"
 #include "units/animation_controller.hpp"
 #include "units/entity.hpp"
+#include "units/path_finder.hpp"
 
 namespace mf {
 
@@ -56,7 +58,10 @@ void FightManager::OnEntitySpawn(Entity& entity) {
         return;
     }
     if (entity.isBoss) ++_bossCount;
-    if (!Contains(enemyList, entity)) enemyList.emplace_back(entity);
+    if (!Contains(enemyList, entity)) {
+        enemyList.emplace_back(entity);
+        _standingEnemies.Forget();
+    }
 }
 
 void FightManager::OnEntityAttack(Entity& entity) {
@@ -71,9 +76,22 @@ Entity* FightManager::TargetProvider(Entity& entity) {
     if (isFighting) return entity.GetNearest(entity.isAlly ? enemyFightingList : allyList);
     // Enemies never start a fight.
     if (!entity.isAlly) return nullptr;
-    Entity* nearest = entity.GetNearest(enemyList);
-    if (!nearest) return nullptr;
-    return entity.DistanceFrom(*nearest) < _distanceForAggro ? nearest : nullptr;
+    return AggroTarget(entity);
+}
+
+Entity* FightManager::AggroTarget(Entity& ally) {
+    PathFinder* finder = ally._pathFinder.get();
+    if (!finder || !finder->alive()) {
+        Entity* nearest = ally.GetNearest(enemyList);
+        if (!nearest) return nullptr;
+        return ally.DistanceFrom(*nearest) < _distanceForAggro ? nearest : nullptr;
+    }
+    const glm::vec3 from = finder->transform().position();
+    if (_standingEnemies.Clear(enemyList, ally.aggroClearance, from, _distanceForAggro)) return nullptr;
+    Entity* nearest = ally.GetNearest(enemyList);
+    const float reach = nearest ? ally.DistanceFrom(*nearest) : std::numeric_limits<float>::infinity();
+    ally.aggroClearance = _standingEnemies.Note(enemyList, from, reach);
+    return nearest && reach < _distanceForAggro ? nearest : nullptr;
 }
 
 void FightManager::OnEntityDie(Entity& entity) {

@@ -6,6 +6,7 @@
 
 #include "platform/engine.hpp"
 #include "platform/instance.hpp"
+#include "units/standing_foes.hpp"
 
 namespace mf {
 
@@ -47,7 +48,10 @@ public:
     bool isWon() const { return _isWon; }
 
 private:
+    // The nearest idle enemy within the aggro distance of an ally, or nullptr.
+    Entity* AggroTarget(Entity& ally);
     Sequence ChestlessSceneChange();
+    StandingFoes _standingEnemies;
     int _bossCount = 0;
     int _defeatedEnemyCount = 0;
     bool _isWon = false;

@@ -29,6 +29,59 @@ TEST_F(Targeting, AnIdleAllyTakesOnlyAnEnemyStrictlyNearerThanOne) {
     EXPECT_FALSE(Has(fight().enemyList, enemy));
 }
 
+// An ally that has stood idle, with the nearest enemy well out of reach, engages the very frame an enemy
+// comes within reach, whichever way it comes: nothing it measured before may stand in for the search.
+enum class Approach { EnemyIsPutNear, EnemysParentCarriesItNear, NewEnemyAppearsNear, AllyIsPutNear };
+
+class IdleAggro : public BattleTest, public ::testing::WithParamInterface<Approach> {};
+
+TEST_P(IdleAggro, AnEnemyThatComesWithinReachIsTakenAtOnce) {
+    StartLevel({{2, 0, "warrior"}});
+    SettleFormation();
+    Entity& ally = AllyAt(2, 0);
+    const glm::vec3 a = ally.transform().position();
+    Entity& standing = Enemy(a.x, a.z + 3.f);
+    Frames(30);
+    ASSERT_FALSE(fight().isFighting);
+
+    Entity* expected = &standing;
+    switch (GetParam()) {
+        case Approach::EnemyIsPutNear:
+            standing.transform().SetPosition({a.x, 0.f, a.z + 0.9f});
+            break;
+        case Approach::EnemysParentCarriesItNear:
+            world->transform().SetPosition(world->transform().position() - glm::vec3(0.f, 0.f, 2.1f));
+            break;
+        case Approach::NewEnemyAppearsNear:
+            expected = &Enemy(a.x, a.z + 0.9f);
+            break;
+        case Approach::AllyIsPutNear:
+            // The ally walks back towards its anchor in the fixed step: by less than a tenth.
+            ally.transform().SetPosition({a.x, a.y, a.z + 2.15f});
+            break;
+    }
+    Frames(1);
+    EXPECT_TRUE(fight().isFighting);
+    EXPECT_EQ(ally.target.get(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, IdleAggro,
+                         ::testing::Values(Approach::EnemyIsPutNear, Approach::EnemysParentCarriesItNear,
+                                           Approach::NewEnemyAppearsNear, Approach::AllyIsPutNear),
+                         [](const auto& info) {
+                             switch (info.param) {
+                                 case Approach::EnemyIsPutNear:
+                                     return std::string("EnemyIsPutNear");
+                                 case Approach::EnemysParentCarriesItNear:
+                                     return std::string("ParentCarries");
+                                 case Approach::NewEnemyAppearsNear:
+                                     return std::string("NewEnemy");
+                                 case Approach::AllyIsPutNear:
+                                     return std::string("AllyIsPutNear");
+                             }
+                             return std::string();
+                         });
+
 TEST_F(Targeting, EnemiesNeverStartAFight) {
     StartLevel({{2, 0, "warrior"}});
     SettleFormation();

@@ -1,0 +1,67 @@
+#include "units/standing_foes.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "units/entity.hpp"
+
+namespace mf {
+
+namespace {
+// Stamps are unique over the whole run, so a clearance never matches another fight's list.
+uint64_t NextStamp() {
+    static uint64_t last = 0;
+    return ++last;
+}
+}  // namespace
+
+bool StandingFoes::Stands(const std::vector<Ref<Entity>>& list) const {
+    if (!_trusted || list.size() > _members.size()) return false;
+    const SlotTable& slots = *_slots;
+    for (const Member& member : _members)
+        if (slots.Alive(member.id) && member.transform->worldVersion() != member.worldVersion) return false;
+    return true;
+}
+
+void StandingFoes::Take(const std::vector<Ref<Entity>>& list) {
+    _members.clear();
+    _slots.reset();
+    _trusted = true;
+    for (const Ref<Entity>& ref : list) {
+        const Entity* entity = ref.get();
+        if (!entity) {
+            _members.push_back({ObjectId{}, nullptr, 0});  // a default id names nothing
+            continue;
+        }
+        if (!_slots) _slots = entity->slots();
+        const Transform& transform = entity->transform();
+        if (!transform.parent() || entity->slots() != _slots) _trusted = false;
+        _members.push_back({entity->id(), &transform, transform.worldVersion()});
+    }
+    if (!_slots) _slots = std::make_shared<const SlotTable>();
+    _stamp = NextStamp();
+}
+
+bool StandingFoes::Clear(const std::vector<Ref<Entity>>& list, const Clearance& clearance, glm::vec3 from,
+                         float distance) const {
+    if (clearance.stamp == 0 || clearance.stamp != _stamp) return false;
+    if (std::isinf(clearance.reach)) return Stands(list);
+    // Every soldier was at least `reach` from the old place, so at least reach - moved from the new one.
+    // The slack covers the rounding of the distances measured: a few units in the last place of each
+    // length and of each coordinate that went into it.
+    const float moved = glm::length(from - clearance.from);
+    const auto extent = [](glm::vec3 p) {
+        return std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+    };
+    const float slack = 1e-3f * distance +
+                        1e-5f * (clearance.reach + moved + extent(from) + extent(clearance.from) + distance);
+    return clearance.reach - moved - slack >= distance && Stands(list);
+}
+
+StandingFoes::Clearance StandingFoes::Note(const std::vector<Ref<Entity>>& list, glm::vec3 from,
+                                           float reach) {
+    if (_stamp == 0 || !Stands(list)) Take(list);
+    return {_stamp, from, reach};
+}
+
+}  // namespace mf
