@@ -16,14 +16,8 @@ float Collider::WorldRadius() const {
     return radius * std::max({s.x, s.y, s.z});
 }
 
-Collider::Bounds Collider::WorldBounds() const {
-    // Asked many times a step by the sweep, the pair tests and the bot, of colliders most of which
-    // have not moved.
-    const uint64_t version = transform().worldVersion();
-    if (_kept.worldVersion == version && _kept.shape == shape && SameBits(_kept.center, center) &&
-        SameBits(_kept.size, size) && SameBits(_kept.radius, radius))
-        return _kept.bounds;
-    _kept = {ComputeWorldBounds(), version, shape, center, size, radius};
+Collider::Bounds Collider::KeepWorldBounds() const {
+    _kept = {ComputeWorldBounds(), transform().worldVersion(), shape, center, size, radius};
     return _kept.bounds;
 }
 

@@ -31,13 +31,21 @@ public:
     struct Bounds {
         glm::vec3 min, max;
     };
-    // World-space box around the collider (rotation folded into the box).
-    Bounds WorldBounds() const;
+    // World-space box around the collider (rotation folded into the box). Inline while kept: asked
+    // many times a step by the sweep, the pair tests and the bot, of colliders most of which have not
+    // moved.
+    Bounds WorldBounds() const {
+        if (_kept.worldVersion == transform().worldVersion() && _kept.shape == shape &&
+            SameBits(_kept.center, center) && SameBits(_kept.size, size) && SameBits(_kept.radius, radius))
+            return _kept.bounds;
+        return KeepWorldBounds();
+    }
     glm::vec3 WorldCenter() const;
     float WorldRadius() const;
 
 private:
     friend class Physics;
+    Bounds KeepWorldBounds() const;
     Bounds ComputeWorldBounds() const;
     // The last bounds and what they were worked out from.
     struct Kept {
