@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/engine.hpp"
 
@@ -184,9 +185,11 @@ void Physics::Step(Engine& engine, float dt) {
     _apartEntries.clear();
     _othersEntries.clear();
     uint32_t apartLayers = 0;
-    Collider::Bounds apartBounds{};  // around all of them
+    // From the first box on: nothing is below +inf or above -inf.
+    constexpr float kFar = std::numeric_limits<float>::infinity();
+    Collider::Bounds apartBounds{glm::vec3(kFar), glm::vec3(-kFar)};  // around all of them
     bool apartAllBoxes = true;
-    glm::vec3 low(0.f), high(0.f);
+    glm::vec3 low(kFar), high(-kFar);
     for (Collider* c : engine.colliders())
         if (c->isActiveAndEnabled()) {
             const uint32_t last = c->_sweptStep + 1 == _stepNumber ? c->_sweptIndex : kUnseen;
@@ -196,13 +199,11 @@ void Physics::Step(Engine& engine, float dt) {
             const uint16_t flags =
                 static_cast<uint16_t>((c->isTrigger ? SweepKey::kTrigger : 0) |
                                       (c->shape == Collider::Shape::Box ? SweepKey::kBox : 0));
-            _active.push_back(
-                {c, c->WorldBounds(), &object, knowsIgnoredOverlaps ? last : kUnseen, last, layer, flags});
+            const Collider::Bounds b = c->WorldBounds();
+            _active.push_back({c, b, &object, knowsIgnoredOverlaps ? last : kUnseen, last, layer, flags});
             c->_sweptStep = _stepNumber;
             c->_sweptIndex = index;
             if (!LayersMeet(layer, layer)) {
-                const Collider::Bounds& b = _active.back().bounds;
-                if (_apartEntries.empty()) apartBounds = b;
                 apartBounds = {glm::min(apartBounds.min, b.min), glm::max(apartBounds.max, b.max)};
                 apartAllBoxes = apartAllBoxes && (flags & SweepKey::kBox) != 0;
                 _apartEntries.push_back(index);
@@ -210,10 +211,10 @@ void Physics::Step(Engine& engine, float dt) {
             } else {
                 _othersEntries.push_back(index);
             }
-            const glm::vec3 m = _active.back().bounds.min;
-            low = _active.size() == 1 ? m : glm::min(low, m);
-            high = _active.size() == 1 ? m : glm::max(high, m);
+            low = glm::min(low, b.min);
+            high = glm::max(high, b.min);
         }
+    if (_active.empty()) low = high = glm::vec3(0.f);
     const glm::vec3 spread = high - low;
     const int axis = spread.z >= spread.x && spread.z >= spread.y ? 2 : spread.y > spread.x ? 1 : 0;
     const int cross = axis == 0   ? (spread.z > spread.y ? 2 : 1)
