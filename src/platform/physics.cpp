@@ -360,14 +360,18 @@ void Physics::Step(Engine& engine, float dt) {
             }
         } else if (apartLookedAtOneByOne && (meets & apartLayers) != 0) {
             const SweepKey& ka = _keys[oneStrip ? i : _keyAt[_keyAtStart[i]]];
-            const Collider::Bounds& ba = a.bounds;
+            // Copies, and the lists read by address: what a found pair adds to the other lists is not
+            // read again, so the walk keeps them at hand.
+            const Collider::Bounds ba = a.bounds;
             const bool aBox = (ka.flags & SweepKey::kBox) != 0;
+            const Entry* const active = _active.data();
+            const uint32_t* const apart = _apartEntries.data();
             // Boxes that overlap are never passed over along the sweep, and a box clear of the whole
             // crowd's meets none of it.
             const bool clearOfAll = aBox && apartAllBoxes && !BoxesOverlap(ba, apartBounds);
             for (uint32_t k = 0; k < (clearOfAll ? 0 : apartTotal); ++k) {
-                const uint32_t j = _apartEntries[k];
-                const Entry& e = _active[j];
+                const uint32_t j = apart[k];
+                const Entry& e = active[j];
                 const Collider::Bounds& bb = e.bounds;
                 const bool bothBoxes = aBox && (e.flags & SweepKey::kBox) != 0;
                 if (bothBoxes && !BoxesOverlap(ba, bb)) continue;
