@@ -188,7 +188,7 @@ void Physics::Step(Engine& engine, float dt) {
     // From the first box on: nothing is below +inf or above -inf.
     constexpr float kFar = std::numeric_limits<float>::infinity();
     Collider::Bounds apartBounds{glm::vec3(kFar), glm::vec3(-kFar)};  // around all of them
-    bool apartAllBoxes = true;
+    uint16_t apartAllFlags = UINT16_MAX;                              // the flags every one of them has
     glm::vec3 low(kFar), high(-kFar);
     for (Collider* c : engine.colliders())
         if (c->isActiveAndEnabled()) {
@@ -205,7 +205,7 @@ void Physics::Step(Engine& engine, float dt) {
             c->_sweptIndex = index;
             if (!LayersMeet(layer, layer)) {
                 apartBounds = {glm::min(apartBounds.min, b.min), glm::max(apartBounds.max, b.max)};
-                apartAllBoxes = apartAllBoxes && (flags & SweepKey::kBox) != 0;
+                apartAllFlags &= flags;
                 _apartEntries.push_back(index);
                 apartLayers |= 1u << layer;
             } else {
@@ -368,7 +368,8 @@ void Physics::Step(Engine& engine, float dt) {
             const uint32_t* const apart = _apartEntries.data();
             // Boxes that overlap are never passed over along the sweep, and a box clear of the whole
             // crowd's meets none of it.
-            const bool clearOfAll = aBox && apartAllBoxes && !BoxesOverlap(ba, apartBounds);
+            const bool clearOfAll =
+                aBox && (apartAllFlags & SweepKey::kBox) != 0 && !BoxesOverlap(ba, apartBounds);
             for (uint32_t k = 0; k < (clearOfAll ? 0 : apartTotal); ++k) {
                 const uint32_t j = apart[k];
                 const Entry& e = active[j];
