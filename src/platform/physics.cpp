@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/engine.hpp"
 
@@ -16,14 +17,8 @@ float Collider::WorldRadius() const {
     return radius * std::max({s.x, s.y, s.z});
 }
 
-Collider::Bounds Collider::WorldBounds() const {
-    // Asked many times a step by the sweep, the pair tests and the bot, of colliders most of which
-    // have not moved.
-    const uint64_t version = transform().worldVersion();
-    if (_kept.worldVersion == version && _kept.shape == shape && SameBits(_kept.center, center) &&
-        SameBits(_kept.size, size) && SameBits(_kept.radius, radius))
-        return _kept.bounds;
-    _kept = {ComputeWorldBounds(), version, shape, center, size, radius};
+Collider::Bounds Collider::KeepWorldBounds() const {
+    _kept = {ComputeWorldBounds(), transform().worldVersion(), shape, center, size, radius};
     return _kept.bounds;
 }
 
@@ -88,6 +83,10 @@ namespace {
 template <typename List>
 [[gnu::noinline]] void KeepRoomOf(List& list, const List& other) {
     if (list.capacity() < other.capacity()) list.reserve(other.capacity());
+}
+bool BoxesOverlap(const Collider::Bounds& a, const Collider::Bounds& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y &&
+           a.min.z < b.max.z && b.min.z < a.max.z;
 }
 template <typename T>
 bool SortedContains(const std::vector<T>& sorted, const T& value) {
@@ -183,39 +182,64 @@ void Physics::Step(Engine& engine, float dt) {
     const bool knowsIgnoredOverlaps = _ignoredOverlapsValid;
     ++_stepNumber;
     _active.clear();
-    glm::vec3 low(0.f), high(0.f);
+    _apartEntries.clear();
+    _othersEntries.clear();
+    uint32_t apartLayers = 0;
+    // From the first box on: nothing is below +inf or above -inf.
+    constexpr float kFar = std::numeric_limits<float>::infinity();
+    Collider::Bounds apartBounds{glm::vec3(kFar), glm::vec3(-kFar)};  // around all of them
+    uint16_t apartAllFlags = UINT16_MAX;                              // the flags every one of them has
+    glm::vec3 low(kFar), high(-kFar);
     for (Collider* c : engine.colliders())
         if (c->isActiveAndEnabled()) {
             const uint32_t last = c->_sweptStep + 1 == _stepNumber ? c->_sweptIndex : kUnseen;
             const uint32_t index = static_cast<uint32_t>(_active.size());
-            _active.push_back({c, c->WorldBounds(), knowsIgnoredOverlaps ? last : kUnseen, last});
+            const GameObject& object = c->gameObject();
+            const uint32_t layer = LayerOf(object);
+            const uint16_t flags =
+                static_cast<uint16_t>((c->isTrigger ? SweepKey::kTrigger : 0) |
+                                      (c->shape == Collider::Shape::Box ? SweepKey::kBox : 0));
+            const Collider::Bounds b = c->WorldBounds();
+            _active.push_back({c, b, &object, knowsIgnoredOverlaps ? last : kUnseen, last, layer, flags});
             c->_sweptStep = _stepNumber;
             c->_sweptIndex = index;
-            const glm::vec3 m = _active.back().bounds.min;
-            low = _active.size() == 1 ? m : glm::min(low, m);
-            high = _active.size() == 1 ? m : glm::max(high, m);
+            if (!LayersMeet(layer, layer)) {
+                apartBounds = {glm::min(apartBounds.min, b.min), glm::max(apartBounds.max, b.max)};
+                apartAllFlags &= flags;
+                _apartEntries.push_back(index);
+                apartLayers |= 1u << layer;
+            } else {
+                _othersEntries.push_back(index);
+            }
+            low = glm::min(low, b.min);
+            high = glm::max(high, b.min);
         }
+    if (_active.empty()) low = high = glm::vec3(0.f);
     const glm::vec3 spread = high - low;
     const int axis = spread.z >= spread.x && spread.z >= spread.y ? 2 : spread.y > spread.x ? 1 : 0;
     const int cross = axis == 0   ? (spread.z > spread.y ? 2 : 1)
                       : axis == 1 ? (spread.z > spread.x ? 2 : 0)
                                   : (spread.y > spread.x ? 1 : 0);
-    SortAlongSweep(axis);
+    // Different layers of the apart colliders that meet each other are swept among them too.
+    bool apartMeetApart = false;
+    for (uint32_t left = apartLayers; left != 0 && !apartMeetApart; left &= left - 1)
+        apartMeetApart = (_layerMeets[__builtin_ctz(left)] & apartLayers) != 0;
+    // A crowd apart with a few others to meet it: each of the few looks at every one of the crowd, and
+    // the crowd is never put in order along the sweep.
+    const uint32_t apartTotal = static_cast<uint32_t>(_apartEntries.size());
+    const bool apartLookedAtOneByOne =
+        !_apartEntries.empty() && !apartMeetApart && _othersEntries.size() <= kFewToLookAtTheApartOneByOne;
+    SortAlongSweep(axis, apartLookedAtOneByOne ? &_othersEntries : nullptr);
     _swept.clear();
     _apart.clear();
-    uint32_t apartLayers = 0;
     for (const Place& place : _places) {
         const uint32_t i = place.entry;
         const Entry& e = _active[i];
-        const GameObject& object = e.collider->gameObject();
-        const uint32_t layer = LayerOf(object);
-        const Swept swept{e.bounds, &object, e.collider->id().packed(), i, e.before, e.last, layer};
-        if (LayersMeet(layer, layer)) {
+        const Swept swept{e.bounds, e.object, e.collider->id().packed(), i, e.before, e.last, e.layer};
+        if (LayersMeet(e.layer, e.layer))
             _swept.push_back(swept);
-        } else {
+        else
             _apart.push_back(swept);
-            apartLayers |= 1u << layer;
-        }
     }
     CutIntoStrips(axis, cross);
     _apartKeys.clear();
@@ -226,10 +250,6 @@ void Physics::Step(Engine& engine, float dt) {
         const float reach = std::max(_apartKeys.back().start, _apartKeys.back().reach);
         _apartReach.push_back(k == 0 ? reach : std::max(_apartReach.back(), reach));
     }
-    // Different layers of the apart colliders that meet each other are swept among them too.
-    bool apartMeetApart = false;
-    for (uint32_t left = apartLayers; left != 0 && !apartMeetApart; left &= left - 1)
-        apartMeetApart = (_layerMeets[__builtin_ctz(left)] & apartLayers) != 0;
 
     _now.clear();
     // Room ahead of the last step's count, and as much as the buffer it trades with: a crowd that creeps
@@ -338,10 +358,49 @@ void Physics::Step(Engine& engine, float dt) {
                     continue;
                 overlapping(a, b, mark);
             }
+        } else if (apartLookedAtOneByOne && (meets & apartLayers) != 0) {
+            const SweepKey& ka = _keys[oneStrip ? i : _keyAt[_keyAtStart[i]]];
+            // Copies, and the lists read by address: what a found pair adds to the other lists is not
+            // read again, so the walk keeps them at hand.
+            const Collider::Bounds ba = a.bounds;
+            const bool aBox = (ka.flags & SweepKey::kBox) != 0;
+            const Entry* const active = _active.data();
+            const uint32_t* const apart = _apartEntries.data();
+            // Boxes that overlap are never passed over along the sweep, and a box clear of the whole
+            // crowd's meets none of it.
+            const bool clearOfAll =
+                aBox && (apartAllFlags & SweepKey::kBox) != 0 && !BoxesOverlap(ba, apartBounds);
+            for (uint32_t k = 0; k < (clearOfAll ? 0 : apartTotal); ++k) {
+                const uint32_t j = apart[k];
+                const Entry& e = active[j];
+                const Collider::Bounds& bb = e.bounds;
+                const bool bothBoxes = aBox && (e.flags & SweepKey::kBox) != 0;
+                if (bothBoxes && !BoxesOverlap(ba, bb)) continue;
+                if ((meets >> e.layer & 1u) == 0 || ((ka.flags | e.flags) & SweepKey::kTrigger) == 0 ||
+                    a.object == e.object)
+                    continue;
+                const Swept b{bb, e.object, e.collider->id().packed(), j, e.before, e.last, e.layer};
+                if (!bothBoxes) {
+                    // As the sweep would have it: the earlier of the two reaching the other, then their
+                    // own test.
+                    const SweepKey kb = SweepKeyOf(b, 0, axis, cross, 0);
+                    const bool bEarlier = kb.start < ka.start || (kb.start == ka.start && j < a.entry);
+                    if (bEarlier ? ka.start > kb.reach || !meet(b, kb, a, ka)
+                                 : kb.start > ka.reach || !meet(a, ka, b, kb))
+                        continue;
+                }
+                overlapping(a, b, mark);
+            }
         }
         _partnerRange[a.entry] = {partnersFrom, static_cast<uint32_t>(_partners.size())};
         _touchingRange[a.entry] = {touchingFrom, static_cast<uint32_t>(_touching.size())};
     }
+    // Looked at one by one, they list none of their pairs.
+    if (apartLookedAtOneByOne)
+        for (const uint32_t j : _apartEntries) {
+            _partnerRange[j] = {0, 0};
+            _touchingRange[j] = {0, 0};
+        }
     // Their pairs with the others are listed under the others.
     for (uint32_t j = 0; j < apartCount; ++j) {
         const Swept& a = _apart[j];
@@ -466,16 +525,18 @@ void Physics::ResolveSolidContacts(Engine& engine, const std::vector<Rigidbody*>
     }
 }
 
-void Physics::SortAlongSweep(int axis) {
+void Physics::SortAlongSweep(int axis, const std::vector<uint32_t>* only) {
     // Last step's order first, then the newcomers: colliders move little from one step to the next,
     // so an insertion sort has little left to do.
-    const uint32_t count = static_cast<uint32_t>(_active.size());
+    const uint32_t count = only ? static_cast<uint32_t>(only->size()) : static_cast<uint32_t>(_active.size());
+    const auto entryAt = [&](uint32_t k) { return only ? (*only)[k] : k; };
     _places.swap(_lastPlaces);
     _places.resize(count);
     uint32_t placed = 0, newcomers = 0;
     if (axis == _lastAxis) {
-        _byLastPlace.assign(_lastPlaces.size(), kUnseen);
-        for (uint32_t i = 0; i < count; ++i) {
+        _byLastPlace.assign(_lastActiveCount, kUnseen);
+        for (uint32_t k = 0; k < count; ++k) {
+            const uint32_t i = entryAt(k);
             const uint32_t last = _active[i].last;
             if (last == kUnseen)
                 ++newcomers;
@@ -490,8 +551,8 @@ void Physics::SortAlongSweep(int axis) {
     const bool fromScratch = placed + newcomers != count;
     if (fromScratch) placed = 0;
     if (placed != count)
-        for (uint32_t i = 0; i < count; ++i)
-            if (fromScratch || _active[i].last == kUnseen)
+        for (uint32_t k = 0; k < count; ++k)
+            if (const uint32_t i = entryAt(k); fromScratch || _active[i].last == kUnseen)
                 _places[placed++] = {_active[i].bounds.min[axis], i};
     // Equal starts stay in creation order: a total order, so any sort gives the same list.
     const auto before = [](const Place& x, const Place& y) {
@@ -508,14 +569,13 @@ void Physics::SortAlongSweep(int axis) {
     }
     if (budget == 0) std::sort(_places.begin(), _places.end(), before);
     _lastAxis = axis;
+    _lastActiveCount = static_cast<uint32_t>(_active.size());
 }
 
 Physics::SweepKey Physics::SweepKeyOf(const Swept& swept, uint32_t index, int axis, int cross,
                                       uint16_t firstStrip) const {
-    const Collider& c = *_active[swept.entry].collider;
     const Collider::Bounds& b = swept.bounds;
-    const uint16_t flags = static_cast<uint16_t>((c.isTrigger ? SweepKey::kTrigger : 0) |
-                                                 (c.shape == Collider::Shape::Box ? SweepKey::kBox : 0));
+    const uint16_t flags = _active[swept.entry].flags;
     const int third = 3 - axis - cross;
     return {b.min[axis],  b.max[axis], b.min[cross], b.max[cross], b.min[third],
             b.max[third], index,       flags,        firstStrip};

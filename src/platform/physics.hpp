@@ -31,13 +31,21 @@ public:
     struct Bounds {
         glm::vec3 min, max;
     };
-    // World-space box around the collider (rotation folded into the box).
-    Bounds WorldBounds() const;
+    // World-space box around the collider (rotation folded into the box). Inline while kept: asked
+    // many times a step by the sweep, the pair tests and the bot, of colliders most of which have not
+    // moved.
+    Bounds WorldBounds() const {
+        if (_kept.worldVersion == transform().worldVersion() && _kept.shape == shape &&
+            SameBits(_kept.center, center) && SameBits(_kept.size, size) && SameBits(_kept.radius, radius))
+            return _kept.bounds;
+        return KeepWorldBounds();
+    }
     glm::vec3 WorldCenter() const;
     float WorldRadius() const;
 
 private:
     friend class Physics;
+    Bounds KeepWorldBounds() const;
     Bounds ComputeWorldBounds() const;
     // The last bounds and what they were worked out from.
     struct Kept {
@@ -144,17 +152,24 @@ private:
     static constexpr uint32_t kUnseen = UINT32_MAX;
     static constexpr size_t kCrowdForStrips = 64;
     static constexpr size_t kMaxStrips = 64;
-    void SortAlongSweep(int axis);
+    // Up to this many colliders that meet the apart ones look at each of them in turn, cheaper than
+    // putting a crowd in order along the sweep for them.
+    static constexpr size_t kFewToLookAtTheApartOneByOne = 16;
+    // Puts the active colliders in order along the sweep, or only those listed.
+    void SortAlongSweep(int axis, const std::vector<uint32_t>* only);
     void CutIntoStrips(int axis, int cross);
 
     // Kept from step to step, so a step of a steady scene allocates nothing.
     struct Entry {
         Collider* collider;
         Collider::Bounds bounds;
+        const GameObject* object;
         // Its place in the last step's list, or kUnseen; `before` only while the ignored overlaps of
         // that step are known.
         uint32_t before;
         uint32_t last;
+        uint32_t layer;
+        uint16_t flags;  // as its SweepKey's
     };
     // An active collider's place along the sweep.
     struct Place {
@@ -195,10 +210,13 @@ private:
     std::vector<std::pair<Rigidbody*, const Collider*>> _bodies;  // with their solid colliders
     std::vector<const Collider*> _solids;
     std::vector<Entry> _active;
+    // By place in `_active`: those on layers that ignore themselves, and the others.
+    std::vector<uint32_t> _apartEntries, _othersEntries;
     std::vector<Place> _places;  // sorted along the sweep
     // The last step's places along its sweep, by its list, and the sweep's axis.
     std::vector<Place> _lastPlaces;
     int _lastAxis = -1;
+    uint32_t _lastActiveCount = 0;
     std::vector<uint32_t> _byLastPlace;  // by the last step's list: where each collider stands in this one
     // Colliders whose layer ignores itself are swept apart: a crowd on such a layer never has its own
     // pairs listed. `_swept` holds the others.

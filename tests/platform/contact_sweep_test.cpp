@@ -112,15 +112,20 @@ TEST(ContactSweep, AMovingCrowdEntersWhatTestingEveryPairFindsOnEveryStep) {
         int count;
         float width, length;
         int ignoreEvery;
-        bool layers;
+        std::vector<int> layers;  // picked from evenly; empty: all on layer 0
         const char* what;
     };
+    const std::vector<int> four = {0, 1, 2, 31};
+    // Layer 1 ignores itself: a crowd apart, and a few that meet it.
+    const std::vector<int> mostlyApart = {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2};
     const Case cases[] = {
-        {40, 3.f, 6.f, 0, false, "a few colliders, swept in one strip"},
-        {300, 6.f, 20.f, 0, false, "a crowd cut into strips"},
-        {300, 6.f, 20.f, 3, false, "a crowd where a third ignore whoever they meet"},
-        {40, 3.f, 6.f, 3, true, "a few on layers that ignore themselves or each other"},
-        {400, 6.f, 20.f, 3, true, "a crowd on layers, the matrix and their layers changing as they move"},
+        {40, 3.f, 6.f, 0, {}, "a few colliders, swept in one strip"},
+        {300, 6.f, 20.f, 0, {}, "a crowd cut into strips"},
+        {300, 6.f, 20.f, 3, {}, "a crowd where a third ignore whoever they meet"},
+        {40, 3.f, 6.f, 3, four, "a few on layers that ignore themselves or each other"},
+        {400, 6.f, 20.f, 3, four, "a crowd on layers, the matrix and their layers changing as they move"},
+        {60, 3.f, 8.f, 3, mostlyApart,
+         "a crowd apart and a few that meet it, its own layers meeting now and then"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -139,8 +144,8 @@ TEST(ContactSweep, AMovingCrowdEntersWhatTestingEveryPairFindsOnEveryStep) {
                 letGo.insert(layers);
             }
         };
-        if (c.layers) {
-            crowd.layers = {0, 1, 2, 31};
+        if (!c.layers.empty()) {
+            crowd.layers = c.layers;
             setLayers(1, 1, true);
             setLayers(2, 2, true);
             setLayers(0, 31, true);
@@ -202,7 +207,7 @@ TEST(ContactSweep, AMovingCrowdEntersWhatTestingEveryPairFindsOnEveryStep) {
                 e.physics().IgnoreCollision(collider(pair.first), collider(pair.second), false);
             }
             EXPECT_EQ(e.physics().contactCount(), before.size()) << "step " << step;
-            if (c.layers) {
+            if (!c.layers.empty()) {
                 const auto flip = [&](int a, int b) {
                     setLayers(a, b, !ignoredLayers.count(std::minmax(a, b)));
                 };
