@@ -146,14 +146,10 @@ void SoldierPose::FollowUnposed(const Animator& animator, float dt) {
     ReadMotion(animator);
     switch (_motion) {
         case Motion::Attack:
-        case Motion::KnockBack: {
+        case Motion::KnockBack:
             // Only a one-shot's end matters: it hands over to the stride.
-            const AnimatorController::State* info = animator.currentStateInfo();
-            const float length = info && info->length > 0.f ? info->length : 1.f;
-            const bool over = info && !info->loop && animator.stateTime() / length >= 1.f;
-            if (!over) return;
+            if (!OneShotOver(animator)) return;
             break;
-        }
         case Motion::Victory:
         case Motion::Dance:
             return;
@@ -205,17 +201,42 @@ void SoldierPose::Compose(const Animator& animator, float dt) {
     }
 }
 
-bool SoldierPose::PoseClip(const Animator& animator) {
+const SoldierPose::ClipRead& SoldierPose::ReadClip(const Animator& animator) {
+    if (animator.playCount() == _clip.play && animator.controller.get() == _clip.controller.get())
+        return _clip;
     const AnimatorController::State* info = animator.currentStateInfo();
-    const float length = info && info->length > 0.f ? info->length : 1.f;
-    const float t = animator.stateTime() / length;
-    static const std::string kNoClip;
-    const std::string& clip = info ? info->clip : kNoClip;
-    const bool oneShotOver = info && !info->loop && t >= 1.f;
+    _clip = {};
+    _clip.play = animator.playCount();
+    _clip.controller = animator.controller;
+    if (info) {
+        _clip.oneShot = !info->loop;
+        _clip.length = info->length > 0.f ? info->length : 1.f;
+        _clip.clip = info->clip == "bow_shot"     ? Clip::BowShot
+                     : info->clip == "dance_hop"  ? Clip::DanceHop
+                     : info->clip == "dance_sway" ? Clip::DanceSway
+                                                  : Clip::Other;
+    }
+    return _clip;
+}
 
-    if (_motion == Motion::Attack && !oneShotOver) {
+bool SoldierPose::OneShotOver(const Animator& animator) {
+    ReadClip(animator);
+    if (!_clip.oneShot) return false;
+    const float time = animator.stateTime();
+    if (time >= _clip.overFrom) return true;
+    if (!(time / _clip.length >= 1.f)) return false;
+    _clip.overFrom = time;
+    return true;
+}
+
+bool SoldierPose::PoseClip(const Animator& animator) {
+    if ((_motion == Motion::Attack || _motion == Motion::KnockBack) && OneShotOver(animator)) return false;
+    const ClipRead& read = ReadClip(animator);
+    const float t = animator.stateTime() / read.length;
+
+    if (_motion == Motion::Attack) {
         const float k = std::clamp(t * std::max(animator.GetFloat(_attackSpeed), 1.f), 0.f, 1.f);
-        if (clip == "bow_shot") {
+        if (read.clip == Clip::BowShot) {
             // Bow arm out front; the string hand draws back to the cheek, holds, and lets go.
             const float draw =
                 k < 0.7f ? std::sin(0.5f * kPi * k / 0.7f) : std::max(0.f, 1.f - (k - 0.7f) * 8.f);
@@ -235,7 +256,7 @@ bool SoldierPose::PoseClip(const Animator& animator) {
         }
         return true;
     }
-    if (_motion == Motion::KnockBack && !oneShotOver) {
+    if (_motion == Motion::KnockBack) {
         // Thrown back a step, arms flung out.
         const float k = Arc(t);
         Lift({0.f, 0.f, -0.35f * k});
@@ -258,7 +279,7 @@ bool SoldierPose::PoseClip(const Animator& animator) {
     }
     if (_motion == Motion::Dance) {
         const float s = std::sin(2.f * kPi * t);
-        if (clip == "dance_hop") {
+        if (read.clip == Clip::DanceHop) {
             // Hops from foot to foot, arms out like wings.
             Lift({0.f, 0.2f * std::fabs(s), 0.f});
             Pose(kThighL, {s > 0.f ? -50.f * s : 0.f, 0.f, 0.f});
@@ -267,7 +288,7 @@ bool SoldierPose::PoseClip(const Animator& animator) {
             Pose(kCalfR, {s < 0.f ? -80.f * s : 0.f, 0.f, 0.f});
             Pose(kUpperArmL, {0.f, 0.f, -70.f - 20.f * s});
             Pose(kUpperArmR, {0.f, 0.f, 70.f - 20.f * s});
-        } else if (clip == "dance_sway") {
+        } else if (read.clip == Clip::DanceSway) {
             // Sways the hips side to side, arms swinging overhead with it.
             Lift({0.08f * s, 0.f, 0.f});
             Pose(kSpine, {0.f, 0.f, 18.f * s});

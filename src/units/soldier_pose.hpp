@@ -3,6 +3,8 @@
 // the playing state into simple procedural poses (running, striking, flinching, falling, dancing).
 
 #include <array>
+#include <limits>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -52,6 +54,22 @@ private:
     bool Stride(const Animator& animator, float dt);
     enum class Motion { Locomotion, Attack, KnockBack, Victory, Dance };
     static Motion MotionOf(const std::string& state);
+    enum class Clip { BowShot, DanceHop, DanceSway, Other };
+    // What the playing state tells a pose, read once a play: the state's name changes only with a Play,
+    // its record only with the controller, which is held so that its address keeps naming it.
+    struct ClipRead {
+        int play = -1;
+        std::shared_ptr<const AnimatorController> controller;
+        bool oneShot = false;
+        float length = 1.f;
+        Clip clip = Clip::Other;
+        // A state time the one-shot was seen over at: any later time is over too, as a time over the
+        // length stays over it.
+        float overFrom = std::numeric_limits<float>::infinity();
+    };
+    const ClipRead& ReadClip(const Animator& animator);
+    // A one-shot state played to its end.
+    bool OneShotOver(const Animator& animator);
     void Pose(Bone bone, glm::vec3 euler) { _euler[static_cast<size_t>(bone)] = euler; }
     // The skeleton's root moved by `offset` from its rest place.
     void Lift(glm::vec3 offset) { _lift = offset; }
@@ -72,6 +90,7 @@ private:
     bool _applyDone = false;
     uint32_t _moved = 0;
     uint32_t _unwatched = 0;
+    ClipRead _clip;
     Motion _motion = Motion::Locomotion;
     int _motionPlay = -1;                                // the animator's play count `_motion` was read at
     int _dead = -1, _moveSpeed = -1, _attackSpeed = -1;  // the animator's parameter handles

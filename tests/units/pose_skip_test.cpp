@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "content/unit_templates.hpp"
 #include "units/animation_controller.hpp"
@@ -98,6 +99,42 @@ TEST_F(UnitsTest, APoseGoneLeavesItsBonesFreeForAnotherOwner) {
     Frames(1);
     thigh.SetLocalEulerAngles({5.f, 0.f, 0.f});  // would write into the pose's freed memory if still watched
     EXPECT_TRUE(thigh.Watch(&probe, 1u));
+}
+
+// A pose reads what the playing state is once a play; a controller put in without a new play, or
+// another state played, must still pose as a soldier that had it from the start.
+TEST_F(UnitsTest, APoseFollowsTheControllerAndThePlayItHasNow) {
+    const auto Soldier = [&](WarClassEnum warClass) -> GameObject& {
+        GameObject& body = engine.Instantiate(SoldierTemplate());
+        body.GetComponent<Entity>()->SetEnabled(false);
+        body.GetComponent<AnimationController>()->SetEnabled(false);
+        body.GetComponent<Animator>()->controller = ClassAnimation(warClass);
+        return body;
+    };
+    const auto ExpectSamePose = [&](const GameObject& x, const GameObject& y, const char* when) {
+        for (const char* path : kBones)
+            EXPECT_TRUE(
+                Same(x.transform().Find(path)->localRotation(), y.transform().Find(path)->localRotation()))
+                << path << " " << when;
+    };
+    GameObject& changed = Soldier(WarClassEnum::Archer);
+    GameObject& warrior = Soldier(WarClassEnum::Warrior);
+    Animator& animator = *changed.GetComponent<Animator>();
+    animator.Play("Attack");
+    warrior.GetComponent<Animator>()->Play("Attack");
+    Frames(3);
+    animator.controller = ClassAnimation(WarClassEnum::Warrior);
+    Frames(2);
+    ExpectSamePose(changed, warrior, "after the controller changed mid-strike");
+    Frames(60);
+    for (const char* state : {"Dance1", "Dance2", "Attack"}) {
+        GameObject& late = Soldier(WarClassEnum::Warrior);
+        Frames(1);
+        animator.Play(state);
+        late.GetComponent<Animator>()->Play(state);
+        Frames(4);
+        ExpectSamePose(changed, late, state);
+    }
 }
 
 }  // namespace
