@@ -172,7 +172,8 @@ void PrintUsage(std::ostream& out) {
            "  --replay FILE           play a recorded FILE back (headless or in the window); exit 2 if "
            "refused\n"
            "  --simulate              with --headless: skip the looks that change nothing in the game (the\n"
-           "                          soldiers' bone poses, where the particles fly, the gear's colours);\n"
+           "                          soldiers' bone poses, where the particles fly, the gear's colours,\n"
+           "                          the cards' faces, the bars, the blades' spin);\n"
            "                          the game plays exactly as without it\n"
            "  --help, --version\n";
 }
