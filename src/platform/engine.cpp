@@ -625,6 +625,8 @@ void Engine::UpdatePresentation() {
                 }
                 break;
             case ComponentKind::Particles:
+                // Most systems wait for a Play most of the time (a soldier's smoke waits for its death).
+                if (static_cast<ParticleSystem&>(c).resting()) break;
                 try {
                     static_cast<ParticleSystem&>(c).Simulate(dt);
                 } catch (...) {
