@@ -256,6 +256,7 @@ void Engine::OnComponentAttached(Component& component) {
     if (auto* b = component.As<Behaviour>()) {
         component._isBehaviour = true;
         _unstarted.push_back(b);
+        _startsDue = true;
         _updaters.push_back(b);
         _fixedUpdaters.push_back(b);
         if (auto* v = component.As<VisibilityHandler>()) _visibility.Watch(*b, *v);
@@ -275,6 +276,7 @@ void Engine::ActivateComponent(Component& component) {
     auto* b = component._isBehaviour ? static_cast<Behaviour*>(&component) : nullptr;
     if (!component._awoken) {
         component._awoken = true;
+        _startsDue = true;
         if (b) Guard(b, "Awake", [b] { b->Awake(); });
     }
     if (component.alive() && component._enabled && !component._enableNotified &&
@@ -290,6 +292,7 @@ void Engine::SetComponentEnabled(Component& component, bool enabled) {
     auto* b = component._isBehaviour ? static_cast<Behaviour*>(&component) : nullptr;
     DeferDestroys defer(*this);
     if (enabled) {
+        _startsDue = true;
         ActivateComponent(component);
     } else if (component._enableNotified) {
         component._enableNotified = false;
@@ -298,6 +301,7 @@ void Engine::SetComponentEnabled(Component& component, bool enabled) {
 }
 
 void Engine::OnActiveChanged(GameObject& object, bool nowActive) {
+    if (nowActive) _startsDue = true;
     SyncRegistrations(object);
     // Walk the subtree; children that are inactive themselves do not change.
     DeferDestroys defer(*this);
@@ -569,6 +573,9 @@ void Engine::GuardedWalk(const std::vector<Behaviour*>& list, size_t count, cons
 }
 
 void Engine::RunStarts() {
+    // The dead that a pass would drop here go with their flush all the same.
+    if (!_startsDue) return;
+    _startsDue = false;
     // Those created by a Start wait for the next pass, as they would in one walk over every behaviour.
     const size_t count = _unstarted.size();
     bool changed = false;

@@ -297,6 +297,9 @@ private:
     // Behaviours in creation order: those not started yet, and those whose Update / FixedUpdate may do
     // something (a behaviour leaves a list once its hook turns out to be the empty one of the base).
     std::vector<Behaviour*> _unstarted;
+    // Something may have become ready to start since the last pass over _unstarted (a behaviour came,
+    // woke, or was enabled or switched on): else a pass would find none to start.
+    bool _startsDue = false;
     std::vector<Behaviour*> _updaters;
     std::vector<Behaviour*> _fixedUpdaters;
     std::vector<Collider*> _colliders;

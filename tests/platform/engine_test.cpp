@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -401,6 +402,64 @@ TEST_F(EngineTest, InactiveObjectsWakeWhenActivatedAndStopUpdating) {
     engine.RunFrames(3);
     EXPECT_EQ(r.updates, 1);
     EXPECT_EQ(events.front(), "r:Awake");
+}
+
+// Switches another object on from its Update, on the frame it is told.
+class Switcher : public Behaviour {
+public:
+    GameObject* target = nullptr;
+    int onFrame = -1;
+    void Update() override {
+        if (static_cast<int>(engine().time().frameCount()) == onFrame) target->SetActive(true);
+    }
+};
+
+// Frames in which nothing could start pass the waiting behaviours by; each way of readying one must
+// still see it started before its first step and frame.
+TEST_F(EngineTest, AWaitingBehaviourStartsAfterWhateverReadiesItAndBeforeItsFirstHooks) {
+    struct Case {
+        const char* name;
+        std::function<void(Engine&, GameObject& holder, GameObject& parent, Recorder&)> ready;
+    };
+    const Case cases[] = {
+        {"its object switched on",
+         [](Engine&, GameObject& holder, GameObject&, Recorder&) { holder.SetActive(true); }},
+        {"its parent switched on",
+         [](Engine&, GameObject&, GameObject& parent, Recorder&) { parent.SetActive(true); }},
+        {"moved out from under an inactive parent",
+         [](Engine&, GameObject& holder, GameObject&, Recorder&) { holder.transform().SetParent(nullptr); }},
+        {"enabled", [](Engine&, GameObject&, GameObject&, Recorder& r) { r.SetEnabled(true); }},
+        {"switched on by another's Update",
+         [](Engine& e, GameObject& holder, GameObject&, Recorder&) {
+             auto& s = e.CreateObject("switcher").AddComponent<Switcher>();
+             s.target = &holder;
+             s.onFrame = static_cast<int>(e.time().frameCount()) + 2;
+             e.RunFrames(2);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine e;
+        GameObject& parent = e.CreateObject("parent");
+        GameObject& holder = e.CreateObject("holder", &parent.transform());
+        auto& r = holder.AddComponent<Recorder>();
+        const std::string name = c.name;
+        if (name == "enabled")
+            r.SetEnabled(false);
+        else if (name == "its object switched on" || name == "switched on by another's Update")
+            holder.SetActive(false);
+        else
+            parent.SetActive(false);
+        e.RunFrames(3);
+        events.clear();
+        c.ready(e, holder, parent, r);
+        e.Tick(0.02f);
+        std::vector<std::string> own;
+        for (const std::string& event : events)
+            if (event.rfind("r:", 0) == 0 && event != "r:Awake" && event != "r:OnEnable")
+                own.push_back(event);
+        EXPECT_EQ(own, (std::vector<std::string>{"r:Start", "r:FixedUpdate", "r:Update"}));
+    }
 }
 
 TEST_F(EngineTest, TransformsKeepChildOrderAndWorldPositionOnReparent) {
