@@ -88,7 +88,7 @@ Engine::~Engine() {
     for (auto& o : _objects) {
         o->_alive = false;
         for (auto& c : o->_components)
-            c->_alive = false;
+            c->_alive = c->_live = false;
     }
     _slots->KillAll();
     _instances.Clear();
@@ -157,7 +157,8 @@ Engine::ScratchLease::ScratchLease(Engine& e)
 
 void Engine::SyncRegistration(Component& component) {
     const GameObject& object = *component._gameObject;
-    if (component.alive() && component._enabled && object.alive() && object.activeInHierarchy())
+    component._live = component.alive() && component._enabled && object.alive() && object.activeInHierarchy();
+    if (component._live)
         Register(component);
     else
         Unregister(component);
@@ -367,6 +368,7 @@ void Engine::Destroy(GameObject& object) {
 void Engine::KillComponent(Component& component) {
     Unregister(component);
     component._alive = false;
+    component._live = false;
     _slots->Kill(component._id);
 }
 

@@ -99,7 +99,10 @@ private:
     bool _awoken = false;
     bool _started = false;
     bool _enableNotified = false;  // OnEnable sent and OnDisable not since
-    bool _inFlush = false;         // its OnDestroy ran in the flush under way: freed when that flush ends
+    // isActiveAndEnabled, asked before every hook and contact: the engine sets it with the registration,
+    // which follows every change of the three.
+    bool _live = false;
+    bool _inFlush = false;  // its OnDestroy ran in the flush under way: freed when that flush ends
     bool _isBehaviour = false;
     ComponentKind _kind = ComponentKind::None;
 };
@@ -431,7 +434,7 @@ T* Component::As() {
 }
 
 inline bool Component::isActiveAndEnabled() const {
-    return _enabled && _alive && _gameObject->activeInHierarchy();
+    return _live;
 }
 inline Engine& Component::engine() const {
     return _gameObject->engine();
