@@ -595,22 +595,23 @@ void Engine::RunStarts() {
 }
 
 template <typename Hook>
-void Engine::RunHook(std::vector<Behaviour*>& list, bool Behaviour::*lacks, const char* name, Hook hook) {
+void Engine::RunHook(std::vector<Behaviour*>& list, bool Behaviour::*lacks, bool& lack, const char* name,
+                     Hook hook) {
     const size_t count = list.size();
-    bool lacking = false;
     GuardedWalk(list, count, name, [&](Behaviour& b) {
         if (!b._started || !b.isActiveAndEnabled()) return;
         hook(b);
-        lacking |= b.*lacks;
     });
-    if (lacking) std::erase_if(list, [lacks](const Behaviour* b) { return b->*lacks; });
+    if (!lack) return;
+    lack = false;
+    std::erase_if(list, [lacks](const Behaviour* b) { return b->*lacks; });
 }
 
 void Engine::FixedStep() {
     _time._inFixedStep = true;
     ++_time._fixedStepCount;
     RunStarts();
-    RunHook(_fixedUpdaters, &Behaviour::_lacksFixedUpdate, "FixedUpdate",
+    RunHook(_fixedUpdaters, &Behaviour::_lacksFixedUpdate, _fixedUpdatersLack, "FixedUpdate",
             [](Behaviour& b) { b.FixedUpdate(); });
     Guard(nullptr, "physics", [this] { _physics.Step(*this, _time._fixedDeltaTime); });
     _time._inFixedStep = false;
@@ -680,7 +681,7 @@ void Engine::Tick(float realDeltaSeconds) {
     if (_time._accumulator < 0.0) _time._accumulator = 0.0;
 
     RunStarts();
-    RunHook(_updaters, &Behaviour::_lacksUpdate, "Update", [](Behaviour& b) { b.Update(); });
+    RunHook(_updaters, &Behaviour::_lacksUpdate, _updatersLack, "Update", [](Behaviour& b) { b.Update(); });
     RunSequences();
     UpdatePresentation();
     _visibility.Dispatch(*this);

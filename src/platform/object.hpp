@@ -114,8 +114,8 @@ public:
     virtual void Start() {}  // before the first Update or FixedUpdate, whichever comes first
     // Every frame / every fixed step. Most behaviours have neither: the base hooks say so when first
     // called, and the loop leaves that behaviour out of the walk from then on.
-    virtual void Update() { _lacksUpdate = true; }
-    virtual void FixedUpdate() { _lacksFixedUpdate = true; }
+    virtual void Update();
+    virtual void FixedUpdate();
     // Sent for millions of contacts a campaign: the base hook marks the behaviour as lacking it too.
     virtual void OnTriggerEnter(Collider& /*other*/) { _lacksTriggerEnter = true; }
     virtual void OnEnable() {}

@@ -363,6 +363,32 @@ TEST_F(EngineTest, BehavioursWithoutAHookLeaveItsWalkAndTheRestKeepCreationOrder
                                                 "late:Update", "update:Update", "b:Update"}));
 }
 
+// Hands over to the base hook on its second call, which takes it out of that walk for good.
+class QuitsAfterTwo : public Behaviour {
+public:
+    int updates = 0, fixedUpdates = 0;
+    void Update() override {
+        if (++updates == 2) Behaviour::Update();
+    }
+    void FixedUpdate() override {
+        if (++fixedUpdates == 2) Behaviour::FixedUpdate();
+    }
+};
+
+TEST_F(EngineTest, ABehaviourThatReachesTheBaseHookIsCalledNoMoreByThatWalkAlone) {
+    auto& early = engine.CreateObject("early").AddComponent<QuitsAfterTwo>();
+    engine.RunFrames(1);
+    auto& late = engine.CreateObject("late").AddComponent<QuitsAfterTwo>();
+    engine.RunFrames(6);
+    for (const QuitsAfterTwo* q : {&early, &late}) {
+        EXPECT_EQ(q->updates, 2);
+        EXPECT_EQ(q->fixedUpdates, 2);
+    }
+    auto& fresh = engine.CreateObject("fresh").AddComponent<Recorder>();
+    engine.RunFrames(2);
+    EXPECT_EQ(fresh.updates, 2) << "one who has the hook stays";
+}
+
 class Toggled : public Behaviour {
 public:
     std::string label;
