@@ -395,9 +395,7 @@ Camera* Engine::mainCamera() const {
     // Of equal depths the camera on the earliest object wins, then the earliest on that object.
     Camera* best = nullptr;
     for (Camera* cam : _cameras) {
-        if (!cam->alive() || !cam->enabled() || !cam->gameObject().alive() ||
-            !cam->gameObject().activeInHierarchy())
-            continue;
+        if (!cam->isActiveAndEnabled()) continue;
         if (!best || cam->depth > best->depth ||
             (cam->depth == best->depth && cam->gameObject().serial() < best->gameObject().serial()))
             best = cam;

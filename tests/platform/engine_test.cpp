@@ -531,5 +531,26 @@ TEST(MainCamera, DeepestEnabledCameraAndNeverADeadOne) {
     EXPECT_EQ(engine.mainCamera(), nullptr);
 }
 
+// Of equal depths the camera on the earliest object wins, whenever it was added; a depth counts as
+// soon as it is written.
+TEST(MainCamera, OfEqualDepthsTheEarliestObjectsAndDepthsReadAsTheyStand) {
+    Engine engine;
+    GameObject& first = engine.CreateObject("first");
+    Camera& second = engine.CreateObject("second").AddComponent<Camera>();
+    Camera& onFirst = first.AddComponent<Camera>();
+    Camera& alsoOnFirst = first.AddComponent<Camera>();
+    EXPECT_EQ(engine.mainCamera(), &onFirst);
+    onFirst.SetEnabled(false);
+    EXPECT_EQ(engine.mainCamera(), &alsoOnFirst);
+    onFirst.SetEnabled(true);
+    EXPECT_EQ(engine.mainCamera(), &onFirst) << "back in its place";
+    second.depth = 2;
+    EXPECT_EQ(engine.mainCamera(), &second);
+    alsoOnFirst.depth = 3;
+    EXPECT_EQ(engine.mainCamera(), &alsoOnFirst);
+    first.SetActive(false);
+    EXPECT_EQ(engine.mainCamera(), &second);
+}
+
 }  // namespace
 }  // namespace mf
