@@ -88,7 +88,7 @@ Engine::~Engine() {
     for (auto& o : _objects) {
         o->_alive = false;
         for (auto& c : o->_components)
-            c->_alive = false;
+            c->_alive = c->_live = false;
     }
     _slots->KillAll();
     _instances.Clear();
@@ -157,7 +157,8 @@ Engine::ScratchLease::ScratchLease(Engine& e)
 
 void Engine::SyncRegistration(Component& component) {
     const GameObject& object = *component._gameObject;
-    if (component.alive() && component._enabled && object.alive() && object.activeInHierarchy())
+    component._live = component.alive() && component._enabled && object.alive() && object.activeInHierarchy();
+    if (component._live)
         Register(component);
     else
         Unregister(component);
@@ -256,6 +257,7 @@ void Engine::OnComponentAttached(Component& component) {
     if (auto* b = component.As<Behaviour>()) {
         component._isBehaviour = true;
         _unstarted.push_back(b);
+        _startsDue = true;
         _updaters.push_back(b);
         _fixedUpdaters.push_back(b);
         if (auto* v = component.As<VisibilityHandler>()) _visibility.Watch(*b, *v);
@@ -275,6 +277,7 @@ void Engine::ActivateComponent(Component& component) {
     auto* b = component._isBehaviour ? static_cast<Behaviour*>(&component) : nullptr;
     if (!component._awoken) {
         component._awoken = true;
+        _startsDue = true;
         if (b) Guard(b, "Awake", [b] { b->Awake(); });
     }
     if (component.alive() && component._enabled && !component._enableNotified &&
@@ -290,6 +293,7 @@ void Engine::SetComponentEnabled(Component& component, bool enabled) {
     auto* b = component._isBehaviour ? static_cast<Behaviour*>(&component) : nullptr;
     DeferDestroys defer(*this);
     if (enabled) {
+        _startsDue = true;
         ActivateComponent(component);
     } else if (component._enableNotified) {
         component._enableNotified = false;
@@ -298,6 +302,7 @@ void Engine::SetComponentEnabled(Component& component, bool enabled) {
 }
 
 void Engine::OnActiveChanged(GameObject& object, bool nowActive) {
+    if (nowActive) _startsDue = true;
     SyncRegistrations(object);
     // Walk the subtree; children that are inactive themselves do not change.
     DeferDestroys defer(*this);
@@ -363,6 +368,7 @@ void Engine::Destroy(GameObject& object) {
 void Engine::KillComponent(Component& component) {
     Unregister(component);
     component._alive = false;
+    component._live = false;
     _slots->Kill(component._id);
 }
 
@@ -389,9 +395,7 @@ Camera* Engine::mainCamera() const {
     // Of equal depths the camera on the earliest object wins, then the earliest on that object.
     Camera* best = nullptr;
     for (Camera* cam : _cameras) {
-        if (!cam->alive() || !cam->enabled() || !cam->gameObject().alive() ||
-            !cam->gameObject().activeInHierarchy())
-            continue;
+        if (!cam->isActiveAndEnabled()) continue;
         if (!best || cam->depth > best->depth ||
             (cam->depth == best->depth && cam->gameObject().serial() < best->gameObject().serial()))
             best = cam;
@@ -569,6 +573,9 @@ void Engine::GuardedWalk(const std::vector<Behaviour*>& list, size_t count, cons
 }
 
 void Engine::RunStarts() {
+    // The dead that a pass would drop here go with their flush all the same.
+    if (!_startsDue) return;
+    _startsDue = false;
     // Those created by a Start wait for the next pass, as they would in one walk over every behaviour.
     const size_t count = _unstarted.size();
     bool changed = false;
@@ -586,22 +593,23 @@ void Engine::RunStarts() {
 }
 
 template <typename Hook>
-void Engine::RunHook(std::vector<Behaviour*>& list, bool Behaviour::*lacks, const char* name, Hook hook) {
+void Engine::RunHook(std::vector<Behaviour*>& list, bool Behaviour::*lacks, bool& lack, const char* name,
+                     Hook hook) {
     const size_t count = list.size();
-    bool lacking = false;
     GuardedWalk(list, count, name, [&](Behaviour& b) {
         if (!b._started || !b.isActiveAndEnabled()) return;
         hook(b);
-        lacking |= b.*lacks;
     });
-    if (lacking) std::erase_if(list, [lacks](const Behaviour* b) { return b->*lacks; });
+    if (!lack) return;
+    lack = false;
+    std::erase_if(list, [lacks](const Behaviour* b) { return b->*lacks; });
 }
 
 void Engine::FixedStep() {
     _time._inFixedStep = true;
     ++_time._fixedStepCount;
     RunStarts();
-    RunHook(_fixedUpdaters, &Behaviour::_lacksFixedUpdate, "FixedUpdate",
+    RunHook(_fixedUpdaters, &Behaviour::_lacksFixedUpdate, _fixedUpdatersLack, "FixedUpdate",
             [](Behaviour& b) { b.FixedUpdate(); });
     Guard(nullptr, "physics", [this] { _physics.Step(*this, _time._fixedDeltaTime); });
     _time._inFixedStep = false;
@@ -625,6 +633,8 @@ void Engine::UpdatePresentation() {
                 }
                 break;
             case ComponentKind::Particles:
+                // Most systems wait for a Play most of the time (a soldier's smoke waits for its death).
+                if (static_cast<ParticleSystem&>(c).resting()) break;
                 try {
                     static_cast<ParticleSystem&>(c).Simulate(dt);
                 } catch (...) {
@@ -669,7 +679,7 @@ void Engine::Tick(float realDeltaSeconds) {
     if (_time._accumulator < 0.0) _time._accumulator = 0.0;
 
     RunStarts();
-    RunHook(_updaters, &Behaviour::_lacksUpdate, "Update", [](Behaviour& b) { b.Update(); });
+    RunHook(_updaters, &Behaviour::_lacksUpdate, _updatersLack, "Update", [](Behaviour& b) { b.Update(); });
     RunSequences();
     UpdatePresentation();
     _visibility.Dispatch(*this);

@@ -210,6 +210,7 @@ public:
 private:
     friend class GameObject;
     friend class Component;
+    friend class Behaviour;
     friend class Transform;
     static Engine* SwapCurrent(Engine* engine);
     class CurrentScope;
@@ -239,9 +240,11 @@ private:
     void GuardedWalk(const std::vector<Behaviour*>& list, size_t count, const char* hook, Visit visit);
     void RunStarts();
     // Calls `hook` on the started, active and enabled members of `list`, in order; members added
-    // meanwhile wait for the next walk. Drops the members that turn out to lack the hook.
+    // meanwhile wait for the next walk. Drops the members that turn out to lack the hook, which the base
+    // hook tells by `lack`.
     template <typename Hook>
-    void RunHook(std::vector<Behaviour*>& list, bool Behaviour::*lacks, const char* name, Hook hook);
+    void RunHook(std::vector<Behaviour*>& list, bool Behaviour::*lacks, bool& lack, const char* name,
+                 Hook hook);
     void FixedStep();
     void RunSequences();
     void UpdatePresentation();
@@ -297,8 +300,13 @@ private:
     // Behaviours in creation order: those not started yet, and those whose Update / FixedUpdate may do
     // something (a behaviour leaves a list once its hook turns out to be the empty one of the base).
     std::vector<Behaviour*> _unstarted;
+    // Something may have become ready to start since the last pass over _unstarted (a behaviour came,
+    // woke, or was enabled or switched on): else a pass would find none to start.
+    bool _startsDue = false;
     std::vector<Behaviour*> _updaters;
     std::vector<Behaviour*> _fixedUpdaters;
+    bool _updatersLack = false;  // a base hook ran: a member of its list lacks it
+    bool _fixedUpdatersLack = false;
     std::vector<Collider*> _colliders;
     std::vector<Camera*> _cameras;                 // in the order they were added
     std::vector<Registry> _registries;             // by RegistryId

@@ -15,6 +15,16 @@ void Component::SetEnabled(bool enabled) {
     _gameObject->engine().SetComponentEnabled(*this, enabled);
 }
 
+// Out of line, so the loop calls each hook straight through the table instead of first testing for these.
+void Behaviour::Update() {
+    _lacksUpdate = true;
+    engine()._updatersLack = true;
+}
+void Behaviour::FixedUpdate() {
+    _lacksFixedUpdate = true;
+    engine()._fixedUpdatersLack = true;
+}
+
 void Behaviour::StartSequence(Sequence sequence) {
     engine().StartSequence(*this, std::move(sequence));
 }

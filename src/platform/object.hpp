@@ -99,7 +99,10 @@ private:
     bool _awoken = false;
     bool _started = false;
     bool _enableNotified = false;  // OnEnable sent and OnDisable not since
-    bool _inFlush = false;         // its OnDestroy ran in the flush under way: freed when that flush ends
+    // isActiveAndEnabled, asked before every hook and contact: the engine sets it with the registration,
+    // which follows every change of the three.
+    bool _live = false;
+    bool _inFlush = false;  // its OnDestroy ran in the flush under way: freed when that flush ends
     bool _isBehaviour = false;
     ComponentKind _kind = ComponentKind::None;
 };
@@ -111,8 +114,8 @@ public:
     virtual void Start() {}  // before the first Update or FixedUpdate, whichever comes first
     // Every frame / every fixed step. Most behaviours have neither: the base hooks say so when first
     // called, and the loop leaves that behaviour out of the walk from then on.
-    virtual void Update() { _lacksUpdate = true; }
-    virtual void FixedUpdate() { _lacksFixedUpdate = true; }
+    virtual void Update();
+    virtual void FixedUpdate();
     // Sent for millions of contacts a campaign: the base hook marks the behaviour as lacking it too.
     virtual void OnTriggerEnter(Collider& /*other*/) { _lacksTriggerEnter = true; }
     virtual void OnEnable() {}
@@ -431,7 +434,7 @@ T* Component::As() {
 }
 
 inline bool Component::isActiveAndEnabled() const {
-    return _enabled && _alive && _gameObject->activeInHierarchy();
+    return _live;
 }
 inline Engine& Component::engine() const {
     return _gameObject->engine();

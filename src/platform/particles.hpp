@@ -84,6 +84,12 @@ public:
     glm::vec3 ParticleWorldPosition(const Particle& p) const;
 
     void Simulate(float dt);
+    // Simulate would change nothing: not playing, nothing alive, and neither a play on awake nor a stop
+    // action still due. Read from the fields as they are now, so a write to one counts at once.
+    bool resting() const {
+        return !_playing && particleCount() == 0 &&
+               (_awakePlayed ? stopAction == StopAction::None : !playOnAwake);
+    }
 
 private:
     void Emit(int count);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -362,6 +363,32 @@ TEST_F(EngineTest, BehavioursWithoutAHookLeaveItsWalkAndTheRestKeepCreationOrder
                                                 "late:Update", "update:Update", "b:Update"}));
 }
 
+// Hands over to the base hook on its second call, which takes it out of that walk for good.
+class QuitsAfterTwo : public Behaviour {
+public:
+    int updates = 0, fixedUpdates = 0;
+    void Update() override {
+        if (++updates == 2) Behaviour::Update();
+    }
+    void FixedUpdate() override {
+        if (++fixedUpdates == 2) Behaviour::FixedUpdate();
+    }
+};
+
+TEST_F(EngineTest, ABehaviourThatReachesTheBaseHookIsCalledNoMoreByThatWalkAlone) {
+    auto& early = engine.CreateObject("early").AddComponent<QuitsAfterTwo>();
+    engine.RunFrames(1);
+    auto& late = engine.CreateObject("late").AddComponent<QuitsAfterTwo>();
+    engine.RunFrames(6);
+    for (const QuitsAfterTwo* q : {&early, &late}) {
+        EXPECT_EQ(q->updates, 2);
+        EXPECT_EQ(q->fixedUpdates, 2);
+    }
+    auto& fresh = engine.CreateObject("fresh").AddComponent<Recorder>();
+    engine.RunFrames(2);
+    EXPECT_EQ(fresh.updates, 2) << "one who has the hook stays";
+}
+
 class Toggled : public Behaviour {
 public:
     std::string label;
@@ -401,6 +428,64 @@ TEST_F(EngineTest, InactiveObjectsWakeWhenActivatedAndStopUpdating) {
     engine.RunFrames(3);
     EXPECT_EQ(r.updates, 1);
     EXPECT_EQ(events.front(), "r:Awake");
+}
+
+// Switches another object on from its Update, on the frame it is told.
+class Switcher : public Behaviour {
+public:
+    GameObject* target = nullptr;
+    int onFrame = -1;
+    void Update() override {
+        if (static_cast<int>(engine().time().frameCount()) == onFrame) target->SetActive(true);
+    }
+};
+
+// Frames in which nothing could start pass the waiting behaviours by; each way of readying one must
+// still see it started before its first step and frame.
+TEST_F(EngineTest, AWaitingBehaviourStartsAfterWhateverReadiesItAndBeforeItsFirstHooks) {
+    struct Case {
+        const char* name;
+        std::function<void(Engine&, GameObject& holder, GameObject& parent, Recorder&)> ready;
+    };
+    const Case cases[] = {
+        {"its object switched on",
+         [](Engine&, GameObject& holder, GameObject&, Recorder&) { holder.SetActive(true); }},
+        {"its parent switched on",
+         [](Engine&, GameObject&, GameObject& parent, Recorder&) { parent.SetActive(true); }},
+        {"moved out from under an inactive parent",
+         [](Engine&, GameObject& holder, GameObject&, Recorder&) { holder.transform().SetParent(nullptr); }},
+        {"enabled", [](Engine&, GameObject&, GameObject&, Recorder& r) { r.SetEnabled(true); }},
+        {"switched on by another's Update",
+         [](Engine& e, GameObject& holder, GameObject&, Recorder&) {
+             auto& s = e.CreateObject("switcher").AddComponent<Switcher>();
+             s.target = &holder;
+             s.onFrame = static_cast<int>(e.time().frameCount()) + 2;
+             e.RunFrames(2);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine e;
+        GameObject& parent = e.CreateObject("parent");
+        GameObject& holder = e.CreateObject("holder", &parent.transform());
+        auto& r = holder.AddComponent<Recorder>();
+        const std::string name = c.name;
+        if (name == "enabled")
+            r.SetEnabled(false);
+        else if (name == "its object switched on" || name == "switched on by another's Update")
+            holder.SetActive(false);
+        else
+            parent.SetActive(false);
+        e.RunFrames(3);
+        events.clear();
+        c.ready(e, holder, parent, r);
+        e.Tick(0.02f);
+        std::vector<std::string> own;
+        for (const std::string& event : events)
+            if (event.rfind("r:", 0) == 0 && event != "r:Awake" && event != "r:OnEnable")
+                own.push_back(event);
+        EXPECT_EQ(own, (std::vector<std::string>{"r:Start", "r:FixedUpdate", "r:Update"}));
+    }
 }
 
 TEST_F(EngineTest, TransformsKeepChildOrderAndWorldPositionOnReparent) {
@@ -444,6 +529,27 @@ TEST(MainCamera, DeepestEnabledCameraAndNeverADeadOne) {
     EXPECT_EQ(engine.mainCamera(), &low) << "destroyed is visible at once";
     low.gameObject().SetActive(false);
     EXPECT_EQ(engine.mainCamera(), nullptr);
+}
+
+// Of equal depths the camera on the earliest object wins, whenever it was added; a depth counts as
+// soon as it is written.
+TEST(MainCamera, OfEqualDepthsTheEarliestObjectsAndDepthsReadAsTheyStand) {
+    Engine engine;
+    GameObject& first = engine.CreateObject("first");
+    Camera& second = engine.CreateObject("second").AddComponent<Camera>();
+    Camera& onFirst = first.AddComponent<Camera>();
+    Camera& alsoOnFirst = first.AddComponent<Camera>();
+    EXPECT_EQ(engine.mainCamera(), &onFirst);
+    onFirst.SetEnabled(false);
+    EXPECT_EQ(engine.mainCamera(), &alsoOnFirst);
+    onFirst.SetEnabled(true);
+    EXPECT_EQ(engine.mainCamera(), &onFirst) << "back in its place";
+    second.depth = 2;
+    EXPECT_EQ(engine.mainCamera(), &second);
+    alsoOnFirst.depth = 3;
+    EXPECT_EQ(engine.mainCamera(), &alsoOnFirst);
+    first.SetActive(false);
+    EXPECT_EQ(engine.mainCamera(), &second);
 }
 
 }  // namespace

@@ -200,5 +200,47 @@ TEST(Particles, ASimulationEndsEachSystemOnTheFrameAWatchedOneDoesAndDrawsTheSam
     }
 }
 
+// A system with nothing to do is passed over by the frame; each of these changes gives it work again
+// and must be heard on the very next frame.
+TEST(Particles, AWaitingSystemTakesUpEachChangeThatGivesItWorkOnTheNextFrame) {
+    using Stop = ParticleSystem::StopAction;
+    struct Case {
+        const char* name;
+        bool playOnAwake;
+        std::function<void(ParticleSystem&)> change;
+        std::function<bool(const ParticleSystem&)> took;
+    };
+    const Case cases[] = {
+        {"played by hand", false, [](ParticleSystem& ps) { ps.Play(); },
+         [](const ParticleSystem& ps) {
+             return !ps.particles().empty() && ps.particles().front().age > 0.f;
+         }},
+        {"told to play on awake after all", false, [](ParticleSystem& ps) { ps.playOnAwake = true; },
+         [](const ParticleSystem& ps) { return ps.isPlaying() && ps.particleCount() != 0; }},
+        {"spent, then told to destroy its object", true,
+         [](ParticleSystem& ps) { ps.stopAction = Stop::Destroy; },
+         [](const ParticleSystem& ps) { return !ps.gameObject().alive(); }},
+        {"spent, then told to switch its object off", true,
+         [](ParticleSystem& ps) { ps.stopAction = Stop::Disable; },
+         [](const ParticleSystem& ps) { return !ps.gameObject().activeSelf(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        GameObject& object = engine.CreateObject("system");
+        auto& ps = object.AddComponent<ParticleSystem>();
+        ps.playOnAwake = c.playOnAwake;
+        ps.burstCount = 4;
+        ps.startLifetime = {0.05f, 0.05f};
+        ps.duration = 0.05f;
+        engine.RunFrames(30);
+        ASSERT_FALSE(ps.isAlive()) << "nothing left to do";
+        ASSERT_TRUE(object.alive() && object.activeSelf());
+        c.change(ps);
+        engine.RunFrames(1);
+        EXPECT_TRUE(c.took(ps));
+    }
+}
+
 }  // namespace
 }  // namespace mf

@@ -301,5 +301,76 @@ TEST(WorldCache, ActiveInHierarchyFollowsTheParents) {
     EXPECT_FALSE(leaf.activeInHierarchy());
 }
 
+// Checks every component of the scene from its hooks: the kept answer to isActiveAndEnabled must agree
+// with the three things it stands for whenever other code can ask.
+int g_mismatches = 0;
+class Auditor : public Behaviour {
+public:
+    void Audit() {
+        for (const auto& o : engine().objects())
+            for (const auto& c : o->components())
+                if (c->isActiveAndEnabled() != (c->enabled() && c->alive() && o->activeInHierarchy()))
+                    ++g_mismatches;
+    }
+    void OnEnable() override { Audit(); }
+    void OnDisable() override { Audit(); }
+    void OnDestroy() override { Audit(); }
+    void Update() override { Audit(); }
+};
+
+TEST(WorldCache, ActiveAndEnabledAgreesWithItsPartsWheneverAHookOrTheLoopAsks) {
+    using Change = std::function<void(Engine&, GameObject & root, GameObject & middle, Auditor & leaf)>;
+    const struct {
+        const char* name;
+        Change change;
+    } cases[] = {
+        {"disabled", [](Engine&, GameObject&, GameObject&, Auditor& l) { l.SetEnabled(false); }},
+        {"disabled and enabled",
+         [](Engine&, GameObject&, GameObject&, Auditor& l) {
+             l.SetEnabled(false);
+             l.SetEnabled(true);
+         }},
+        {"the root switched off and on",
+         [](Engine&, GameObject& r, GameObject&, Auditor&) {
+             r.SetActive(false);
+             r.SetActive(true);
+         }},
+        {"the middle moved under an inactive object",
+         [](Engine& e, GameObject&, GameObject& m, Auditor&) {
+             GameObject& off = e.CreateObject("off");
+             off.SetActive(false);
+             m.transform().SetParent(&off.transform());
+         }},
+        {"the middle moved out from under the switched-off root",
+         [](Engine&, GameObject& r, GameObject& m, Auditor&) {
+             r.SetActive(false);
+             m.transform().SetParent(nullptr);
+         }},
+        {"the leaf destroyed", [](Engine& e, GameObject&, GameObject&, Auditor& l) { e.Destroy(l); }},
+        {"the middle destroyed", [](Engine& e, GameObject&, GameObject& m, Auditor&) { e.Destroy(m); }},
+        {"a newcomer under the switched-off root",
+         [](Engine& e, GameObject& r, GameObject&, Auditor&) {
+             r.SetActive(false);
+             e.CreateObject("late", &r.transform()).AddComponent<Auditor>();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        g_mismatches = 0;
+        GameObject& root = engine.CreateObject("root");
+        GameObject& middle = engine.CreateObject("middle", &root.transform());
+        GameObject& leaf = engine.CreateObject("leaf", &middle.transform());
+        Auditor* auditors[] = {&root.AddComponent<Auditor>(), &middle.AddComponent<Auditor>(),
+                               &leaf.AddComponent<Auditor>(),
+                               &engine.CreateObject("apart").AddComponent<Auditor>()};
+        engine.RunFrames(1);
+        c.change(engine, root, middle, *auditors[2]);
+        engine.RunFrames(2);
+        auditors[3]->Audit();
+        EXPECT_EQ(g_mismatches, 0);
+    }
+}
+
 }  // namespace
 }  // namespace mf
