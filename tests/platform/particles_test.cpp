@@ -208,21 +208,25 @@ TEST(Particles, AWaitingSystemTakesUpEachChangeThatGivesItWorkOnTheNextFrame) {
         const char* name;
         bool playOnAwake;
         std::function<void(ParticleSystem&)> change;
-        std::function<bool(const ParticleSystem&)> took;
+        std::function<bool(const Ref<GameObject>&)> took;  // the system's object
     };
     const Case cases[] = {
         {"played by hand", false, [](ParticleSystem& ps) { ps.Play(); },
-         [](const ParticleSystem& ps) {
+         [](const Ref<GameObject>& o) {
+             const auto& ps = *o->GetComponent<ParticleSystem>();
              return !ps.particles().empty() && ps.particles().front().age > 0.f;
          }},
         {"told to play on awake after all", false, [](ParticleSystem& ps) { ps.playOnAwake = true; },
-         [](const ParticleSystem& ps) { return ps.isPlaying() && ps.particleCount() != 0; }},
+         [](const Ref<GameObject>& o) {
+             const auto& ps = *o->GetComponent<ParticleSystem>();
+             return ps.isPlaying() && ps.particleCount() != 0;
+         }},
         {"spent, then told to destroy its object", true,
          [](ParticleSystem& ps) { ps.stopAction = Stop::Destroy; },
-         [](const ParticleSystem& ps) { return !ps.gameObject().alive(); }},
+         [](const Ref<GameObject>& o) { return !o; }},
         {"spent, then told to switch its object off", true,
          [](ParticleSystem& ps) { ps.stopAction = Stop::Disable; },
-         [](const ParticleSystem& ps) { return !ps.gameObject().activeSelf(); }},
+         [](const Ref<GameObject>& o) { return o && !o->activeSelf(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -236,9 +240,10 @@ TEST(Particles, AWaitingSystemTakesUpEachChangeThatGivesItWorkOnTheNextFrame) {
         engine.RunFrames(30);
         ASSERT_FALSE(ps.isAlive()) << "nothing left to do";
         ASSERT_TRUE(object.alive() && object.activeSelf());
+        const Ref<GameObject> held(object);
         c.change(ps);
         engine.RunFrames(1);
-        EXPECT_TRUE(c.took(ps));
+        EXPECT_TRUE(c.took(held));
     }
 }
 
