@@ -226,7 +226,7 @@ void Entity::OnTriggerEnter(Collider& other) {
 }
 
 bool Entity::IsEntityDead(const Entity* entity) {
-    if (!entity || !entity->alive() || entity->isDead || entity->isAlly == isAlly) {
+    if (!IsLiveFoe(entity)) {
         if (entity == target.get()) target.Reset();
         return true;
     }

@@ -90,12 +90,16 @@ private:
     void CommonReset();
     void CommonInit();
     void CommonDeath();
+    // A living soldier of the other side.
+    bool IsLiveFoe(const Entity* entity) const {
+        return entity && entity->alive() && !entity->isDead && entity->isAlly != isAlly;
+    }
     bool IsEntityDead(const Entity* entity);
     // The target while it is a living foe; otherwise it is dropped and this is nullptr. IsEntityDead of
     // the target, looked up once.
     Entity* LiveTarget() {
         Entity* t = target.get();
-        if (t && t->alive() && !t->isDead && t->isAlly != isAlly) return t;
+        if (IsLiveFoe(t)) return t;
         target.Reset();
         return nullptr;
     }
