@@ -167,7 +167,7 @@ private:
         for (size_t i = 0; i < fight.allyList.size(); ++i) {
             const Entity* soldier = fight.allyList[i].get();
             if (!soldier || soldier->isDead) continue;
-            const Transform* anchor = AnchorOf(*soldier);
+            const Transform* anchor = soldier->AllyAnchor();
             if (!anchor) continue;
             const glm::vec3 s = soldier->transform().position();
             const glm::vec3 a = anchor->position();
@@ -185,13 +185,6 @@ private:
             bodies.push_back({std::min(from.x, to.x) - half.x, std::max(from.x, to.x) + half.x,
                               std::min(from.y, to.y) - half.z, std::max(from.y, to.y) + half.z});
         }
-    }
-
-    // The soldier's anchor as `Entity::AllyAnchor` finds it, each link of the chain looked up once.
-    static const Transform* AnchorOf(const Entity& soldier) {
-        const ItemSlot* card = soldier.itemSlot.get();
-        const Slot* slot = card ? card->parent.get() : nullptr;
-        return slot ? slot->allyAnchor.get() : nullptr;
     }
 
     // The first T on `object`, as a search finds it, kept in `kept` so the search over the object's

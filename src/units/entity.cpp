@@ -137,8 +137,10 @@ void Entity::Victory() {
 }
 
 Transform* Entity::AllyAnchor() const {
-    if (!itemSlot || !itemSlot->parent) return nullptr;
-    return itemSlot->parent->allyAnchor.get();
+    // Each link of the chain looked up once: the bot and the camera ask for every ally every frame.
+    const ItemSlot* card = itemSlot.get();
+    const Slot* slot = card ? card->parent.get() : nullptr;
+    return slot ? slot->allyAnchor.get() : nullptr;
 }
 
 void Entity::Update() {
