@@ -144,28 +144,34 @@ Transform* Entity::AllyAnchor() const {
 }
 
 void Entity::Update() {
-    if (isDead) return;
+    // An enemy that never engaged has never had a target, starts nothing and waits to be called.
+    if (isDead || !(isAlly || _fightOneTime)) return;
     FightManager* fight = FightManager::instance.get();
     if (!fight) return;
 
     // A blow needs a living foe within the class's attack range. The last attack time starts at minus
     // infinity, so the first blow falls as soon as the target is in range.
     Entity* foe = LiveTarget();
-    if (foe && warClass && engine().time().time() - _lastAttackTimestsamp > warClass->attackSpeed &&
-        _pathFinder && _pathFinder->DistanceFrom(foe) < warClass->attackRange) {
-        _lastAttackTimestsamp = engine().time().time();
-        _isAttacking = true;
-        if (_animationController) {
-            _animationController->Attack();
-            _animationController->SetAttacking(true);
+    if (foe) {
+        WarClass* const cls = warClass.get();
+        PathFinder* const finder = _pathFinder.get();
+        if (cls && engine().time().time() - _lastAttackTimestsamp > cls->attackSpeed && finder &&
+            finder->DistanceFrom(foe) < cls->attackRange) {
+            _lastAttackTimestsamp = engine().time().time();
+            _isAttacking = true;
+            if (_animationController) {
+                _animationController->Attack();
+                _animationController->SetAttacking(true);
+            }
+            cls->Attack(*foe);
+            // The blow may have ended the level and with it this scene's soldiers.
+            if (!alive() || isDead) return;
+            foe = LiveTarget();
         }
-        warClass->Attack(*foe);
     }
-    // The blow may have ended the level and with it this scene's soldiers.
-    if (!alive() || isDead) return;
 
     const bool engaged = isAlly ? fight->isFighting : _fightOneTime;
-    if (engaged && !LiveTarget()) {
+    if (engaged && !foe) {
         OnStopAttacking();
         RefreshTarget();
     } else if (_isAttacking && isAlly && !fight->isFighting) {
@@ -177,6 +183,8 @@ void Entity::Update() {
 }
 
 void Entity::FixedUpdate() {
+    // An enemy that never engaged has never had a target and stands where the level put it.
+    if (!(isAlly || _fightOneTime)) return;
     if (isDead) {
         target.Reset();
         return;
@@ -191,8 +199,9 @@ void Entity::FixedUpdate() {
         if (!fight->isFighting) {
             if (Transform* anchor = AllyAnchor()) {
                 const glm::vec3 a = anchor->position();
-                const glm::vec3 destination(a.x, transform().position().y, a.z);
-                if (!Approximately(transform().position(), destination)) {
+                const glm::vec3 here = transform().position();
+                const glm::vec3 destination(a.x, here.y, a.z);
+                if (!Approximately(here, destination)) {
                     _isCelebrating = false;
                     _pathFinder->LerpMoveTo(destination);
                 } else if (!_isCelebrating) {
@@ -204,17 +213,20 @@ void Entity::FixedUpdate() {
     if (fight->isFinished) return;
     // Most soldiers have no target: that is asked first, and dropping a dead one early changes nothing.
     Entity* const living = LiveTarget();
-    if (!living || !warClass || !_pathFinder) return;
+    if (!living) return;
+    const WarClass* const cls = warClass.get();
+    PathFinder* const finder = _pathFinder.get();
+    if (!cls || !finder) return;
     // A living opponent: the attack-range test of a blow, without finding the target again. Turning on the
     // spot moves neither soldier, so the one distance serves both tests and the step after them.
-    Entity& foe = *living;
-    const glm::vec3 foePosition = foe.transform().position();
-    const float distance = Common::Distance3D(transform().position(), foePosition);
-    if (distance < warClass->attackRange) {
-        _turn.Set(transform(), _facing(transform(), foePosition));
-        if (distance > warClass->stopMoveToTargetRange) _pathFinder->MoveTo(foePosition);
+    Transform& self = transform();
+    const glm::vec3 foePosition = living->transform().position();
+    const float distance = Common::Distance3D(self.position(), foePosition);
+    if (distance < cls->attackRange) {
+        _turn.Set(self, _facing(self, foePosition));
+        if (distance > cls->stopMoveToTargetRange) finder->MoveTo(foePosition);
     } else {
-        _pathFinder->MoveTo(foePosition);
+        finder->MoveTo(foePosition);
     }
 }
 

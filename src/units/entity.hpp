@@ -27,6 +27,7 @@ class WarClass;
 
 class Entity : public Behaviour {
 public:
+    // Set only by Attack, which marks the soldier engaged first: an enemy never engaged has none.
     Ref<Entity> target;
     Ref<Stats> stats;
     Ref<WarClass> warClass;
