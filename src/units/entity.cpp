@@ -144,8 +144,13 @@ Transform* Entity::AllyAnchor() const {
 }
 
 void Entity::Update() {
-    // An enemy that never engaged has never had a target, starts nothing and waits to be called.
+    // An enemy that never engaged has never had a target, starts nothing and waits to be called. The
+    // test stands apart from the rest, so that such a frame saves and restores no registers.
     if (isDead || !(isAlly || _fightOneTime)) return;
+    Act();
+}
+
+void Entity::Act() {
     FightManager* fight = FightManager::instance.get();
     if (!fight) return;
 
@@ -185,6 +190,10 @@ void Entity::Update() {
 void Entity::FixedUpdate() {
     // An enemy that never engaged has never had a target and stands where the level put it.
     if (!(isAlly || _fightOneTime)) return;
+    Step();
+}
+
+void Entity::Step() {
     if (isDead) {
         target.Reset();
         return;

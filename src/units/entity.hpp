@@ -105,6 +105,9 @@ private:
         return nullptr;
     }
     void OnStopAttacking();
+    // The frame and the step of a soldier that can fight, out of line from the hooks' first test.
+    [[gnu::noinline]] void Act();
+    [[gnu::noinline]] void Step();
 
     bool _isAttacking = false;
     bool _calledFriends = false;
