@@ -9,6 +9,12 @@
 
 namespace mf {
 
+namespace {
+// The arrow's model sits a quarter turn about its own x from the facing that LookAt gives. Every step
+// turns by the same amount, so it is worked out once.
+const glm::quat kLayDown = AngleAxis(-90.f, glm::vec3(1.f, 0.f, 0.f));
+}  // namespace
+
 void ArrowController::Awake() {
     _trailRenderer = gameObject().GetComponentInChildren<TrailRenderer>(true);
 }
@@ -80,7 +86,7 @@ void ArrowController::FixedUpdate() {
     self.SetPosition(next);
 
     self.LookAt(next + (next - p0));
-    self.Rotate(glm::vec3(1.f, 0.f, 0.f), -90.f, Space::Self);
+    self.SetLocalRotation(self.localRotation() * kLayDown);
 }
 
 }  // namespace mf
