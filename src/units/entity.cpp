@@ -178,12 +178,12 @@ void Entity::Act() {
     const bool engaged = isAlly ? fight->isFighting : _fightOneTime;
     if (engaged && !foe) {
         OnStopAttacking();
-        RefreshTarget();
+        FindTarget(*fight);
     } else if (_isAttacking && isAlly && !fight->isFighting) {
         OnStopAttacking();
-    } else if (isAlly && !fight->isFighting) {
+    } else if (isAlly && !fight->isFighting && !foe) {
         // An idle ally's aggro check: the fight manager offers only an enemy within the aggro distance.
-        RefreshTarget();
+        FindTarget(*fight);
     }
 }
 
@@ -264,7 +264,12 @@ void Entity::OnStopAttacking() {
 
 void Entity::RefreshTarget() {
     if (LiveTarget()) return;
-    Attack(FightManager::instance->TargetProvider(*this));
+    FindTarget(*FightManager::instance);
+}
+
+void Entity::FindTarget(FightManager& fight) {
+    // With no target held, Attack would turn away none.
+    if (Entity* found = fight.TargetProvider(*this)) Attack(found);
 }
 
 void Entity::Attack(Entity* newTarget) {

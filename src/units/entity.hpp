@@ -20,6 +20,7 @@ namespace mf {
 
 class AnimationController;
 class AnimatorOverrider;
+class FightManager;
 class ItemSlot;
 class PathFinder;
 class Stats;
@@ -105,6 +106,8 @@ private:
         return nullptr;
     }
     void OnStopAttacking();
+    // RefreshTarget once the target is known to be missing (and so reset).
+    void FindTarget(FightManager& fight);
     // The frame and the step of a soldier that can fight, out of line from the hooks' first test.
     [[gnu::noinline]] void Act();
     [[gnu::noinline]] void Step();
