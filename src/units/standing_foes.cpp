@@ -18,6 +18,9 @@ uint64_t NextStamp() {
 bool StandingFoes::Stands(const std::vector<Ref<Entity>>& list) const {
     if (!_trusted || list.size() > _members.size()) return false;
     const SlotTable& slots = *_slots;
+    // Walked for every idle ally every frame: unrolled, the loop's own count and test are paid a quarter
+    // as often.
+#pragma GCC unroll 4
     for (const Member& member : _members)
         if (slots.Alive(member.id) && member.transform->worldVersion() != member.worldVersion) return false;
     return true;
