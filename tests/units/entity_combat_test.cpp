@@ -1,6 +1,9 @@
 // A soldier in the fight: the attack cadence, the archer's arrows, enemy squads joining, and the
 // trigger contacts (soldiers pass through one another; a saw blade kills an ally at its place).
 
+#include <algorithm>
+#include <cmath>
+
 #include "army/army_position.hpp"
 #include "platform/physics.hpp"
 #include "platform/render.hpp"
@@ -131,6 +134,27 @@ TEST_F(CombatTest, AnEngagedEnemyCallsItsSquadWithinOneUnitTransitively) {
     }
     EXPECT_TRUE(Listed(fight.enemyList, apart));
     EXPECT_FALSE(apart.target);
+}
+
+// A called enemy was never near the ally itself: it must still walk in and strike, while the one
+// left apart, never engaged, stays exactly where the level put it.
+TEST_F(CombatTest, ACalledEnemyWalksInAndStrikesWhileOneNeverEngagedStaysPut) {
+    Entity& ally = PlacedAlly("warrior", 1);
+    const glm::vec3 a = AnchorOf(ally);
+    Enemy("warrior", 1, a + glm::vec3(0.f, 0.f, 0.5f));
+    Entity& called = Enemy("warrior", 1, a + glm::vec3(0.f, 0.f, 1.4f));
+    Entity& apart = Enemy("warrior", 1, a + glm::vec3(0.f, 0.f, 3.3f));
+    Frames(1);
+    ASSERT_EQ(called.target.get(), &ally);
+    ASSERT_FALSE(apart.target);
+    const glm::vec3 apartPlace = apart.transform().position();
+    const float calledFrom = called.DistanceFrom(ally);
+
+    EXPECT_TRUE(RunUntil([&] { return std::isfinite(called.lastAttackTime()); }, 60 * 3))
+        << "the called enemy never struck";
+    EXPECT_LT(called.DistanceFrom(ally), std::min(calledFrom, called.warClass->attackRange));
+    EXPECT_FALSE(apart.target);
+    EXPECT_TRUE(SameBits(apart.transform().position(), apartPlace));
 }
 
 // On their own layer soldiers never touch; one taken off it is let go of at its first touch.
