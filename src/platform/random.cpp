@@ -12,7 +12,7 @@ void Random::Seed(uint64_t seed) {
 
 uint32_t Random::NextU32() {
     const uint64_t old = _state;
-    _state = old * 6364136223846793005ULL + _inc;
+    _state = old * kMultiplier + _inc;
     const uint32_t xorshifted = static_cast<uint32_t>(((old >> 18u) ^ old) >> 27u);
     const uint32_t rot = static_cast<uint32_t>(old >> 59u);
     return (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));

@@ -19,10 +19,17 @@ public:
     float Value() { return Range(0.f, 1.f); }
 
     uint32_t NextU32();
+    // Moves on by `count` numbers without working any of them out: the state after is the one `count`
+    // draws of any kind but the integer Range (which may draw more than one) leave.
+    void Discard(uint32_t count) {
+        for (uint32_t i = 0; i < count; ++i)
+            _state = _state * kMultiplier + _inc;
+    }
     // Where the sequence stands (two generators with equal states and seeds give the same numbers).
     uint64_t state() const { return _state; }
 
 private:
+    static constexpr uint64_t kMultiplier = 6364136223846793005ULL;
     uint64_t _state = 0;
     uint64_t _inc = 0;
 };
