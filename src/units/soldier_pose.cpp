@@ -92,6 +92,8 @@ void SoldierPose::Update() {
     // Bones are looks only: a simulation leaves them as they are. The dust puffs still come, as they
     // draw the same presentation random numbers a watched game draws.
     if (engine().simulating()) {
+        // A dance or a victory waits for the next Play or the fall: nothing else ends it.
+        if (animator->playCount() == _stillPlay && !animator->GetBool(_dead)) return;
         FollowUnposed(*animator, dt);
         return;
     }
@@ -144,6 +146,7 @@ void SoldierPose::FollowUnposed(const Animator& animator, float dt) {
     }
     _deadTime = 0.f;
     ReadMotion(animator);
+    _stillPlay = -1;
     switch (_motion) {
         case Motion::Attack:
         case Motion::KnockBack:
@@ -152,6 +155,8 @@ void SoldierPose::FollowUnposed(const Animator& animator, float dt) {
             break;
         case Motion::Victory:
         case Motion::Dance:
+            // Until the next Play or the fall, once the dead flag can be read.
+            if (_handlesFound) _stillPlay = _motionPlay;
             return;
         case Motion::Locomotion:
             break;

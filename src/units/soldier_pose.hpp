@@ -92,7 +92,8 @@ private:
     uint32_t _unwatched = 0;
     ClipRead _clip;
     Motion _motion = Motion::Locomotion;
-    int _motionPlay = -1;                                // the animator's play count `_motion` was read at
+    int _motionPlay = -1;  // the animator's play count `_motion` was read at
+    int _stillPlay = -1;   // a simulation's play count of a dance or victory, which has nothing to follow
     int _dead = -1, _moveSpeed = -1, _attackSpeed = -1;  // the animator's parameter handles
     bool _handlesFound = false;                          // all three of them
     float _runPhase = 0.f;
