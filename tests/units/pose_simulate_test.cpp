@@ -1,6 +1,7 @@
 // A simulation leaves a soldier's bones alone but keeps its strides, whose landing feet puff dust and
 // so draw presentation random numbers. A dancing or cheering soldier has nothing to follow until the
-// next play or its fall: whatever comes after, each puff must come on the frame a watched soldier's does.
+// next play or its fall, and a strike or a knock until its end (or a new controller): whatever comes
+// after, each puff must come on the frame a watched soldier's does.
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,24 @@ TEST(PoseSimulate, ADanceOrACheerGivesWayToTheStrideOnTheFrameAWatchedSoldiersDo
         {dead(true), 15},
         {dead(false), 15},
         {play("Fast Run"), 31},
+        // A strike or a knock holds the stride back only until its end.
+        {[](Animator& a) { a.controller = ClassAnimation(WarClassEnum::Warrior); }, 5},
+        {play("Attack"), 45},
+        {play("KnockBack"), 40},
+        {play("Attack"), 4},
+        {[](Animator& a) { a.controller = ClassAnimation(WarClassEnum::Archer); }, 40},
+        {play("Attack"), 2},
+        {[](Animator& a) {
+             auto quick = std::make_shared<AnimatorController>();
+             quick->states = {{"Attack", 0.1f, false, "sword_slash"}};
+             a.controller = quick;
+         },
+         40},
+        {play("Attack"), 5},
+        {[](Animator& a) { a.controller = std::make_shared<AnimatorController>(); }, 30},
+        {play("KnockBack"), 3},
+        {dead(true), 5},
+        {dead(false), 40},
     };
     const std::vector<Frame> watched = Play(false, orders), simulated = Play(true, orders);
     ASSERT_EQ(simulated.size(), watched.size());
