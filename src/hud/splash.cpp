@@ -29,9 +29,12 @@ bool Splash::SeenByACamera() const {
 
 void Splash::FixedUpdate() {
     const float dt = engine().time().fixedDeltaTime();
-    const glm::vec3 scale = transform().localScale();
-    if (!Approximately(scale, _targetScale)) {
-        transform().SetLocalScale(SmoothDamp(scale, _targetScale, _scaler, kSmoothTime, dt));
+    // Settled is asked again only where this step changed the scale or its target.
+    bool settled = Approximately(transform().localScale(), _targetScale);
+    if (!settled) {
+        transform().SetLocalScale(
+            SmoothDamp(transform().localScale(), _targetScale, _scaler, kSmoothTime, dt));
+        settled = Approximately(transform().localScale(), _targetScale);
     } else if (_shouldRevive && _isEnemySplash && _spriteRenderer) {
         Color& c = _spriteRenderer->color;
         if (!Approximately(c, Entity::allyColor)) {
@@ -40,6 +43,7 @@ void Splash::FixedUpdate() {
             _revived = true;
         } else if (_targetScale != glm::vec3(0.f)) {
             _targetScale = glm::vec3(0.f);
+            settled = Approximately(transform().localScale(), _targetScale);
         } else {
             // Shrunk away (the smoothing only comes within a hair of nothing): the object stays, at zero.
             transform().SetLocalScale(glm::vec3(0.f));
@@ -47,10 +51,11 @@ void Splash::FixedUpdate() {
             return;
         }
     }
-    // The view test is the dear one: asked last, of a settled blot behind the main camera.
+    // The view test is the dear one: asked last, of a settled blot behind the main camera, which is
+    // looked for only then.
+    if (!settled) return;
     const Camera* main = engine().mainCamera();
-    if (Approximately(transform().localScale(), _targetScale) && main &&
-        transform().position().z < main->transform().position().z && !SeenByACamera())
+    if (main && transform().position().z < main->transform().position().z && !SeenByACamera())
         engine().Destroy(gameObject());
 }
 

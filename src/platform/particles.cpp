@@ -57,36 +57,33 @@ glm::vec3 ParticleSystem::ParticleWorldPosition(const Particle& p) const {
 }
 
 void ParticleSystem::Emit(int count) {
-    Random& rng = engine().presentationRandom();
-    // A simulation keeps only the lifetimes, but draws every number a watched game draws, in its order.
-    const bool placed = !engine().simulating();
-    glm::vec3 origin(0.f);
-    glm::quat rot(1, 0, 0, 0);
-    float scale = 1.f;
-    if (placed && worldSpace) {
-        origin = transform().position();
-        rot = transform().rotation();
-        scale = std::max(std::fabs(transform().lossyScale().x), 1e-4f);
-    }
     // A burst takes its room at once rather than by doubling from one.
     const size_t living = particleCount();
     const size_t wanted = std::min(living + static_cast<size_t>(std::max(count, 0)),
                                    static_cast<size_t>(std::max(maxParticles, 0)));
-    if (placed && _particles.capacity() < wanted)
-        _particles.reserve(std::max(wanted, 2 * _particles.capacity()));
-    // Born now, the newcomers age as a cohort of age 0 does (the last one, when nothing aged it yet).
-    const size_t born = _unseenLifetimes.size();
-    const bool joins = !_cohorts.empty() && _cohorts.back().age == 0.f && _cohorts.back().end == born;
     const size_t room = wanted > living ? wanted - living : 0;
+    if (engine().simulating()) {
+        EmitUnseen(room);
+        return;
+    }
+    Random& rng = engine().presentationRandom();
+    glm::vec3 origin(0.f);
+    glm::quat rot(1, 0, 0, 0);
+    float scale = 1.f;
+    if (worldSpace) {
+        origin = transform().position();
+        rot = transform().rotation();
+        scale = std::max(std::fabs(transform().lossyScale().x), 1e-4f);
+    }
+    if (_particles.capacity() < wanted) _particles.reserve(std::max(wanted, 2 * _particles.capacity()));
     for (size_t i = 0; i < room; ++i) {
         glm::vec3 dir(0.f, 1.f, 0.f);
         switch (shape) {
             case Shape::Cone: {
                 const float angle = glm::radians(rng.Range(0.f, coneAngle));
                 const float around = glm::radians(rng.Range(0.f, 360.f));
-                if (placed)
-                    dir = {std::sin(angle) * std::cos(around), std::cos(angle),
-                           std::sin(angle) * std::sin(around)};
+                dir = {std::sin(angle) * std::cos(around), std::cos(angle),
+                       std::sin(angle) * std::sin(around)};
                 break;
             }
             case Shape::Point:
@@ -95,11 +92,9 @@ void ParticleSystem::Emit(int count) {
             case Shape::Hemisphere: {
                 const float z = rng.Range(-1.f, 1.f);
                 const float around = glm::radians(rng.Range(0.f, 360.f));
-                if (placed) {
-                    const float r = std::sqrt(std::max(0.f, 1.f - z * z));
-                    dir = {r * std::cos(around), z, r * std::sin(around)};
-                    if (shape == Shape::Hemisphere) dir.y = std::fabs(dir.y);
-                }
+                const float r = std::sqrt(std::max(0.f, 1.f - z * z));
+                dir = {r * std::cos(around), z, r * std::sin(around)};
+                if (shape == Shape::Hemisphere) dir.y = std::fabs(dir.y);
                 break;
             }
         }
@@ -108,18 +103,33 @@ void ParticleSystem::Emit(int count) {
         p.lifetime = std::max(1e-3f, rng.Range(startLifetime.x, startLifetime.y));
         const float size = rng.Range(startSize.x, startSize.y);
         const float tint = rng.Value();
-        if (placed) {
-            p.position = origin + rot * (dir * shapeRadius * scale);
-            p.velocity = rot * dir * speed * scale;
-            p.size = size * scale;
-            p.color = Lerp(startColorMin, startColorMax, tint);
-            _particles.push_back(p);
-        } else {
-            _unseenLifetimes.push_back(p.lifetime);
-            ++_unseenCount;
-        }
+        p.position = origin + rot * (dir * shapeRadius * scale);
+        p.velocity = rot * dir * speed * scale;
+        p.size = size * scale;
+        p.color = Lerp(startColorMin, startColorMax, tint);
+        _particles.push_back(p);
     }
-    if (_unseenLifetimes.size() == born) return;
+}
+
+void ParticleSystem::EmitUnseen(size_t room) {
+    if (room == 0) return;
+    // Only the lifetimes are kept, but the generator moves on past every number a watched particle
+    // draws, in its order: the direction (none for a point) and the speed before the lifetime, the size
+    // and the tint after it.
+    Random& rng = engine().presentationRandom();
+    const uint32_t ahead = shape == Shape::Point ? 1u : 3u;
+    const size_t born = _unseenLifetimes.size();
+    _unseenLifetimes.resize(born + room);
+    float* lifetimes = _unseenLifetimes.data() + born;
+    rng.Discard(ahead);
+    for (size_t i = 0; i < room; ++i) {
+        if (i != 0) rng.Discard(2u + ahead);
+        lifetimes[i] = std::max(1e-3f, rng.Range(startLifetime.x, startLifetime.y));
+    }
+    rng.Discard(2u);
+    _unseenCount += room;
+    // Born now, the newcomers age as a cohort of age 0 does (the last one, when nothing aged it yet).
+    const bool joins = !_cohorts.empty() && _cohorts.back().age == 0.f && _cohorts.back().end == born;
     if (!joins) _cohorts.push_back({0.f, static_cast<uint32_t>(born), static_cast<uint32_t>(born)});
     Cohort& cohort = _cohorts.back();
     cohort.end = static_cast<uint32_t>(_unseenLifetimes.size());

@@ -93,6 +93,8 @@ public:
 
 private:
     void Emit(int count);
+    // A simulation's births: their lifetimes, and the numbers the rest of each would have drawn.
+    void EmitUnseen(size_t room);
     void AgeUnseen(float dt);
     ParticleList _particles;
     // A simulation's particles: those born in one call age by the same steps, so a cohort keeps one age

@@ -10,14 +10,6 @@ void Random::Seed(uint64_t seed) {
     NextU32();
 }
 
-uint32_t Random::NextU32() {
-    const uint64_t old = _state;
-    _state = old * 6364136223846793005ULL + _inc;
-    const uint32_t xorshifted = static_cast<uint32_t>(((old >> 18u) ^ old) >> 27u);
-    const uint32_t rot = static_cast<uint32_t>(old >> 59u);
-    return (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));
-}
-
 int Random::Range(int a, int b) {
     if (b <= a) return a;
     const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(b) - static_cast<int64_t>(a));
@@ -32,12 +24,6 @@ int Random::Range(int a, int b) {
         }
     }
     return static_cast<int>(static_cast<int64_t>(a) + static_cast<int64_t>(m >> 32u));
-}
-
-float Random::Range(float a, float b) {
-    // 24 random bits over 2^24 - 1 steps: both ends reachable.
-    const float u = static_cast<float>(NextU32() >> 8u) / 16777215.f;
-    return a + (b - a) * u;
 }
 
 }  // namespace mf

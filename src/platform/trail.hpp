@@ -30,12 +30,20 @@ public:
     };
     // On the recycler's lists: an arrow's trail comes and goes with the arrow.
     using PointList = std::deque<Point, recycler::Allocator<Point>>;
+    // Empty in a simulation, which keeps only when the trail runs out.
     const PointList& points() const { return _points; }
-    void Clear() { _points.clear(); }
+    void Clear() {
+        _points.clear();
+        _unseenHead = false;
+    }
     void Simulate(double now);
 
 private:
+    void SimulateUnseen(double now);
     PointList _points;
+    // A simulation's trail: whether it still has a point, and when its head (the youngest) was born.
+    bool _unseenHead = false;
+    double _headBorn = 0.0;
 };
 
 }  // namespace mf

@@ -92,6 +92,7 @@ void SoldierPose::Update() {
     // Bones are looks only: a simulation leaves them as they are. The dust puffs still come, as they
     // draw the same presentation random numbers a watched game draws.
     if (engine().simulating()) {
+        if (Waits(*animator)) return;
         FollowUnposed(*animator, dt);
         return;
     }
@@ -144,14 +145,22 @@ void SoldierPose::FollowUnposed(const Animator& animator, float dt) {
     }
     _deadTime = 0.f;
     ReadMotion(animator);
+    _waitPlay = -1;
     switch (_motion) {
         case Motion::Attack:
         case Motion::KnockBack:
             // Only a one-shot's end matters: it hands over to the stride.
-            if (!OneShotOver(animator)) return;
+            if (!OneShotOver(animator)) {
+                if (_handlesFound) _waitPlay = _motionPlay;
+                _waitForEnd = true;
+                return;
+            }
             break;
         case Motion::Victory:
         case Motion::Dance:
+            // Until the next Play or the fall, once the dead flag can be read.
+            if (_handlesFound) _waitPlay = _motionPlay;
+            _waitForEnd = false;
             return;
         case Motion::Locomotion:
             break;

@@ -47,6 +47,16 @@ private:
     bool PoseClip(const Animator& animator);
     // Only what a pose leads to beyond the bones: the dead clock, strides, dust puffs.
     void FollowUnposed(const Animator& animator, float dt);
+    // FollowUnposed would do nothing but count the dead clock's zero again. Asked every frame of a
+    // simulation, so kept inline.
+    bool Waits(const Animator& animator) const {
+        if (animator.playCount() != _waitPlay || animator.GetBool(_dead)) return false;
+        if (!_waitForEnd) return true;
+        // The clip read at this play still stands while the controller does; the one-shot was not over
+        // yet, so it is over only once its time reaches its length.
+        if (animator.controller.get() != _clip.controller.get()) return false;
+        return !_clip.oneShot || !(animator.stateTime() / _clip.length >= 1.f);
+    }
     void FindHandles(const Animator& animator);
     [[gnu::noinline]] void FindMissingHandles(const Animator& animator);
     void ReadMotion(const Animator& animator);
@@ -92,7 +102,11 @@ private:
     uint32_t _unwatched = 0;
     ClipRead _clip;
     Motion _motion = Motion::Locomotion;
-    int _motionPlay = -1;                                // the animator's play count `_motion` was read at
+    int _motionPlay = -1;  // the animator's play count `_motion` was read at
+    // A simulation's play count of a motion with nothing to follow until the next play or the fall:
+    // a dance or a victory, or a strike or a knock whose end is still to come (`_waitForEnd`).
+    int _waitPlay = -1;
+    bool _waitForEnd = false;
     int _dead = -1, _moveSpeed = -1, _attackSpeed = -1;  // the animator's parameter handles
     bool _handlesFound = false;                          // all three of them
     float _runPhase = 0.f;

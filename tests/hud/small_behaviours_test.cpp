@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <regex>
 #include <string>
 #include <vector>
@@ -67,6 +68,44 @@ TEST_F(SmallBehaviours, ScaleGrowsFromZeroToItsTargetThenRemovesItself) {
         EXPECT_TRUE(object.alive());
         EXPECT_TRUE(Approximately(object.transform().localScale(), c.target));
         EXPECT_LT(steps, 200) << "about 2 s of smoothing at most";
+    }
+}
+
+// A uniform grow-in is worked out on one axis: every step must hold the very bits the vector smoothing
+// gives, and the grow-in must leave on the same step, under any time scale.
+TEST_F(SmallBehaviours, AUniformGrowInTakesTheVectorSmoothingsStepsToTheBit) {
+    struct Case {
+        const char* name;
+        glm::vec3 target;
+        float timeScale;
+    };
+    const Case cases[] = {{"full size", glm::vec3(1.f), 1.f},
+                          {"a uniform target", glm::vec3(1.7f), 1.f},
+                          {"slowed down", glm::vec3(0.35f), 0.3f},
+                          {"an uneven target", glm::vec3(1.f, 2.f, 0.5f), 1.f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.time().SetTimeScale(c.timeScale);
+        GameObject& object = engine.CreateObject("Decor");
+        object.AddComponent<Scale>().SetScale(c.target);
+        glm::vec3 scale(0.f), velocity(0.f);
+        bool left = false;
+        for (int frame = 0; frame < 2000 && !left; ++frame) {
+            const uint64_t before = engine.time().fixedStepCount();
+            engine.Tick(kFrame);
+            for (uint64_t step = before; step < engine.time().fixedStepCount(); ++step) {
+                if (Approximately(scale, c.target)) {
+                    left = true;
+                    break;
+                }
+                scale =
+                    SmoothDamp(scale, c.target, velocity, Scale::kSmoothTime, engine.time().fixedDeltaTime());
+            }
+            const glm::vec3 now = object.transform().localScale();
+            ASSERT_EQ(std::memcmp(&now, &scale, sizeof now), 0) << "frame " << frame;
+            ASSERT_EQ(object.GetComponent<Scale>() == nullptr, left) << "frame " << frame;
+        }
+        EXPECT_TRUE(left);
     }
 }
 

@@ -116,6 +116,12 @@ TEST(Particles, ASimulationEndsEachSystemOnTheFrameAWatchedOneDoesAndDrawsTheSam
     };
     const Case cases[] = {
         {"a one-shot burst", [](ParticleSystem& ps) { ps.stopAction = Stop::Destroy; }, true},
+        {"a one-shot burst from a point, which draws no direction",
+         [](ParticleSystem& ps) {
+             ps.shape = Shape::Point;
+             ps.stopAction = Stop::Destroy;
+         },
+         true},
         {"a stream into a cap, switched off when spent",
          [](ParticleSystem& ps) {
              ps.rateOverTime = 200.f;
