@@ -28,27 +28,6 @@ public:
     void Update() override;
 
 private:
-    // Everything a frame's update reads, as it stood once the update had written: a frame that reads the
-    // same would write what is already there.
-    struct Reads {
-        const ItemSlot* card;
-        const UIElement* rect;
-        const Image* frame;
-        const UIElement* frameRect;
-        const UIElement* tag;
-        const UIElement* tagParent;
-        int level;
-        glm::vec2 rectSize, frameRectSize;
-        float frameAlpha;
-        glm::vec2 tagSize;
-        glm::vec3 tagScale, tagLocal;
-        glm::vec2 tagAnchor, tagParentPivot, tagParentSize;
-        float tagShare, tagOverhang;
-    };
-    Reads Read(const ItemSlot& card, Image* frame, UIElement* frameRect) const;
-
-    Reads _written{};
-    bool _writtenKnown = false;
     Ref<ItemSlot> _card;
     Ref<UIElement> _frameRect;
     int _spriteLevel = -1;
