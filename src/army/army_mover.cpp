@@ -27,7 +27,9 @@ void ArmyMover::FixedUpdate() {
         if (ProgressBar::instance) ProgressBar::instance->_targetRatio = progressRatio();
     }
     const FightManager* fight = FightManager::instance.get();
-    if (!ArmyPosition::instance || !ArmyPosition::instance->CanMove() || !fight || fight->isFinished) return;
+    if (!fight || fight->isFinished) return;
+    const ArmyPosition* formation = ArmyPosition::instance.get();
+    if (!formation || !formation->CanMoveIn(*fight)) return;
     glm::vec3 p = transform().position();
     p.z += engine().time().deltaTime() * _speed;
     transform().SetPosition(p);

@@ -32,15 +32,18 @@ void ArmyPosition::AddAllyAnchor(int x, int y, Slot& slot) {
 
 bool ArmyPosition::CanMove() const {
     const FightManager* fight = FightManager::instance.get();
-    if (!fight) return false;
-    return engine().input().pointerHeld() && !globalDrag && !fight->isFighting && fight->isGameStarted;
+    return fight && CanMoveIn(*fight);
+}
+
+bool ArmyPosition::CanMoveIn(const FightManager& fight) const {
+    return engine().input().pointerHeld() && !globalDrag && !fight.isFighting && fight.isGameStarted;
 }
 
 void ArmyPosition::Update() {
     const FightManager* fight = FightManager::instance.get();
     if (!fight || fight->isFinished) return;
     const Input& input = engine().input();
-    if (CanMove()) {
+    if (CanMoveIn(*fight)) {
         if (!_isDrag) {
             _isDrag = true;
             _baseMousePosition = input.pointerPosition();

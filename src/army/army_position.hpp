@@ -9,6 +9,7 @@
 
 namespace mf {
 
+class FightManager;
 class Slot;
 
 class ArmyPosition : public Behaviour {
@@ -30,6 +31,8 @@ public:
     void CustomInit(int width, int height);
     void AddAllyAnchor(int x, int y, Slot& slot);
     bool CanMove() const;
+    // CanMove for the level's fight manager, already looked up.
+    bool CanMoveIn(const FightManager& fight) const;
     void VerifLimit();
     void UpdateAnchorLimit();
     void PlaceInFrontOfCastle();

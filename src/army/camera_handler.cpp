@@ -114,8 +114,14 @@ void CameraHandler::TurnTowardsLookAt() {
 }
 
 void CameraHandler::LerpRotate(glm::quat dst) {
-    _turn.Set(transform(),
-              Lerp(transform().rotation(), dst, _rotateSpeed * TimeManager::UnscaledDeltaTime()));
+    const TurnStep step{transform().rotation(), dst, _rotateSpeed * TimeManager::UnscaledDeltaTime()};
+    // Come round as far as it goes, the camera takes the same step from the same turn frame after frame.
+    if (!_lastTurnKnown || !SameBits(step, _lastTurn)) {
+        _lastTurn = step;
+        _lastTurned = Lerp(step.from, step.to, step.share);
+        _lastTurnKnown = true;
+    }
+    _turn.Set(transform(), _lastTurned);
 }
 
 void CameraHandler::SeeBoss(Entity& boss) {

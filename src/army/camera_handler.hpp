@@ -61,6 +61,14 @@ private:
     float _speed = 5.f;
     float _rotateSpeed = 5.f;
     RotationWriter _turn;
+    // The last turn worked out and what it was worked out from.
+    struct TurnStep {
+        glm::quat from, to;
+        float share;
+    };
+    TurnStep _lastTurn{};
+    glm::quat _lastTurned{1.f, 0.f, 0.f, 0.f};
+    bool _lastTurnKnown = false;
 };
 
 }  // namespace mf

@@ -17,9 +17,7 @@ void BoolSetting::Awake() {
 }
 
 void BoolSetting::FixedUpdate() {
-    if (!_rt || Approximately(_rt->anchoredPosition(), _targetPosition)) return;
-    _rt->SetAnchoredPosition(
-        Lerp(_rt->anchoredPosition(), _targetPosition, engine().time().fixedDeltaTime() * 5.f));
+    if (_rt) _slide.Step(*_rt, _targetPosition, engine().time().fixedDeltaTime() * 5.f);
 }
 
 void BoolSetting::OnPointerDown() {

@@ -7,6 +7,7 @@
 
 #include <glm/glm.hpp>
 
+#include "hud/anchored_glide.hpp"
 #include "platform/object.hpp"
 
 namespace mf {
@@ -35,6 +36,7 @@ private:
     UIElement* _rt = nullptr;
     Image* _img = nullptr;
     glm::vec2 _targetPosition{0.f};
+    AnchoredGlide _slide;
     std::function<void(bool)> _targetAction;
 };
 

@@ -11,7 +11,8 @@ namespace mf {
 void MusicLoop::Update() {
     SoundManager* manager = SoundManager::instance.get();
     if (!manager) return;
-    const bool wanted = !(GameStatic::instance && GameStatic::instance->mute);
+    const GameStatic* game = GameStatic::instance.get();
+    const bool wanted = !(game && game->mute);
     if (wanted == _playing) return;
     AudioSource* found = nullptr;
     try {

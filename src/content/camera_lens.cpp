@@ -35,7 +35,7 @@ void CameraLens::Update() {
         _fovKnown = true;
     }
     const float fov = _fov;
-    if (Camera* own = gameObject().GetComponent<Camera>()) own->fieldOfView = fov;
+    if (Camera* own = gameObject().GetComponentKept(_own)) own->fieldOfView = fov;
     for (const Ref<Camera>& camera : followers)
         if (camera) camera->fieldOfView = fov;
 }

@@ -31,6 +31,7 @@ private:
     Shape _shape{};
     float _fov = 0.f;
     bool _fovKnown = false;
+    Ref<Camera> _own;  // the first camera on this object, kept while it lives
 };
 
 }  // namespace mf

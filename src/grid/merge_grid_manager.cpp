@@ -140,7 +140,7 @@ void MergeGridManager::Relayout() {
 
 Sequence MergeGridManager::SlotTransitionCoroutine(float delay, bool isEnter, Ref<Slot> current) {
     co_await Wait(delay);
-    if (current) current->_targetScale = isEnter ? 1.f : 0.f;
+    if (current) current->SetTargetScale(isEnter ? 1.f : 0.f);
 }
 
 Slot* MergeGridManager::GetNearestSlotFrom(glm::vec2 anchoredPosition) const {

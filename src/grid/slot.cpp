@@ -27,11 +27,16 @@ void Slot::Resize(float slotSize) {
 void Slot::Update() {
     const float dt = engine().time().deltaTime();
     const glm::vec3 s(_currentScale, _currentScale, 1.f);
+    if (_atRest && SameBits(dt, _restDt) && SameBits(transform().localScale(), s)) return;
     // Settled at the scale it has, a slot does nothing, with an element or without: asked first, that
     // spares looking the element up. A settled slot writes nothing either: the check is cheaper than the
     // setter's own.
     const bool settled = _sizeDamp.Holds(_currentScale, _targetScale, _sizeVec, _sizeTime, dt);
-    if (settled && SameBits(transform().localScale(), s)) return;
+    _atRest = settled && SameBits(transform().localScale(), s);
+    if (_atRest) {
+        _restDt = dt;
+        return;
+    }
     if (!rt) return;
     if (settled) {
         transform().SetLocalScale(s);

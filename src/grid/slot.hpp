@@ -24,8 +24,12 @@ public:
     // A new pitch after a screen resize; the slot's card follows.
     void Resize(float slotSize);
     void SetItem(WarClassEnum warClass, int mergeLevel, Entity* enemyDead);
-    void EnterScene() { _targetScale = 1.f; }
-    void ExitScene() { _targetScale = 0.f; }
+    void EnterScene() { SetTargetScale(1.f); }
+    void ExitScene() { SetTargetScale(0.f); }
+    void SetTargetScale(float scale) {
+        _targetScale = scale;
+        _atRest = false;
+    }
 
     float targetScale() const { return _targetScale; }
     float currentScale() const { return _currentScale; }
@@ -38,6 +42,10 @@ private:
     float _targetScale = 0.f;
     float _currentScale = 0.f;
     float _slotSize = 0.f;
+    // The last frame's step changed nothing, with a frame of `_restDt` seconds: while the frame's time
+    // and the scale stay the same, neither does the next step.
+    bool _atRest = false;
+    float _restDt = 0.f;
     static constexpr float _sizeTime = 0.1f;
 };
 

@@ -64,8 +64,7 @@ void Coins::SetText(float amount) {
 void Coins::FixedUpdate() {
     if (!_rt) return;
     const float dt = engine().time().deltaTime();
-    if (!Approximately(_rt->anchoredPosition(), _targetPos))
-        _rt->SetAnchoredPosition(Lerp(_rt->anchoredPosition(), _targetPos, dt * 8.f));
+    _slide.Step(*_rt, _targetPos, dt * 8.f);
 
     if (_targetCoin != std::trunc(_currentCoin)) {
         _currentFactor = Lerp(_currentFactor, 1.f, _coinSpeed * dt);

@@ -4,6 +4,7 @@
 
 #include <glm/glm.hpp>
 
+#include "hud/anchored_glide.hpp"
 #include "platform/engine.hpp"
 #include "platform/instance.hpp"
 #include "platform/ui.hpp"
@@ -44,6 +45,7 @@ private:
 
     Ref<UIElement> _rt;
     Ref<UIElement> _textRt;
+    AnchoredGlide _slide;
     glm::vec2 _hidePos{0.f}, _showPos{0.f}, _targetPos{0.f};
     glm::vec2 _baseTextSizeDelta{0.f};
     float _iconSize = 0.f;

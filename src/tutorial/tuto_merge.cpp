@@ -74,10 +74,15 @@ void TutoMerge::Stop() {
 }
 
 void TutoMerge::Update() {
-    const FightManager* fight = FightManager::instance.get();
-    if (GameStatic::instance && GameStatic::instance->level == 0 && fight && fight->isFighting && !_done) {
-        Trigger();
-        _done = true;
+    // The hint waits for the first fight of the first level; the cheapest test that rules it out is asked
+    // first, and once shown it is never looked for again.
+    if (!_done) {
+        const GameStatic* game = GameStatic::instance.get();
+        const FightManager* fight = game && game->level == 0 ? FightManager::instance.get() : nullptr;
+        if (fight && fight->isFighting) {
+            Trigger();
+            _done = true;
+        }
     }
 
     const bool held = engine().input().pointerHeld();

@@ -75,6 +75,12 @@ bool TutoMove::PlayerBusy() const {
 }
 
 void TutoMove::Update() {
+    // The hint is a look that no press lands on and nothing else reads: a simulation leaves it as it was
+    // laid out, and the hint leaves the frame's walk as a behaviour without the hook does.
+    if (engine().simulating()) {
+        Behaviour::Update();
+        return;
+    }
     if (PlayerBusy()) {
         if (_firstTime) {
             _firstTime = false;

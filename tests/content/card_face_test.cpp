@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "content/card_face.hpp"
 #include "grid/grid_fixture.hpp"
@@ -54,6 +55,42 @@ TEST_F(CardFaces, TheTagFollowsTheCardThroughAResizeAndTheFrameShowsTheMerge) {
     EXPECT_EQ(Frame(*merged).sprite, CardFace::FrameSpriteFor(2));
     EXPECT_EQ(Frame(*merged).color.a, 1.f);
     ExpectTagPinned(*merged, "after the merge");
+}
+
+// A face that stands as it left it skips the frame's writes; whatever else moves the tag or touches the
+// frame is put right on the next frame all the same.
+TEST_F(CardFaces, WhatElseChangesOnASettledFaceIsPutRightOnTheNextFrame) {
+    BuildGrid(nlohmann::json::array({nlohmann::json::array({Card("warrior", 3), 0, 0})}));
+    ItemSlot* card = CardAt(0);
+    ASSERT_NE(card, nullptr);
+    CardFace& face = *card->gameObject().GetComponent<CardFace>();
+    Image& frame = *face._frame;
+    UIElement& tag = *face._tag;
+    const struct {
+        const char* name;
+        std::function<void()> disturb;
+    } cases[] = {
+        {"tag moved",
+         [&] {
+             tag.SetAnchoredPosition({0.f, 0.f});
+         }},
+        {"tag scaled", [&] { tag.transform().SetLocalScale(glm::vec3(2.f)); }},
+        {"frame faded", [&] { frame.color.a = 0.3f; }},
+        {"frame repainted", [&] { frame.sprite = "card_tier2"; }},
+        {"frame resized",
+         [&] {
+             frame.gameObject().GetComponent<UIElement>()->SetSize({1.f, 1.f});
+         }},
+    };
+    for (const auto& c : cases) {
+        Frames(3);
+        c.disturb();
+        Frames(1);
+        ExpectTagPinned(*card, c.name);
+        EXPECT_EQ(frame.sprite, CardFace::FrameSpriteFor(3)) << c.name;
+        EXPECT_EQ(frame.color.a, 1.f) << c.name;
+        EXPECT_EQ(frame.gameObject().GetComponent<UIElement>()->size(), card->rect()->size()) << c.name;
+    }
 }
 
 }  // namespace

@@ -182,6 +182,35 @@ TEST_F(GridTest, SlotsEnterAndLeaveStaggeredByIndex) {
     EXPECT_NEAR(SlotAt(0).currentScale(), 0.f, 1e-3f);
 }
 
+// A slot whose last step changed nothing skips its next ones while the frame's time and its scale stay the
+// same: through its entry, a rest short of full size, a slow motion and its exit it eases to the bit as
+// the damped step taken every frame would.
+TEST_F(GridTest, ASlotEasesAsTheDampedStepEveryFrameThroughRestsSlowMotionAndItsExit) {
+    BuildScene();
+    Grid().InitGrid(5, 3, EmptyRows(5, 3));
+    Slot& slot = SlotAt(7);
+    float expected = slot.currentScale(), speed = 0.f;
+    const auto frames = [&](int n, const char* when) {
+        for (int frame = 1; frame <= n; ++frame) {
+            const float target = slot.targetScale();
+            engine.Tick(kFrame);
+            expected = SmoothDamp(expected, target, speed, 0.1f, engine.time().deltaTime());
+            ASSERT_EQ(slot.currentScale(), expected) << when << ", frame " << frame;
+            ASSERT_EQ(slot.transform().localScale(), glm::vec3(expected, expected, 1.f)) << when;
+        }
+    };
+    frames(90, "entering");
+    slot.ExitScene();
+    // Shrinking, the scale comes to rest a hair above nothing, where another frame time still moves it.
+    frames(300, "leaving");
+    engine.time().SetTimeScale(0.3f);
+    frames(30, "in slow motion");
+    engine.time().SetTimeScale(1.f);
+    frames(10, "back to speed");
+    slot.EnterScene();
+    frames(60, "entering again");
+}
+
 // A pitch of 108: the midpoints are exact.
 TEST_F(GridTest, NearestSlotPrefersTheLowerIndexOnTies) {
     engine.SetScreenSize({540, 1200});
