@@ -261,6 +261,14 @@ private:
     glm::quat WorkOutRotation() const;
     glm::vec3 WorkOutScale() const;
     const glm::mat4& WorkOutMatrix() const;
+    const glm::mat4& FreshMatrix() const { return _stale & kStaleMatrix ? WorkOutMatrix() : _worldMatrix; }
+    // The world matrix is the local one: no parent, or a parent whose world matrix is the identity.
+    bool UnderIdentity() const { return !_parent || (_parent->FreshMatrix(), _parent->_worldIdentity); }
+    // Elements of the local matrix cannot overflow: the rotation is a unit, so each is at most its scale.
+    bool ScaleBelowOverflow() const {
+        return std::fabs(_localScale.x) < 1e38f && std::fabs(_localScale.y) < 1e38f &&
+               std::fabs(_localScale.z) < 1e38f;
+    }
 
     GameObject* _owner;
     Transform* _parent = nullptr;
@@ -288,6 +296,9 @@ private:
     // last count, so whatever was kept from it is out of date already.
     uint64_t _worldVersion = 1;
     mutable glm::mat4 _worldMatrix{1.f};
+    // `_worldMatrix`, while fresh, is the identity to the bit: the containers of a scene mostly stand so,
+    // and what is under them is worked out without their products.
+    mutable bool _worldIdentity = false;
     mutable glm::vec3 _worldPosition{0.f};
     mutable glm::mat4 _worldInverse{1.f};
     mutable glm::quat _worldRotation{1.f, 0.f, 0.f, 0.f};
