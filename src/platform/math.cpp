@@ -116,16 +116,6 @@ glm::quat AngleAxis(float degrees, glm::vec3 axis) {
     return glm::angleAxis(degrees * kDegToRad, axis / len);
 }
 
-glm::quat Euler(glm::vec3 d) {
-    // A turn of +0 about a unit axis is the identity to the bit, without a sine and a cosine; most
-    // Euler angles have a zero or two. The axes are unit already, so AngleAxis's division is spared too.
-    const auto about = [](float degrees, glm::vec3 axis) {
-        return degrees == 0.f && !std::signbit(degrees) ? glm::quat(1, 0, 0, 0)
-                                                        : glm::angleAxis(degrees * kDegToRad, axis);
-    };
-    return about(d.y, {0, 1, 0}) * about(d.x, {1, 0, 0}) * about(d.z, {0, 0, 1});
-}
-
 namespace {
 uint32_t Bits(float v) {
     uint32_t u;
@@ -151,6 +141,21 @@ glm::vec4 ProductColumn(const glm::vec3& c, float scale, glm::vec3 move) {
                      ProductElement(c.z, c.x, c.y, Bits(move.z)) * scale, 0.f * scale);
 }
 }  // namespace
+
+glm::quat Euler(glm::vec3 d) {
+    // A turn of +0 about a unit axis is the identity to the bit, without a sine and a cosine; most
+    // Euler angles have a zero or two. The axes are unit already, so AngleAxis's division is spared too.
+    const auto about = [](float degrees, glm::vec3 axis) {
+        return degrees == 0.f && !std::signbit(degrees) ? glm::quat(1, 0, 0, 0)
+                                                        : glm::angleAxis(degrees * kDegToRad, axis);
+    };
+    const glm::quat turn = about(d.y, {0, 1, 0});
+    // A turn about y alone, as a facing is: the products by the two identities give back its cosine and
+    // sine and +0 for x and z, each of which is 0 * sine plus zeros of the sine's sign less one of it.
+    if (Bits(d.x) == 0 && Bits(d.z) == 0 && std::isfinite(d.y) && turn.w != 0.f && turn.y != 0.f)
+        return glm::quat(turn.w, 0.f, turn.y, 0.f);
+    return turn * about(d.x, {1, 0, 0}) * about(d.z, {0, 0, 1});
+}
 
 glm::mat4 TranslateRotateScale(glm::vec3 t, glm::quat q, glm::vec3 s) {
     // The translation comes out of the full product with -0 made +0.

@@ -127,8 +127,7 @@ Transform& Transform::root() {
     return *t;
 }
 
-void Transform::MarkWorldStale() {
-    if (_stale == kStaleAll) return;  // and so is everything below
+void Transform::MarkFreshStale() {
     _stale = kStaleAll;
     ++_worldVersion;
     for (Transform* child : _children)

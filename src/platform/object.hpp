@@ -195,7 +195,7 @@ public:
         _eulerPending = true;
         NoteLocalChange();
         // Other degrees can still give the same rotation: a mark that changes nothing is harmless.
-        if (_stale != kStaleAll) MarkWorldStale();
+        MarkWorldStale();
     }
 
     // World space.
@@ -243,8 +243,11 @@ private:
     friend class GameObject;
     friend class Engine;
     // After a local value or the parent changed: this and everything under it recompute their world
-    // values when next asked.
-    void MarkWorldStale();
+    // values when next asked. Inline up to the test: a walking body's marks mostly find it all stale.
+    void MarkWorldStale() {
+        if (_stale != kStaleAll) MarkFreshStale();  // else so is everything below
+    }
+    void MarkFreshStale();
     void NoteLocalChange() {
         if (_watchWord) *_watchWord |= _watchMask;
     }
