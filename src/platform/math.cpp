@@ -130,12 +130,12 @@ float FromBits(uint32_t u) {
 // An element of a rotation column as the full translate-rotate-scale product leaves it. The product adds
 // to it 0 times the column's two other elements and 0 times the translation's, which decide the sign of
 // a zero only: -0 when every term is.
-float ProductElement(float e, float other1, float other2, uint32_t moved) {
+[[gnu::always_inline]] inline float ProductElement(float e, float other1, float other2, uint32_t moved) {
     const uint32_t u = Bits(e);
     const uint32_t kept = (u & 0x7fffffffu) == 0 ? Bits(other1) & Bits(other2) & moved : 0xffffffffu;
     return FromBits(u & kept);
 }
-glm::vec4 ProductColumn(const glm::vec3& c, float scale, glm::vec3 move) {
+[[gnu::always_inline]] inline glm::vec4 ProductColumn(const glm::vec3& c, float scale, glm::vec3 move) {
     return glm::vec4(ProductElement(c.x, c.y, c.z, Bits(move.x)) * scale,
                      ProductElement(c.y, c.z, c.x, Bits(move.y)) * scale,
                      ProductElement(c.z, c.x, c.y, Bits(move.z)) * scale, 0.f * scale);
@@ -181,7 +181,9 @@ glm::vec3 TranslateRotateScaleAlongY(glm::vec3 t, glm::quat q, glm::vec3 s, floa
     const float qxx = q.x * q.x, qzz = q.z * q.z, qxy = q.x * q.y, qyz = q.y * q.z, qwx = q.w * q.x,
                 qwz = q.w * q.z;
     const glm::vec3 r(2.f * (qxy - qwz), 1.f - 2.f * (qxx + qzz), 2.f * (qyz + qwx));
-    const glm::vec3 column(ProductColumn(r, s.y, move));
+    const glm::vec3 column(ProductElement(r.x, r.y, r.z, Bits(move.x)) * s.y,
+                           ProductElement(r.y, r.z, r.x, Bits(move.y)) * s.y,
+                           ProductElement(r.z, r.x, r.y, Bits(move.z)) * s.y);
     // The product's sums are (0 * x column + y column * y) + (0 * z column + move): a zero added to a
     // value leaves it, and move is never -0, so the zeros cannot show.
     return column * y + move;
