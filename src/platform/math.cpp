@@ -116,6 +116,32 @@ glm::quat AngleAxis(float degrees, glm::vec3 axis) {
     return glm::angleAxis(degrees * kDegToRad, axis / len);
 }
 
+namespace {
+uint32_t Bits(float v) {
+    uint32_t u;
+    std::memcpy(&u, &v, sizeof u);
+    return u;
+}
+float FromBits(uint32_t u) {
+    float v;
+    std::memcpy(&v, &u, sizeof v);
+    return v;
+}
+// An element of a rotation column as the full translate-rotate-scale product leaves it. The product adds
+// to it 0 times the column's two other elements and 0 times the translation's, which decide the sign of
+// a zero only: -0 when every term is.
+[[gnu::always_inline]] inline float ProductElement(float e, float other1, float other2, uint32_t moved) {
+    const uint32_t u = Bits(e);
+    const uint32_t kept = (u & 0x7fffffffu) == 0 ? Bits(other1) & Bits(other2) & moved : 0xffffffffu;
+    return FromBits(u & kept);
+}
+[[gnu::always_inline]] inline glm::vec4 ProductColumn(const glm::vec3& c, float scale, glm::vec3 move) {
+    return glm::vec4(ProductElement(c.x, c.y, c.z, Bits(move.x)) * scale,
+                     ProductElement(c.y, c.z, c.x, Bits(move.y)) * scale,
+                     ProductElement(c.z, c.x, c.y, Bits(move.z)) * scale, 0.f * scale);
+}
+}  // namespace
+
 glm::quat Euler(glm::vec3 d) {
     // A turn of +0 about a unit axis is the identity to the bit, without a sine and a cosine; most
     // Euler angles have a zero or two. The axes are unit already, so AngleAxis's division is spared too.
@@ -123,22 +149,20 @@ glm::quat Euler(glm::vec3 d) {
         return degrees == 0.f && !std::signbit(degrees) ? glm::quat(1, 0, 0, 0)
                                                         : glm::angleAxis(degrees * kDegToRad, axis);
     };
-    return about(d.y, {0, 1, 0}) * about(d.x, {1, 0, 0}) * about(d.z, {0, 0, 1});
+    const glm::quat turn = about(d.y, {0, 1, 0});
+    // A turn about y alone, as a facing is: the products by the two identities give back its cosine and
+    // sine and +0 for x and z, each of which is 0 * sine plus zeros of the sine's sign less one of it.
+    if (Bits(d.x) == 0 && Bits(d.z) == 0 && std::isfinite(d.y) && turn.w != 0.f && turn.y != 0.f)
+        return glm::quat(turn.w, 0.f, turn.y, 0.f);
+    return turn * about(d.x, {1, 0, 0}) * about(d.z, {0, 0, 1});
 }
 
 glm::mat4 TranslateRotateScale(glm::vec3 t, glm::quat q, glm::vec3 s) {
-    // In the full product each element of the rotation's columns is that element plus zeros: 0 times
-    // the column's two other elements and 0 times the translation's. Those only decide the sign of a
-    // zero, which is -0 when every term is. The translation itself comes out with -0 made +0.
+    // The translation comes out of the full product with -0 made +0.
     const glm::vec3 move = t + 0.f;
-    const auto bits = [](float v) {
-        uint32_t u;
-        std::memcpy(&u, &v, sizeof u);
-        return u;
-    };
     // Most transforms stand unturned. The identity's rotation matrix has +0 off its diagonal, which
     // every sign rule above keeps: each column is its scale on the diagonal and 0 times it elsewhere.
-    if (bits(q.w) == bits(1.f) && (bits(q.x) | bits(q.y) | bits(q.z)) == 0) {
+    if (Bits(q.w) == Bits(1.f) && (Bits(q.x) | Bits(q.y) | Bits(q.z)) == 0) {
         const auto axis = [](int i, float scale) {
             glm::vec4 c(0.f * scale);
             c[i] = scale;
@@ -147,20 +171,36 @@ glm::mat4 TranslateRotateScale(glm::vec3 t, glm::quat q, glm::vec3 s) {
         return glm::mat4(axis(0, s.x), axis(1, s.y), axis(2, s.z), glm::vec4(move, 1.f));
     }
     const glm::mat3 r = glm::mat3_cast(q);
-    const uint32_t movedX = bits(move.x), movedY = bits(move.y), movedZ = bits(move.z);
-    const auto element = [&bits](float e, float other1, float other2, uint32_t moved) {
-        const uint32_t u = bits(e);
-        const uint32_t kept = (u & 0x7fffffffu) == 0 ? bits(other1) & bits(other2) & moved : 0xffffffffu;
-        const uint32_t out = u & kept;
-        float v;
-        std::memcpy(&v, &out, sizeof v);
-        return v;
-    };
-    const auto column = [&](const glm::vec3& c, float scale) {
-        return glm::vec4(element(c.x, c.y, c.z, movedX) * scale, element(c.y, c.z, c.x, movedY) * scale,
-                         element(c.z, c.x, c.y, movedZ) * scale, 0.f * scale);
-    };
-    return glm::mat4(column(r[0], s.x), column(r[1], s.y), column(r[2], s.z), glm::vec4(move, 1.f));
+    return glm::mat4(ProductColumn(r[0], s.x, move), ProductColumn(r[1], s.y, move),
+                     ProductColumn(r[2], s.z, move), glm::vec4(move, 1.f));
+}
+
+glm::vec3 TranslateRotateScaleAlongY(glm::vec3 t, glm::quat q, glm::vec3 s, float y) {
+    const glm::vec3 move = t + 0.f;
+    // The y column of mat3_cast(q), the same operations; for the identity it is the unturned column.
+    const float qxx = q.x * q.x, qzz = q.z * q.z, qxy = q.x * q.y, qyz = q.y * q.z, qwx = q.w * q.x,
+                qwz = q.w * q.z;
+    const glm::vec3 r(2.f * (qxy - qwz), 1.f - 2.f * (qxx + qzz), 2.f * (qyz + qwx));
+    const glm::vec3 column(ProductElement(r.x, r.y, r.z, Bits(move.x)) * s.y,
+                           ProductElement(r.y, r.z, r.x, Bits(move.y)) * s.y,
+                           ProductElement(r.z, r.x, r.y, Bits(move.z)) * s.y);
+    // The product's sums are (0 * x column + y column * y) + (0 * z column + move): a zero added to a
+    // value leaves it, and move is never -0, so the zeros cannot show.
+    return column * y + move;
+}
+
+glm::mat4 IdentityTimes(const glm::mat4& m) {
+    glm::mat4 out;
+    for (int c = 0; c < 4; ++c) {
+        // Each element is its own 1 * e plus 0 times the column's three others: a sum of four zeros
+        // where e is one, -0 only when all four are.
+        const uint32_t sign = Bits(m[c][0]) & Bits(m[c][1]) & Bits(m[c][2]) & Bits(m[c][3]) & 0x80000000u;
+        for (int r = 0; r < 4; ++r) {
+            const uint32_t u = Bits(m[c][r]);
+            out[c][r] = FromBits((u & 0x7fffffffu) == 0 ? sign : u);
+        }
+    }
+    return out;
 }
 
 glm::vec3 EulerAngles(glm::quat q) {

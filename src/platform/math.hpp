@@ -100,6 +100,12 @@ inline glm::quat Euler(float x, float y, float z) {
 // glm::scale(glm::translate(glm::mat4(1), t) * glm::mat4_cast(q), s) to the bit, signed zeros included,
 // without that product's multiplications by 0 and 1. The values must be finite.
 glm::mat4 TranslateRotateScale(glm::vec3 t, glm::quat q, glm::vec3 s);
+// The x, y and z of TranslateRotateScale(t, q, s) * vec4(0, y, 0, 1) to the bit, from the one column
+// that y scales: the other two only add zeros. Their elements must be finite, so q is a unit and |s.x|
+// and |s.z| are below 1e38.
+glm::vec3 TranslateRotateScaleAlongY(glm::vec3 t, glm::quat q, glm::vec3 s, float y);
+// glm::mat4(1) * m to the bit, for a finite m.
+glm::mat4 IdentityTimes(const glm::mat4& m);
 // Euler angles in degrees, each in [0, 360), of the same convention.
 glm::vec3 EulerAngles(glm::quat q);
 // EulerAngles(q).y alone, bit for bit: a facing needs only its turn about y.

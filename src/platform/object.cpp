@@ -1,6 +1,7 @@
 #include "platform/object.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "platform/engine.hpp"
@@ -126,8 +127,7 @@ Transform& Transform::root() {
     return *t;
 }
 
-void Transform::MarkWorldStale() {
-    if (_stale == kStaleAll) return;  // and so is everything below
+void Transform::MarkFreshStale() {
     _stale = kStaleAll;
     ++_worldVersion;
     for (Transform* child : _children)
@@ -181,14 +181,42 @@ glm::mat4 Transform::localMatrix() const {
     return TranslateRotateScale(_localPosition, _localRotation, _localScale);
 }
 
+namespace {
+// The local pose whose matrix is the identity to the bit: the translation's zeros come out +0 either way.
+bool IsIdentityPose(glm::vec3 t, glm::quat q, glm::vec3 s) {
+    const auto bits = [](float v) {
+        uint32_t u;
+        std::memcpy(&u, &v, sizeof u);
+        return u;
+    };
+    return ((bits(t.x) | bits(t.y) | bits(t.z)) & 0x7fffffffu) == 0 && bits(q.w) == bits(1.f) &&
+           (bits(q.x) | bits(q.y) | bits(q.z)) == 0 && bits(s.x) == bits(1.f) && bits(s.y) == bits(1.f) &&
+           bits(s.z) == bits(1.f);
+}
+}  // namespace
+
 const glm::mat4& Transform::WorkOutMatrix() const {
-    _worldMatrix = _parent ? _parent->localToWorldMatrix() * localMatrix() : localMatrix();
+    const glm::mat4 local = localMatrix();
+    if (!_parent) {
+        _worldMatrix = local;
+        _worldIdentity = IsIdentityPose(_localPosition, _localRotation, _localScale);
+    } else if (const glm::mat4& above = _parent->FreshMatrix();
+               _parent->_worldIdentity && ScaleBelowOverflow()) {
+        _worldMatrix = IdentityTimes(local);
+        _worldIdentity = IsIdentityPose(_localPosition, _localRotation, _localScale);
+    } else {
+        _worldMatrix = above * local;
+        _worldIdentity = false;  // a product may come out as the identity: only a missed shortcut
+    }
     _stale &= ~kStaleMatrix;
     return _worldMatrix;
 }
 
 glm::vec3 Transform::WorkOutPosition() const {
-    _worldPosition = glm::vec3(_parent->localToWorldMatrix() * glm::vec4(_localPosition, 1.f));
+    // Under the identity the product's sums add zeros to each coordinate, +0 among them.
+    const glm::mat4& above = _parent->FreshMatrix();
+    _worldPosition =
+        _parent->_worldIdentity ? _localPosition + 0.f : glm::vec3(above * glm::vec4(_localPosition, 1.f));
     _stale &= ~kStalePosition;
     return _worldPosition;
 }
@@ -239,6 +267,12 @@ glm::vec3 Transform::WorkOutScale() const {
 }
 
 glm::vec3 Transform::TransformPoint(glm::vec3 p) const {
+    // A collider's centre sits on its object's own y axis, and a walking body's matrix is stale at every
+    // step: the point needs one column of it, and the matrix waits until something reads it.
+    if ((_stale & kStaleMatrix) && p.x == 0.f && p.z == 0.f && UnderIdentity() && ScaleBelowOverflow()) {
+        ResolveRotation();
+        return TranslateRotateScaleAlongY(_localPosition, _localRotation, _localScale, p.y);
+    }
     return glm::vec3(localToWorldMatrix() * glm::vec4(p, 1.f));
 }
 

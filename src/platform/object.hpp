@@ -195,7 +195,7 @@ public:
         _eulerPending = true;
         NoteLocalChange();
         // Other degrees can still give the same rotation: a mark that changes nothing is harmless.
-        if (_stale != kStaleAll) MarkWorldStale();
+        MarkWorldStale();
     }
 
     // World space.
@@ -243,8 +243,11 @@ private:
     friend class GameObject;
     friend class Engine;
     // After a local value or the parent changed: this and everything under it recompute their world
-    // values when next asked.
-    void MarkWorldStale();
+    // values when next asked. Inline up to the test: a walking body's marks mostly find it all stale.
+    void MarkWorldStale() {
+        if (_stale != kStaleAll) MarkFreshStale();  // else so is everything below
+    }
+    void MarkFreshStale();
     void NoteLocalChange() {
         if (_watchWord) *_watchWord |= _watchMask;
     }
@@ -261,6 +264,14 @@ private:
     glm::quat WorkOutRotation() const;
     glm::vec3 WorkOutScale() const;
     const glm::mat4& WorkOutMatrix() const;
+    const glm::mat4& FreshMatrix() const { return _stale & kStaleMatrix ? WorkOutMatrix() : _worldMatrix; }
+    // The world matrix is the local one: no parent, or a parent whose world matrix is the identity.
+    bool UnderIdentity() const { return !_parent || (_parent->FreshMatrix(), _parent->_worldIdentity); }
+    // Elements of the local matrix cannot overflow: the rotation is a unit, so each is at most its scale.
+    bool ScaleBelowOverflow() const {
+        return std::fabs(_localScale.x) < 1e38f && std::fabs(_localScale.y) < 1e38f &&
+               std::fabs(_localScale.z) < 1e38f;
+    }
 
     GameObject* _owner;
     Transform* _parent = nullptr;
@@ -288,6 +299,9 @@ private:
     // last count, so whatever was kept from it is out of date already.
     uint64_t _worldVersion = 1;
     mutable glm::mat4 _worldMatrix{1.f};
+    // `_worldMatrix`, while fresh, is the identity to the bit: the containers of a scene mostly stand so,
+    // and what is under them is worked out without their products.
+    mutable bool _worldIdentity = false;
     mutable glm::vec3 _worldPosition{0.f};
     mutable glm::mat4 _worldInverse{1.f};
     mutable glm::quat _worldRotation{1.f, 0.f, 0.f, 0.f};

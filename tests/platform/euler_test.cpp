@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/math.hpp"
 
@@ -24,6 +26,20 @@ TEST(Euler, EveryBitAsTheFullProductOfThreeTurns) {
         const glm::quat fast = Euler(d), full = FullProduct(d);
         EXPECT_EQ(std::memcmp(&fast, &full, sizeof fast), 0) << d.x << " " << d.y << " " << d.z;
     }
+}
+
+TEST(Euler, ATurnAboutYAloneIsEveryBitOfTheFullProduct) {
+    // Facings are turns about y alone, given without the two identity products: every heading of a
+    // sweep over two turns each way, the quarter and half turns, and angles that give no rotation.
+    std::vector<float> headings = {0.f,   -0.f,   90.f,    -90.f, 180.f, -180.f, 270.f,    360.f,     -360.f,
+                                   720.f, 1e-30f, -1e-30f, 1e-7f, 1e6f,  -3e7f,  INFINITY, -INFINITY, NAN};
+    for (int i = -72000; i <= 72000; ++i)
+        headings.push_back(static_cast<float>(i) * 0.01f);
+    for (const float y : headings)
+        for (const glm::vec3 d : {glm::vec3(0.f, y, 0.f), glm::vec3(-0.f, y, 0.f), glm::vec3(0.f, y, -0.f)}) {
+            const glm::quat fast = Euler(d), full = FullProduct(d);
+            ASSERT_EQ(std::memcmp(&fast, &full, sizeof fast), 0) << d.x << " " << d.y << " " << d.z;
+        }
 }
 
 TEST(Euler, AnglesComeBackWithinOneTurnAndGiveTheSameRotation) {
