@@ -282,8 +282,30 @@ void Physics::Step(Engine& engine, float dt) {
     // Active colliders in creation order, swept along the axis they spread out most along (the track's
     // length, mostly): the pairs found do not depend on it, only how many candidates are looked at.
     const bool knowsIgnoredOverlaps = _ignoredOverlapsValid;
-    ++_stepNumber;
-    _active.clear();
+    const uint64_t stepNumber = ++_stepNumber;
+    // Written in place: the list only grows, and `_activeCount` says how much of it this step holds.
+    const std::vector<Collider*>& colliders = engine.colliders();
+    if (_active.size() < colliders.size()) _active.resize(colliders.size());
+    Entry* const active = _active.data();
+    uint32_t count = 0;
+    for (Collider* c : colliders)
+        if (c->isActiveAndEnabled()) {
+            const uint32_t last = c->_sweptStep + 1 == stepNumber ? c->_sweptIndex : kUnseen;
+            const GameObject& object = c->gameObject();
+            Entry& e = active[count];
+            e.collider = c;
+            e.bounds = c->WorldBounds();
+            e.object = &object;
+            e.before = knowsIgnoredOverlaps ? last : kUnseen;
+            e.last = last;
+            e.layer = LayerOf(object);
+            e.flags = static_cast<uint16_t>((c->isTrigger ? SweepKey::kTrigger : 0) |
+                                            (c->shape == Collider::Shape::Box ? SweepKey::kBox : 0));
+            c->_sweptStep = stepNumber;
+            c->_sweptIndex = count++;
+        }
+    _activeCount = count;
+    // Apart from the walk that works out the bounds, whose calls would take these from the registers.
     _apartEntries.clear();
     _othersEntries.clear();
     uint32_t apartLayers = 0;
@@ -292,31 +314,21 @@ void Physics::Step(Engine& engine, float dt) {
     Collider::Bounds apartBounds{glm::vec3(kFar), glm::vec3(-kFar)};  // around all of them
     uint16_t apartAllFlags = UINT16_MAX;                              // the flags every one of them has
     glm::vec3 low(kFar), high(-kFar);
-    for (Collider* c : engine.colliders())
-        if (c->isActiveAndEnabled()) {
-            const uint32_t last = c->_sweptStep + 1 == _stepNumber ? c->_sweptIndex : kUnseen;
-            const uint32_t index = static_cast<uint32_t>(_active.size());
-            const GameObject& object = c->gameObject();
-            const uint32_t layer = LayerOf(object);
-            const uint16_t flags =
-                static_cast<uint16_t>((c->isTrigger ? SweepKey::kTrigger : 0) |
-                                      (c->shape == Collider::Shape::Box ? SweepKey::kBox : 0));
-            const Collider::Bounds b = c->WorldBounds();
-            _active.push_back({c, b, &object, knowsIgnoredOverlaps ? last : kUnseen, last, layer, flags});
-            c->_sweptStep = _stepNumber;
-            c->_sweptIndex = index;
-            if (!LayersMeet(layer, layer)) {
-                apartBounds = {glm::min(apartBounds.min, b.min), glm::max(apartBounds.max, b.max)};
-                apartAllFlags &= flags;
-                _apartEntries.push_back(index);
-                apartLayers |= 1u << layer;
-            } else {
-                _othersEntries.push_back(index);
-            }
-            low = glm::min(low, b.min);
-            high = glm::max(high, b.min);
+    for (uint32_t index = 0; index < count; ++index) {
+        const Entry& e = active[index];
+        const Collider::Bounds& b = e.bounds;
+        if (!LayersMeet(e.layer, e.layer)) {
+            apartBounds = {glm::min(apartBounds.min, b.min), glm::max(apartBounds.max, b.max)};
+            apartAllFlags &= e.flags;
+            _apartEntries.push_back(index);
+            apartLayers |= 1u << e.layer;
+        } else {
+            _othersEntries.push_back(index);
         }
-    if (_active.empty()) low = high = glm::vec3(0.f);
+        low = glm::min(low, b.min);
+        high = glm::max(high, b.min);
+    }
+    if (count == 0) low = high = glm::vec3(0.f);
     const glm::vec3 spread = high - low;
     const int axis = spread.z >= spread.x && spread.z >= spread.y ? 2 : spread.y > spread.x ? 1 : 0;
     const int cross = axis == 0   ? (spread.z > spread.y ? 2 : 1)
@@ -360,13 +372,13 @@ void Physics::Step(Engine& engine, float dt) {
         _now.reserve(std::max(_contacts.capacity(), 2 * _contacts.size()));
     _entered.clear();
     _partners.clear();
-    _partnerRange.resize(_active.size());
+    _partnerRange.resize(_activeCount);
     _touching.clear();
     // Each trades with last step's list: as much room as it, so a crowd's count that grew once grows
     // neither again.
     KeepRoomOf(_partners, _lastPartners);
     KeepRoomOf(_touching, _lastTouching);
-    _touchingRange.resize(_active.size());
+    _touchingRange.resize(_activeCount);
     const bool anyIgnored = _ignored.size() != 0;
     if (knowsIgnoredOverlaps) _partnerMarks.assign(_lastPartnerRange.size(), 0);
     // Most steps of a level follow one where nothing touched.
@@ -466,7 +478,6 @@ void Physics::Step(Engine& engine, float dt) {
             // read again, so the walk keeps them at hand.
             const Collider::Bounds ba = a.bounds;
             const bool aBox = (ka.flags & SweepKey::kBox) != 0;
-            const Entry* const active = _active.data();
             const uint32_t* const apart = _apartEntries.data();
             // Boxes that overlap are never passed over along the sweep, and a box clear of the whole
             // crowd's meets none of it.
@@ -630,7 +641,7 @@ void Physics::ResolveSolidContacts(Engine& engine, const std::vector<Rigidbody*>
 void Physics::SortAlongSweep(int axis, const std::vector<uint32_t>* only) {
     // Last step's order first, then the newcomers: colliders move little from one step to the next,
     // so an insertion sort has little left to do.
-    const uint32_t count = only ? static_cast<uint32_t>(only->size()) : static_cast<uint32_t>(_active.size());
+    const uint32_t count = only ? static_cast<uint32_t>(only->size()) : _activeCount;
     const auto entryAt = [&](uint32_t k) { return only ? (*only)[k] : k; };
     _places.swap(_lastPlaces);
     _places.resize(count);
@@ -671,7 +682,7 @@ void Physics::SortAlongSweep(int axis, const std::vector<uint32_t>* only) {
     }
     if (budget == 0) std::sort(_places.begin(), _places.end(), before);
     _lastAxis = axis;
-    _lastActiveCount = static_cast<uint32_t>(_active.size());
+    _lastActiveCount = _activeCount;
 }
 
 Physics::SweepKey Physics::SweepKeyOf(const Swept& swept, uint32_t index, int axis, int cross,

@@ -233,7 +233,8 @@ private:
     std::vector<Rigidbody*> _moving;
     std::vector<std::pair<Rigidbody*, const Collider*>> _bodies;  // with their solid colliders
     std::vector<const Collider*> _solids;
-    std::vector<Entry> _active;
+    std::vector<Entry> _active;  // the first `_activeCount`
+    uint32_t _activeCount = 0;
     // By place in `_active`: those on layers that ignore themselves, and the others.
     std::vector<uint32_t> _apartEntries, _othersEntries;
     std::vector<Place> _places;  // sorted along the sweep
