@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/engine.hpp"
@@ -23,26 +24,127 @@ Collider::Bounds Collider::KeepWorldBounds() const {
 }
 
 Collider::Bounds Collider::ComputeWorldBounds() const {
-    const glm::vec3 c = WorldCenter();
     if (shape == Shape::Sphere) {
+        const glm::vec3 c = WorldCenter();
         const float r = WorldRadius();
         return {c - glm::vec3(r), c + glm::vec3(r)};
     }
+    return ComputeBoxBounds();
+}
+
+namespace {
+uint32_t Bits(float v) {
+    uint32_t u;
+    std::memcpy(&u, &v, sizeof u);
+    return u;
+}
+bool IsZero(uint32_t bits) {
+    return (bits & 0x7fffffffu) == 0;
+}
+}  // namespace
+
+void Collider::NoteParent(const Transform* parent) const {
+    KeptFrame& frame = _keptFrame;
+    Above above = Above::Nothing;
+    std::array<glm::vec3, 4> columns{};
+    glm::quat rotation(1.f, 0.f, 0.f, 0.f);
+    glm::vec3 scale(1.f);
+    if (parent) {
+        const glm::mat4 m = parent->localToWorldMatrix();
+        columns = {glm::vec3(m[0]), glm::vec3(m[1]), glm::vec3(m[2]), glm::vec3(m[3])};
+        rotation = parent->rotation();
+        scale = parent->lossyScale();
+        // Unturned by a turn of no angle, whatever the signs of its zeros: the child's world turn is its
+        // own but for those, which no matrix element's size depends on.
+        const bool identity = SameBits(m, glm::mat4(1.f)) && Bits(rotation.w) == Bits(1.f) &&
+                              IsZero(Bits(rotation.x) | Bits(rotation.y) | Bits(rotation.z)) &&
+                              SameBits(scale, glm::vec3(1.f));
+        above = identity ? Above::Identity : Above::Other;
+    }
+    // The terms kept go by the parent's first three columns, and the extent by its turn and scale.
+    const bool same =
+        above == frame.above &&
+        (above != Above::Other ||
+         (SameBits(columns[0], frame.parentColumns[0]) && SameBits(columns[1], frame.parentColumns[1]) &&
+          SameBits(columns[2], frame.parentColumns[2]) && SameBits(rotation, frame.parentRotation) &&
+          SameBits(scale, frame.parentScale)));
+    frame.known = frame.known && same;
+    frame.parent = parent;
+    frame.parentSerial = parent ? parent->gameObject().serial() : 0;
+    frame.parentVersion = parent ? parent->worldVersion() : 0;
+    frame.above = above;
+    frame.parentColumns = columns;
+    frame.parentRotation = rotation;
+    frame.parentScale = scale;
+}
+
+const glm::vec3& Collider::KeepExtent(glm::quat rotation, glm::vec3 scale, const glm::mat3* turn) const {
     // A collider that only moves keeps its extent, worked out again when its size, scale or turn change.
-    const glm::vec3 scale = transform().lossyScale();
-    const glm::quat rotation = transform().rotation();
     KeptExtent& kept = _keptExtent;
     if (!kept.known || !SameBits(kept.size, size) || !SameBits(kept.scale, scale) ||
         !SameBits(kept.rotation, rotation)) {
         const glm::vec3 half = 0.5f * size * glm::abs(scale);
-        const glm::mat3 r = glm::mat3_cast(rotation);
-        glm::vec3 extent(0.f);
-        for (int axis = 0; axis < 3; ++axis)
-            for (int k = 0; k < 3; ++k)
-                extent[axis] += std::fabs(r[k][axis]) * half[k];
+        const glm::mat3 r = turn ? *turn : glm::mat3_cast(rotation);
+        // Each axis sums its share of the three sides in turn, from 0.
+        const glm::vec3 extent =
+            glm::vec3(0.f) + glm::abs(r[0]) * half.x + glm::abs(r[1]) * half.y + glm::abs(r[2]) * half.z;
         kept = {true, size, scale, rotation, extent};
     }
-    return {c - kept.extent, c + kept.extent};
+    return kept.extent;
+}
+
+Collider::Bounds Collider::ComputeBoxBounds() const {
+    const Transform& t = transform();
+    const Transform* parent = t.parent();
+    KeptFrame& frame = _keptFrame;
+    if (frame.parent != parent || (parent && (frame.parentVersion != parent->worldVersion() ||
+                                              frame.parentSerial != parent->gameObject().serial())))
+        NoteParent(parent);
+    // The local matrix's last column, as it makes it: never -0, nor is any world matrix's. As the last
+    // term of the centre's sums, it keeps every sign of a zero in the other terms from the centre, since
+    // such a sign only tells in a sum of zeros: the terms kept need not follow them.
+    const glm::vec3 place = t.localPosition() + 0.f;
+    const glm::quat turn = t.localRotation();
+    const glm::vec3 stretch = t.localScale();
+    const bool under = frame.above == Above::Other;
+    const auto& p = frame.parentColumns;
+    if (frame.known && SameBits(frame.rotation, turn) && SameBits(frame.scale, stretch) &&
+        SameBits(frame.center, center) && SameBits(_keptExtent.size, size)) {
+        // A transform left unread since it last changed counts no further change in its version, which
+        // the kept bounds go by: read one of its world values.
+        (void)t.lossyScale();
+        // Under the identity, 1 times each coordinate plus zeros: the coordinate, never -0 here.
+        const glm::vec3 last = under ? p[0] * place.x + p[1] * place.y + p[2] * place.z + p[3] : place;
+        const glm::vec3 c = frame.across + (frame.up + last);
+        return {c - _keptExtent.extent, c + _keptExtent.extent};
+    }
+    glm::vec3 c;
+    glm::vec3 extent;
+    if (under) {
+        // The centre as TransformPoint has it: the first two columns' terms, plus the sum of the last two.
+        const glm::mat4 m = t.localToWorldMatrix();
+        frame.across = glm::vec3(m[0]) * center.x + glm::vec3(m[1]) * center.y;
+        frame.up = glm::vec3(m[2]) * center.z;
+        c = frame.across + (frame.up + glm::vec3(m[3]));
+        const glm::vec3 scale = t.lossyScale();
+        extent = KeepExtent(t.rotation(), scale, nullptr);
+    } else {
+        // The world matrix's turned columns are the local turn's scaled, but for the signs of zeros, which
+        // the local matrix and the product with the identity decide.
+        const glm::mat3 r = glm::mat3_cast(turn);
+        const glm::vec3 columns[3] = {r[0] * stretch.x, r[1] * stretch.y, r[2] * stretch.z};
+        frame.across = columns[0] * center.x + columns[1] * center.y;
+        frame.up = columns[2] * center.z;
+        c = frame.across + (frame.up + place);
+        // Read for the version as above; it is the local scale, times ones above.
+        (void)t.lossyScale();
+        extent = KeepExtent(turn, stretch, &r);
+    }
+    frame.known = true;
+    frame.rotation = turn;
+    frame.scale = stretch;
+    frame.center = center;
+    return {c - extent, c + extent};
 }
 
 void Rigidbody::AddForce(glm::vec3 force, ForceMode mode) {
@@ -180,8 +282,30 @@ void Physics::Step(Engine& engine, float dt) {
     // Active colliders in creation order, swept along the axis they spread out most along (the track's
     // length, mostly): the pairs found do not depend on it, only how many candidates are looked at.
     const bool knowsIgnoredOverlaps = _ignoredOverlapsValid;
-    ++_stepNumber;
-    _active.clear();
+    const uint64_t stepNumber = ++_stepNumber;
+    // Written in place: the list only grows, and `_activeCount` says how much of it this step holds.
+    const std::vector<Collider*>& colliders = engine.colliders();
+    if (_active.size() < colliders.size()) _active.resize(colliders.size());
+    Entry* const active = _active.data();
+    uint32_t count = 0;
+    for (Collider* c : colliders)
+        if (c->isActiveAndEnabled()) {
+            const uint32_t last = c->_sweptStep + 1 == stepNumber ? c->_sweptIndex : kUnseen;
+            const GameObject& object = c->gameObject();
+            Entry& e = active[count];
+            e.collider = c;
+            e.bounds = c->WorldBounds();
+            e.object = &object;
+            e.before = knowsIgnoredOverlaps ? last : kUnseen;
+            e.last = last;
+            e.layer = LayerOf(object);
+            e.flags = static_cast<uint16_t>((c->isTrigger ? SweepKey::kTrigger : 0) |
+                                            (c->shape == Collider::Shape::Box ? SweepKey::kBox : 0));
+            c->_sweptStep = stepNumber;
+            c->_sweptIndex = count++;
+        }
+    _activeCount = count;
+    // Apart from the walk that works out the bounds, whose calls would take these from the registers.
     _apartEntries.clear();
     _othersEntries.clear();
     uint32_t apartLayers = 0;
@@ -190,31 +314,21 @@ void Physics::Step(Engine& engine, float dt) {
     Collider::Bounds apartBounds{glm::vec3(kFar), glm::vec3(-kFar)};  // around all of them
     uint16_t apartAllFlags = UINT16_MAX;                              // the flags every one of them has
     glm::vec3 low(kFar), high(-kFar);
-    for (Collider* c : engine.colliders())
-        if (c->isActiveAndEnabled()) {
-            const uint32_t last = c->_sweptStep + 1 == _stepNumber ? c->_sweptIndex : kUnseen;
-            const uint32_t index = static_cast<uint32_t>(_active.size());
-            const GameObject& object = c->gameObject();
-            const uint32_t layer = LayerOf(object);
-            const uint16_t flags =
-                static_cast<uint16_t>((c->isTrigger ? SweepKey::kTrigger : 0) |
-                                      (c->shape == Collider::Shape::Box ? SweepKey::kBox : 0));
-            const Collider::Bounds b = c->WorldBounds();
-            _active.push_back({c, b, &object, knowsIgnoredOverlaps ? last : kUnseen, last, layer, flags});
-            c->_sweptStep = _stepNumber;
-            c->_sweptIndex = index;
-            if (!LayersMeet(layer, layer)) {
-                apartBounds = {glm::min(apartBounds.min, b.min), glm::max(apartBounds.max, b.max)};
-                apartAllFlags &= flags;
-                _apartEntries.push_back(index);
-                apartLayers |= 1u << layer;
-            } else {
-                _othersEntries.push_back(index);
-            }
-            low = glm::min(low, b.min);
-            high = glm::max(high, b.min);
+    for (uint32_t index = 0; index < count; ++index) {
+        const Entry& e = active[index];
+        const Collider::Bounds& b = e.bounds;
+        if (!LayersMeet(e.layer, e.layer)) {
+            apartBounds = {glm::min(apartBounds.min, b.min), glm::max(apartBounds.max, b.max)};
+            apartAllFlags &= e.flags;
+            _apartEntries.push_back(index);
+            apartLayers |= 1u << e.layer;
+        } else {
+            _othersEntries.push_back(index);
         }
-    if (_active.empty()) low = high = glm::vec3(0.f);
+        low = glm::min(low, b.min);
+        high = glm::max(high, b.min);
+    }
+    if (count == 0) low = high = glm::vec3(0.f);
     const glm::vec3 spread = high - low;
     const int axis = spread.z >= spread.x && spread.z >= spread.y ? 2 : spread.y > spread.x ? 1 : 0;
     const int cross = axis == 0   ? (spread.z > spread.y ? 2 : 1)
@@ -258,13 +372,13 @@ void Physics::Step(Engine& engine, float dt) {
         _now.reserve(std::max(_contacts.capacity(), 2 * _contacts.size()));
     _entered.clear();
     _partners.clear();
-    _partnerRange.resize(_active.size());
+    _partnerRange.resize(_activeCount);
     _touching.clear();
     // Each trades with last step's list: as much room as it, so a crowd's count that grew once grows
     // neither again.
     KeepRoomOf(_partners, _lastPartners);
     KeepRoomOf(_touching, _lastTouching);
-    _touchingRange.resize(_active.size());
+    _touchingRange.resize(_activeCount);
     const bool anyIgnored = _ignored.size() != 0;
     if (knowsIgnoredOverlaps) _partnerMarks.assign(_lastPartnerRange.size(), 0);
     // Most steps of a level follow one where nothing touched.
@@ -364,7 +478,6 @@ void Physics::Step(Engine& engine, float dt) {
             // read again, so the walk keeps them at hand.
             const Collider::Bounds ba = a.bounds;
             const bool aBox = (ka.flags & SweepKey::kBox) != 0;
-            const Entry* const active = _active.data();
             const uint32_t* const apart = _apartEntries.data();
             // Boxes that overlap are never passed over along the sweep, and a box clear of the whole
             // crowd's meets none of it.
@@ -528,7 +641,7 @@ void Physics::ResolveSolidContacts(Engine& engine, const std::vector<Rigidbody*>
 void Physics::SortAlongSweep(int axis, const std::vector<uint32_t>* only) {
     // Last step's order first, then the newcomers: colliders move little from one step to the next,
     // so an insertion sort has little left to do.
-    const uint32_t count = only ? static_cast<uint32_t>(only->size()) : static_cast<uint32_t>(_active.size());
+    const uint32_t count = only ? static_cast<uint32_t>(only->size()) : _activeCount;
     const auto entryAt = [&](uint32_t k) { return only ? (*only)[k] : k; };
     _places.swap(_lastPlaces);
     _places.resize(count);
@@ -569,7 +682,7 @@ void Physics::SortAlongSweep(int axis, const std::vector<uint32_t>* only) {
     }
     if (budget == 0) std::sort(_places.begin(), _places.end(), before);
     _lastAxis = axis;
-    _lastActiveCount = static_cast<uint32_t>(_active.size());
+    _lastActiveCount = _activeCount;
 }
 
 Physics::SweepKey Physics::SweepKeyOf(const Swept& swept, uint32_t index, int axis, int cross,

@@ -63,6 +63,30 @@ private:
         glm::vec3 extent{0.f};
     };
     mutable KeptExtent _keptExtent;
+    // A box's world matrix is its parent's times its local one. While the parent stands and the local
+    // turn and scale stay, only the last column moves: the centre is the product's other terms, kept,
+    // plus that column, worked out from the parent's kept columns as the product does. Under no parent
+    // or one at the identity, the turned columns are the local turn's scaled, made without a matrix.
+    enum class Above : uint8_t { Nothing, Identity, Other };
+    struct KeptFrame {
+        bool known = false;  // the terms below, for these local values
+        glm::quat rotation{1.f, 0.f, 0.f, 0.f};
+        glm::vec3 scale{0.f};
+        glm::vec3 center{0.f};
+        glm::vec3 across{0.f}, up{0.f};  // the first two columns' terms, and the third's
+        // The parent as of its version: its world matrix without the last row, turn and scale.
+        const Transform* parent = nullptr;
+        uint64_t parentSerial = 0, parentVersion = 0;
+        Above above = Above::Nothing;
+        std::array<glm::vec3, 4> parentColumns{};
+        glm::quat parentRotation{1.f, 0.f, 0.f, 0.f};
+        glm::vec3 parentScale{1.f};
+    };
+    mutable KeptFrame _keptFrame;
+    Bounds ComputeBoxBounds() const;
+    void NoteParent(const Transform* parent) const;
+    // The extent of the box turned by `rotation` (whose matrix is `*turn` where known) and scaled.
+    const glm::vec3& KeepExtent(glm::quat rotation, glm::vec3 scale, const glm::mat3* turn) const;
     // Where the last step that saw this collider listed it, to find the pairs it was ignoring then.
     uint64_t _sweptStep = 0;
     uint32_t _sweptIndex = 0;
@@ -209,7 +233,8 @@ private:
     std::vector<Rigidbody*> _moving;
     std::vector<std::pair<Rigidbody*, const Collider*>> _bodies;  // with their solid colliders
     std::vector<const Collider*> _solids;
-    std::vector<Entry> _active;
+    std::vector<Entry> _active;  // the first `_activeCount`
+    uint32_t _activeCount = 0;
     // By place in `_active`: those on layers that ignore themselves, and the others.
     std::vector<uint32_t> _apartEntries, _othersEntries;
     std::vector<Place> _places;  // sorted along the sweep
