@@ -88,7 +88,7 @@ Engine::~Engine() {
     for (auto& o : _objects) {
         o->_alive = false;
         for (auto& c : o->_components)
-            c->_alive = c->_live = false;
+            c->_alive = c->_live = c->_runs = false;
     }
     _slots->KillAll();
     _instances.Clear();
@@ -158,6 +158,7 @@ Engine::ScratchLease::ScratchLease(Engine& e)
 void Engine::SyncRegistration(Component& component) {
     const GameObject& object = *component._gameObject;
     component._live = component.alive() && component._enabled && object.alive() && object.activeInHierarchy();
+    component._runs = component._live && component._started;
     if (component._live)
         Register(component);
     else
@@ -369,6 +370,7 @@ void Engine::KillComponent(Component& component) {
     Unregister(component);
     component._alive = false;
     component._live = false;
+    component._runs = false;
     _slots->Kill(component._id);
 }
 
@@ -586,6 +588,7 @@ void Engine::RunStarts() {
         }
         if (!b._awoken || !b.isActiveAndEnabled()) return;
         b._started = true;
+        b._runs = true;  // live, as just asked
         changed = true;
         b.Start();
     });
@@ -597,7 +600,7 @@ void Engine::RunHook(std::vector<Behaviour*>& list, bool Behaviour::*lacks, bool
                      Hook hook) {
     const size_t count = list.size();
     GuardedWalk(list, count, name, [&](Behaviour& b) {
-        if (!b._started || !b.isActiveAndEnabled()) return;
+        if (!b._runs) return;
         hook(b);
     });
     if (!lack) return;
