@@ -754,13 +754,22 @@ void Engine::FlushDestroys() {
     std::vector<Behaviour*>& hooks = _flushHooks;
     hooks.clear();
     uint64_t firstDeadComponent = UINT64_MAX;  // the lists in attach order keep the living before it
+    // Which lists can hold one of the share: the rest are not searched.
+    bool behaviours = false, unstarted = false, cameras = false;
     const auto collect = [&](Component* c) {
         firstDeadComponent = std::min(firstDeadComponent, c->_serial);
-        if (c->_isBehaviour && c->_awoken) hooks.push_back(static_cast<Behaviour*>(c));
+        if (c->_isBehaviour) {
+            behaviours = true;
+            unstarted |= !c->_started;
+            if (c->_awoken) hooks.push_back(static_cast<Behaviour*>(c));
+        }
+        cameras |= c->kind() == ComponentKind::Camera;
     };
     for (GameObject* o : objects)
-        for (auto& c : o->_components)
+        for (auto& c : o->_components) {
+            c->_inFlush = true;  // with its object, so the lists below ask the component alone
             collect(c.get());
+        }
     for (Component* c : components)
         collect(c);
     GuardedWalk(hooks, hooks.size(), "OnDestroy", [](Behaviour& b) { b.OnDestroy(); });
@@ -788,15 +797,17 @@ void Engine::FlushDestroys() {
     const auto eraseDead = [firstDeadComponent](auto& list) {
         auto from = std::lower_bound(list.begin(), list.end(), firstDeadComponent,
                                      [](const Component* c, uint64_t serial) { return c->_serial < serial; });
-        list.erase(std::remove_if(from, list.end(),
-                                  [](const Component* c) { return c->_inFlush || c->_gameObject->_inFlush; }),
+        list.erase(std::remove_if(from, list.end(), [](const Component* c) { return c->_inFlush; }),
                    list.end());
     };
-    eraseDead(_unstarted);
-    eraseDead(_updaters);
-    eraseDead(_fixedUpdaters);
+    // Only the behaviours not started yet are in the first list.
+    if (unstarted) eraseDead(_unstarted);
+    if (behaviours) {
+        eraseDead(_updaters);
+        eraseDead(_fixedUpdaters);
+    }
     eraseDead(_colliders);
-    eraseDead(_cameras);
+    if (cameras) eraseDead(_cameras);
     std::erase_if(_pendingActivation, [](Component* c) { return !c->alive(); });
     for (RunningSequence& s : _sequences)
         if (s.handle && !_slots->Alive(s.ownerId)) {
