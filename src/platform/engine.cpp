@@ -254,18 +254,38 @@ void Engine::EndConstruction() {
     if (--_deferDepth == 0) EndOfFrame();
 }
 
+uint8_t Engine::RolesOf(Component& component) {
+    const auto find = [&component] {
+        uint8_t roles = kRoleKnown;
+        if (component.As<Behaviour>()) {
+            roles |= kRoleBehaviour;
+            if (component.As<VisibilityHandler>()) roles |= kRoleVisibility;
+        }
+        if (component.As<Collider>()) roles |= kRoleCollider;
+        return roles;
+    };
+    const uint16_t type = component._type;
+    if (type == 0) return find();  // a class without a number: asked each time
+    if (type >= _roles.size()) _roles.resize(type + 1u, 0);
+    uint8_t& roles = _roles[type];
+    if (roles == 0) roles = find();
+    return roles;
+}
+
 void Engine::OnComponentAttached(Component& component) {
     component._id = _slots->Allocate();
     component._serial = _nextComponentSerial++;
-    if (auto* b = component.As<Behaviour>()) {
+    const uint8_t roles = RolesOf(component);
+    if (roles & kRoleBehaviour) {
+        auto* b = static_cast<Behaviour*>(&component);
         component._isBehaviour = true;
         _unstarted.push_back(b);
         _startsDue = true;
         _updaters.push_back(b);
         _fixedUpdaters.push_back(b);
-        if (auto* v = component.As<VisibilityHandler>()) _visibility.Watch(*b, *v);
+        if (roles & kRoleVisibility) _visibility.Watch(*b, *component.As<VisibilityHandler>());
     }
-    if (auto* c = component.As<Collider>()) _colliders.push_back(c);
+    if (roles & kRoleCollider) _colliders.push_back(static_cast<Collider*>(&component));
     if (component.kind() == ComponentKind::Camera) _cameras.push_back(static_cast<Camera*>(&component));
     SyncRegistration(component);
     if (_constructionDepth > 0)

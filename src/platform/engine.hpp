@@ -243,6 +243,9 @@ private:
         Engine& engine;
         std::vector<Component*>& buffer;
     };
+    // What the engine keeps each component in, by its class: found once per class, by type tests.
+    enum Role : uint8_t { kRoleKnown = 1, kRoleBehaviour = 2, kRoleVisibility = 4, kRoleCollider = 8 };
+    uint8_t RolesOf(Component& component);
     void OnComponentAttached(Component& component);
     void ActivateComponent(Component& component);  // Awake then OnEnable, as the state allows
     void OnActiveChanged(GameObject& object, bool nowActive);
@@ -320,6 +323,7 @@ private:
     std::vector<Behaviour*> _fixedUpdaters;
     bool _updatersLack = false;  // a base hook ran: a member of its list lacks it
     bool _fixedUpdatersLack = false;
+    std::vector<uint8_t> _roles;  // by component class number: Role bits, 0 while not asked
     std::vector<Collider*> _colliders;
     std::vector<Camera*> _cameras;                 // in the order they were added
     std::vector<Registry> _registries;             // by RegistryId
