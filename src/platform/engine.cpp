@@ -852,31 +852,23 @@ void Engine::FlushDestroys() {
         auto from =
             std::lower_bound(_objects.begin(), _objects.end(), objects.front()->serial(),
                              [](const HeldObject& o, uint64_t serial) { return o->serial() < serial; });
-        // The share is in the same order, so each dead one is searched for by serial from where the
-        // last one was, in steps that double and then halve: of the objects that stay (thousands of them
-        // behind an old one that died) a few are read, and the rest move up in runs. The dead are freed
-        // in serial order.
-        const auto bySerial = [](const HeldObject& o, uint64_t serial) { return o->serial() < serial; };
-        const auto end = _objects.end();
+        // The share is in the same order, so stepping through both picks it out by address alone: the
+        // objects that stay are not read (thousands of them behind an old one that died), and move up
+        // in runs. The dead are freed in serial order.
         auto to = from, at = from;
         for (GameObject* dead : objects) {
-            const uint64_t serial = dead->serial();
-            auto low = at, high = at;  // all before `low` come before `dead`; `high` does not, or ends
-            for (std::ptrdiff_t step = 1; high != end && bySerial(*high, serial); step *= 2) {
-                low = std::next(high);
-                high = end - low > step ? low + step : end;
-            }
-            const auto hit = std::lower_bound(low, high, serial, bySerial);
-            if (hit == end || hit->get() != dead) break;
+            const auto hit =
+                std::find_if(at, _objects.end(), [dead](const HeldObject& o) { return o.get() == dead; });
+            if (hit == _objects.end()) break;
             to = to == at ? hit : std::copy(at, hit, to);
             delete dead;
             at = std::next(hit);
         }
         if (to != at)
-            to = std::copy(at, end, to);
+            to = std::copy(at, _objects.end(), to);
         else
-            to = end;
-        _objects.erase(to, end);
+            to = _objects.end();
+        _objects.erase(to, _objects.end());
     }
 }
 
