@@ -88,10 +88,12 @@ Engine::~Engine() {
     for (auto& o : _objects) {
         o->_alive = false;
         for (auto& c : o->_components)
-            c->_alive = c->_live = false;
+            c->_alive = c->_live = c->_runs = false;
     }
     _slots->KillAll();
     _instances.Clear();
+    for (const HeldObject& o : _objects)
+        delete o.get();
     _objects.clear();
 }
 
@@ -158,6 +160,7 @@ Engine::ScratchLease::ScratchLease(Engine& e)
 void Engine::SyncRegistration(Component& component) {
     const GameObject& object = *component._gameObject;
     component._live = component.alive() && component._enabled && object.alive() && object.activeInHierarchy();
+    component._runs = component._live && component._started;
     if (component._live)
         Register(component);
     else
@@ -188,9 +191,9 @@ void Engine::Unregister(Component& component) {
 // ---------------------------------------------------------------- objects
 
 GameObject& Engine::CreateObject(std::string name, Transform* parent) {
-    _objects.push_back(
-        std::make_unique<GameObject>(*this, std::move(name), _nextSerial++, _slots->Allocate()));
-    GameObject& object = *_objects.back();
+    auto made = std::make_unique<GameObject>(*this, std::move(name), _nextSerial++, _slots->Allocate());
+    _objects.emplace_back(made.get());
+    GameObject& object = *made.release();
     if (parent) object.transform().SetParent(parent, false);
     return object;
 }
@@ -251,18 +254,38 @@ void Engine::EndConstruction() {
     if (--_deferDepth == 0) EndOfFrame();
 }
 
+uint8_t Engine::RolesOf(Component& component) {
+    const auto find = [&component] {
+        uint8_t roles = kRoleKnown;
+        if (component.As<Behaviour>()) {
+            roles |= kRoleBehaviour;
+            if (component.As<VisibilityHandler>()) roles |= kRoleVisibility;
+        }
+        if (component.As<Collider>()) roles |= kRoleCollider;
+        return roles;
+    };
+    const uint16_t type = component._type;
+    if (type == 0) return find();  // a class without a number: asked each time
+    if (type >= _roles.size()) _roles.resize(type + 1u, 0);
+    uint8_t& roles = _roles[type];
+    if (roles == 0) roles = find();
+    return roles;
+}
+
 void Engine::OnComponentAttached(Component& component) {
     component._id = _slots->Allocate();
     component._serial = _nextComponentSerial++;
-    if (auto* b = component.As<Behaviour>()) {
+    const uint8_t roles = RolesOf(component);
+    if (roles & kRoleBehaviour) {
+        auto* b = static_cast<Behaviour*>(&component);
         component._isBehaviour = true;
         _unstarted.push_back(b);
         _startsDue = true;
         _updaters.push_back(b);
         _fixedUpdaters.push_back(b);
-        if (auto* v = component.As<VisibilityHandler>()) _visibility.Watch(*b, *v);
+        if (roles & kRoleVisibility) _visibility.Watch(*b, *component.As<VisibilityHandler>());
     }
-    if (auto* c = component.As<Collider>()) _colliders.push_back(c);
+    if (roles & kRoleCollider) _colliders.push_back(static_cast<Collider*>(&component));
     if (component.kind() == ComponentKind::Camera) _cameras.push_back(static_cast<Camera*>(&component));
     SyncRegistration(component);
     if (_constructionDepth > 0)
@@ -369,6 +392,7 @@ void Engine::KillComponent(Component& component) {
     Unregister(component);
     component._alive = false;
     component._live = false;
+    component._runs = false;
     _slots->Kill(component._id);
 }
 
@@ -586,6 +610,7 @@ void Engine::RunStarts() {
         }
         if (!b._awoken || !b.isActiveAndEnabled()) return;
         b._started = true;
+        b._runs = true;  // live, as just asked
         changed = true;
         b.Start();
     });
@@ -597,7 +622,7 @@ void Engine::RunHook(std::vector<Behaviour*>& list, bool Behaviour::*lacks, bool
                      Hook hook) {
     const size_t count = list.size();
     GuardedWalk(list, count, name, [&](Behaviour& b) {
-        if (!b._started || !b.isActiveAndEnabled()) return;
+        if (!b._runs) return;
         hook(b);
     });
     if (!lack) return;
@@ -749,13 +774,22 @@ void Engine::FlushDestroys() {
     std::vector<Behaviour*>& hooks = _flushHooks;
     hooks.clear();
     uint64_t firstDeadComponent = UINT64_MAX;  // the lists in attach order keep the living before it
+    // Which lists can hold one of the share: the rest are not searched.
+    bool behaviours = false, unstarted = false, cameras = false;
     const auto collect = [&](Component* c) {
         firstDeadComponent = std::min(firstDeadComponent, c->_serial);
-        if (c->_isBehaviour && c->_awoken) hooks.push_back(static_cast<Behaviour*>(c));
+        if (c->_isBehaviour) {
+            behaviours = true;
+            unstarted |= !c->_started;
+            if (c->_awoken) hooks.push_back(static_cast<Behaviour*>(c));
+        }
+        cameras |= c->kind() == ComponentKind::Camera;
     };
     for (GameObject* o : objects)
-        for (auto& c : o->_components)
+        for (auto& c : o->_components) {
+            c->_inFlush = true;  // with its object, so the lists below ask the component alone
             collect(c.get());
+        }
     for (Component* c : components)
         collect(c);
     GuardedWalk(hooks, hooks.size(), "OnDestroy", [](Behaviour& b) { b.OnDestroy(); });
@@ -783,15 +817,17 @@ void Engine::FlushDestroys() {
     const auto eraseDead = [firstDeadComponent](auto& list) {
         auto from = std::lower_bound(list.begin(), list.end(), firstDeadComponent,
                                      [](const Component* c, uint64_t serial) { return c->_serial < serial; });
-        list.erase(std::remove_if(from, list.end(),
-                                  [](const Component* c) { return c->_inFlush || c->_gameObject->_inFlush; }),
+        list.erase(std::remove_if(from, list.end(), [](const Component* c) { return c->_inFlush; }),
                    list.end());
     };
-    eraseDead(_unstarted);
-    eraseDead(_updaters);
-    eraseDead(_fixedUpdaters);
+    // Only the behaviours not started yet are in the first list.
+    if (unstarted) eraseDead(_unstarted);
+    if (behaviours) {
+        eraseDead(_updaters);
+        eraseDead(_fixedUpdaters);
+    }
     eraseDead(_colliders);
-    eraseDead(_cameras);
+    if (cameras) eraseDead(_cameras);
     std::erase_if(_pendingActivation, [](Component* c) { return !c->alive(); });
     for (RunningSequence& s : _sequences)
         if (s.handle && !_slots->Alive(s.ownerId)) {
@@ -813,22 +849,23 @@ void Engine::FlushDestroys() {
     }
     if (!objects.empty()) {
         // Creation order is serial order, and the share is sorted: the living before its first stay put.
-        auto from = std::lower_bound(
-            _objects.begin(), _objects.end(), objects.front()->serial(),
-            [](const std::unique_ptr<GameObject>& o, uint64_t serial) { return o->serial() < serial; });
+        auto from =
+            std::lower_bound(_objects.begin(), _objects.end(), objects.front()->serial(),
+                             [](const HeldObject& o, uint64_t serial) { return o->serial() < serial; });
         // The share is in the same order, so stepping through both picks it out by address alone: the
-        // objects that stay are not read (thousands of them behind an old one that died).
-        // Moves as remove_if would, so the dead are freed in the same order.
+        // objects that stay are not read (thousands of them behind an old one that died), and move up
+        // in runs. The dead are freed in serial order.
         auto to = from, at = from;
         for (GameObject* dead : objects) {
-            const auto hit = std::find_if(
-                at, _objects.end(), [dead](const std::unique_ptr<GameObject>& o) { return o.get() == dead; });
+            const auto hit =
+                std::find_if(at, _objects.end(), [dead](const HeldObject& o) { return o.get() == dead; });
             if (hit == _objects.end()) break;
-            to = to == at ? hit : std::move(at, hit, to);
+            to = to == at ? hit : std::copy(at, hit, to);
+            delete dead;
             at = std::next(hit);
         }
         if (to != at)
-            to = std::move(at, _objects.end(), to);
+            to = std::copy(at, _objects.end(), to);
         else
             to = _objects.end();
         _objects.erase(to, _objects.end());

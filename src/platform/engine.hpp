@@ -59,6 +59,19 @@ struct SceneInfo {
 };
 enum class LoadSceneMode { Single };
 
+// The engine's hold on one of its objects: a bare pointer, deleted by the engine when it frees the
+// object, so the list of thousands closes up behind a flush's dead with plain copies of words.
+class HeldObject {
+public:
+    explicit HeldObject(GameObject* object) : _object(object) {}
+    GameObject* get() const { return _object; }
+    GameObject* operator->() const { return _object; }
+    GameObject& operator*() const { return *_object; }
+
+private:
+    GameObject* _object;
+};
+
 class Engine {
 public:
     explicit Engine(EngineConfig config = {});
@@ -120,7 +133,7 @@ public:
     void Destroy(GameObject& object);
     void Destroy(Component& component);
     void DontDestroyOnLoad(GameObject& object);
-    const std::vector<std::unique_ptr<GameObject>>& objects() const { return _objects; }
+    const std::vector<HeldObject>& objects() const { return _objects; }
     GameObject* FindObject(const std::string& name) const;
     // The enabled camera of greatest depth, from the engine's own list of cameras (asked often: the
     // renderer, the audio listener and the camera followers).
@@ -230,6 +243,9 @@ private:
         Engine& engine;
         std::vector<Component*>& buffer;
     };
+    // What the engine keeps each component in, by its class: found once per class, by type tests.
+    enum Role : uint8_t { kRoleKnown = 1, kRoleBehaviour = 2, kRoleVisibility = 4, kRoleCollider = 8 };
+    uint8_t RolesOf(Component& component);
     void OnComponentAttached(Component& component);
     void ActivateComponent(Component& component);  // Awake then OnEnable, as the state allows
     void OnActiveChanged(GameObject& object, bool nowActive);
@@ -296,7 +312,7 @@ private:
     glm::ivec2 _screenSize;
     bool _simulate = false;
 
-    std::vector<std::unique_ptr<GameObject>> _objects;  // creation order
+    std::vector<HeldObject> _objects;  // creation order; the engine deletes each as it frees it
     // Behaviours in creation order: those not started yet, and those whose Update / FixedUpdate may do
     // something (a behaviour leaves a list once its hook turns out to be the empty one of the base).
     std::vector<Behaviour*> _unstarted;
@@ -307,6 +323,7 @@ private:
     std::vector<Behaviour*> _fixedUpdaters;
     bool _updatersLack = false;  // a base hook ran: a member of its list lacks it
     bool _fixedUpdatersLack = false;
+    std::vector<uint8_t> _roles;  // by component class number: Role bits, 0 while not asked
     std::vector<Collider*> _colliders;
     std::vector<Camera*> _cameras;                 // in the order they were added
     std::vector<Registry> _registries;             // by RegistryId

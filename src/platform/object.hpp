@@ -102,6 +102,8 @@ private:
     // isActiveAndEnabled, asked before every hook and contact: the engine sets it with the registration,
     // which follows every change of the three.
     bool _live = false;
+    // Started and live: the frame's walks over Update and FixedUpdate read this one byte.
+    bool _runs = false;
     bool _inFlush = false;  // its OnDestroy ran in the flush under way: freed when that flush ends
     bool _isBehaviour = false;
     ComponentKind _kind = ComponentKind::None;

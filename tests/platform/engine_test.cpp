@@ -552,5 +552,33 @@ TEST(MainCamera, OfEqualDepthsTheEarliestObjectsAndDepthsReadAsTheyStand) {
     EXPECT_EQ(engine.mainCamera(), &second);
 }
 
+// Each change after an answer counts at the next ask: a camera that comes, one switched off through
+// its parent, a depth lowered, a camera destroyed on its own.
+TEST(MainCamera, EveryChangeSinceTheLastAnswerCounts) {
+    Engine engine;
+    Camera& base = engine.CreateObject("base").AddComponent<Camera>();
+    EXPECT_EQ(engine.mainCamera(), &base);
+    GameObject& rig = engine.CreateObject("rig");
+    Camera& onRig = engine.CreateObject("onRig", &rig.transform()).AddComponent<Camera>();
+    onRig.depth = 1;
+    EXPECT_EQ(engine.mainCamera(), &onRig) << "a camera that came";
+    rig.SetActive(false);
+    EXPECT_EQ(engine.mainCamera(), &base) << "switched off through its parent";
+    rig.SetActive(true);
+    EXPECT_EQ(engine.mainCamera(), &onRig);
+    onRig.depth = -1;
+    EXPECT_EQ(engine.mainCamera(), &base) << "a depth lowered";
+    onRig.depth = 2;
+    EXPECT_EQ(engine.mainCamera(), &onRig);
+    engine.Destroy(onRig);
+    EXPECT_EQ(engine.mainCamera(), &base) << "destroyed on its own";
+    engine.Tick(1.f / 60.f);
+    EXPECT_EQ(engine.mainCamera(), &base) << "after its flush";
+    Camera& late = engine.CreateObject("late").AddComponent<Camera>();
+    late.depth = 5;
+    engine.Tick(1.f / 60.f);
+    EXPECT_EQ(engine.mainCamera(), &late);
+}
+
 }  // namespace
 }  // namespace mf
