@@ -92,8 +92,6 @@ Engine::~Engine() {
     }
     _slots->KillAll();
     _instances.Clear();
-    for (const HeldObject& o : _objects)
-        delete o.get();
     _objects.clear();
 }
 
@@ -191,9 +189,9 @@ void Engine::Unregister(Component& component) {
 // ---------------------------------------------------------------- objects
 
 GameObject& Engine::CreateObject(std::string name, Transform* parent) {
-    auto made = std::make_unique<GameObject>(*this, std::move(name), _nextSerial++, _slots->Allocate());
-    _objects.emplace_back(made.get());
-    GameObject& object = *made.release();
+    _objects.push_back(
+        std::make_unique<GameObject>(*this, std::move(name), _nextSerial++, _slots->Allocate()));
+    GameObject& object = *_objects.back();
     if (parent) object.transform().SetParent(parent, false);
     return object;
 }
@@ -849,23 +847,22 @@ void Engine::FlushDestroys() {
     }
     if (!objects.empty()) {
         // Creation order is serial order, and the share is sorted: the living before its first stay put.
-        auto from =
-            std::lower_bound(_objects.begin(), _objects.end(), objects.front()->serial(),
-                             [](const HeldObject& o, uint64_t serial) { return o->serial() < serial; });
+        auto from = std::lower_bound(
+            _objects.begin(), _objects.end(), objects.front()->serial(),
+            [](const std::unique_ptr<GameObject>& o, uint64_t serial) { return o->serial() < serial; });
         // The share is in the same order, so stepping through both picks it out by address alone: the
-        // objects that stay are not read (thousands of them behind an old one that died), and move up
-        // in runs. The dead are freed in serial order.
+        // objects that stay are not read (thousands of them behind an old one that died).
+        // Moves as remove_if would, so the dead are freed in the same order.
         auto to = from, at = from;
         for (GameObject* dead : objects) {
-            const auto hit =
-                std::find_if(at, _objects.end(), [dead](const HeldObject& o) { return o.get() == dead; });
+            const auto hit = std::find_if(
+                at, _objects.end(), [dead](const std::unique_ptr<GameObject>& o) { return o.get() == dead; });
             if (hit == _objects.end()) break;
-            to = to == at ? hit : std::copy(at, hit, to);
-            delete dead;
+            to = to == at ? hit : std::move(at, hit, to);
             at = std::next(hit);
         }
         if (to != at)
-            to = std::copy(at, _objects.end(), to);
+            to = std::move(at, _objects.end(), to);
         else
             to = _objects.end();
         _objects.erase(to, _objects.end());

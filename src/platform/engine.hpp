@@ -59,19 +59,6 @@ struct SceneInfo {
 };
 enum class LoadSceneMode { Single };
 
-// The engine's hold on one of its objects: a bare pointer, deleted by the engine when it frees the
-// object, so the list of thousands closes up behind a flush's dead with plain copies of words.
-class HeldObject {
-public:
-    explicit HeldObject(GameObject* object) : _object(object) {}
-    GameObject* get() const { return _object; }
-    GameObject* operator->() const { return _object; }
-    GameObject& operator*() const { return *_object; }
-
-private:
-    GameObject* _object;
-};
-
 class Engine {
 public:
     explicit Engine(EngineConfig config = {});
@@ -133,7 +120,7 @@ public:
     void Destroy(GameObject& object);
     void Destroy(Component& component);
     void DontDestroyOnLoad(GameObject& object);
-    const std::vector<HeldObject>& objects() const { return _objects; }
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return _objects; }
     GameObject* FindObject(const std::string& name) const;
     // The enabled camera of greatest depth, from the engine's own list of cameras (asked often: the
     // renderer, the audio listener and the camera followers).
@@ -312,7 +299,7 @@ private:
     glm::ivec2 _screenSize;
     bool _simulate = false;
 
-    std::vector<HeldObject> _objects;  // creation order; the engine deletes each as it frees it
+    std::vector<std::unique_ptr<GameObject>> _objects;  // creation order
     // Behaviours in creation order: those not started yet, and those whose Update / FixedUpdate may do
     // something (a behaviour leaves a list once its hook turns out to be the empty one of the base).
     std::vector<Behaviour*> _unstarted;
