@@ -117,28 +117,18 @@ glm::quat AngleAxis(float degrees, glm::vec3 axis) {
 }
 
 namespace {
-uint32_t Bits(float v) {
-    uint32_t u;
-    std::memcpy(&u, &v, sizeof u);
-    return u;
-}
-float FromBits(uint32_t u) {
-    float v;
-    std::memcpy(&v, &u, sizeof v);
-    return v;
-}
 // An element of a rotation column as the full translate-rotate-scale product leaves it. The product adds
 // to it 0 times the column's two other elements and 0 times the translation's, which decide the sign of
 // a zero only: -0 when every term is.
 [[gnu::always_inline]] inline float ProductElement(float e, float other1, float other2, uint32_t moved) {
-    const uint32_t u = Bits(e);
-    const uint32_t kept = (u & 0x7fffffffu) == 0 ? Bits(other1) & Bits(other2) & moved : 0xffffffffu;
-    return FromBits(u & kept);
+    const uint32_t u = BitsOf(e);
+    const uint32_t kept = (u & 0x7fffffffu) == 0 ? BitsOf(other1) & BitsOf(other2) & moved : 0xffffffffu;
+    return FloatOfBits(u & kept);
 }
 [[gnu::always_inline]] inline glm::vec4 ProductColumn(const glm::vec3& c, float scale, glm::vec3 move) {
-    return glm::vec4(ProductElement(c.x, c.y, c.z, Bits(move.x)) * scale,
-                     ProductElement(c.y, c.z, c.x, Bits(move.y)) * scale,
-                     ProductElement(c.z, c.x, c.y, Bits(move.z)) * scale, 0.f * scale);
+    return glm::vec4(ProductElement(c.x, c.y, c.z, BitsOf(move.x)) * scale,
+                     ProductElement(c.y, c.z, c.x, BitsOf(move.y)) * scale,
+                     ProductElement(c.z, c.x, c.y, BitsOf(move.z)) * scale, 0.f * scale);
 }
 }  // namespace
 
@@ -152,7 +142,7 @@ glm::quat Euler(glm::vec3 d) {
     const glm::quat turn = about(d.y, {0, 1, 0});
     // A turn about y alone, as a facing is: the products by the two identities give back its cosine and
     // sine and +0 for x and z, each of which is 0 * sine plus zeros of the sine's sign less one of it.
-    if (Bits(d.x) == 0 && Bits(d.z) == 0 && std::isfinite(d.y) && turn.w != 0.f && turn.y != 0.f)
+    if (BitsOf(d.x) == 0 && BitsOf(d.z) == 0 && std::isfinite(d.y) && turn.w != 0.f && turn.y != 0.f)
         return glm::quat(turn.w, 0.f, turn.y, 0.f);
     return turn * about(d.x, {1, 0, 0}) * about(d.z, {0, 0, 1});
 }
@@ -162,7 +152,7 @@ glm::mat4 TranslateRotateScale(glm::vec3 t, glm::quat q, glm::vec3 s) {
     const glm::vec3 move = t + 0.f;
     // Most transforms stand unturned. The identity's rotation matrix has +0 off its diagonal, which
     // every sign rule above keeps: each column is its scale on the diagonal and 0 times it elsewhere.
-    if (Bits(q.w) == Bits(1.f) && (Bits(q.x) | Bits(q.y) | Bits(q.z)) == 0) {
+    if (BitsOf(q.w) == BitsOf(1.f) && (BitsOf(q.x) | BitsOf(q.y) | BitsOf(q.z)) == 0) {
         const auto axis = [](int i, float scale) {
             glm::vec4 c(0.f * scale);
             c[i] = scale;
@@ -181,9 +171,9 @@ glm::vec3 TranslateRotateScaleAlongY(glm::vec3 t, glm::quat q, glm::vec3 s, floa
     const float qxx = q.x * q.x, qzz = q.z * q.z, qxy = q.x * q.y, qyz = q.y * q.z, qwx = q.w * q.x,
                 qwz = q.w * q.z;
     const glm::vec3 r(2.f * (qxy - qwz), 1.f - 2.f * (qxx + qzz), 2.f * (qyz + qwx));
-    const glm::vec3 column(ProductElement(r.x, r.y, r.z, Bits(move.x)) * s.y,
-                           ProductElement(r.y, r.z, r.x, Bits(move.y)) * s.y,
-                           ProductElement(r.z, r.x, r.y, Bits(move.z)) * s.y);
+    const glm::vec3 column(ProductElement(r.x, r.y, r.z, BitsOf(move.x)) * s.y,
+                           ProductElement(r.y, r.z, r.x, BitsOf(move.y)) * s.y,
+                           ProductElement(r.z, r.x, r.y, BitsOf(move.z)) * s.y);
     // The product's sums are (0 * x column + y column * y) + (0 * z column + move): a zero added to a
     // value leaves it, and move is never -0, so the zeros cannot show.
     return column * y + move;
@@ -194,10 +184,11 @@ glm::mat4 IdentityTimes(const glm::mat4& m) {
     for (int c = 0; c < 4; ++c) {
         // Each element is its own 1 * e plus 0 times the column's three others: a sum of four zeros
         // where e is one, -0 only when all four are.
-        const uint32_t sign = Bits(m[c][0]) & Bits(m[c][1]) & Bits(m[c][2]) & Bits(m[c][3]) & 0x80000000u;
+        const uint32_t sign =
+            BitsOf(m[c][0]) & BitsOf(m[c][1]) & BitsOf(m[c][2]) & BitsOf(m[c][3]) & 0x80000000u;
         for (int r = 0; r < 4; ++r) {
-            const uint32_t u = Bits(m[c][r]);
-            out[c][r] = FromBits((u & 0x7fffffffu) == 0 ? sign : u);
+            const uint32_t u = BitsOf(m[c][r]);
+            out[c][r] = FloatOfBits((u & 0x7fffffffu) == 0 ? sign : u);
         }
     }
     return out;

@@ -4,6 +4,7 @@
 // z, then x, then y, and the approximate equality used by every smoothing loop.
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include <glm/glm.hpp>
@@ -33,6 +34,17 @@ bool Approximately(glm::quat a, glm::quat b);
 template <typename T>
 bool SameBits(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
+}
+// A float's bits and back, for rules that read a sign or a zero exactly.
+inline uint32_t BitsOf(float v) {
+    uint32_t u;
+    std::memcpy(&u, &v, sizeof u);
+    return u;
+}
+inline float FloatOfBits(uint32_t u) {
+    float v;
+    std::memcpy(&v, &u, sizeof v);
+    return v;
 }
 
 inline float Clamp01(float v) {

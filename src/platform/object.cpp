@@ -184,14 +184,9 @@ glm::mat4 Transform::localMatrix() const {
 namespace {
 // The local pose whose matrix is the identity to the bit: the translation's zeros come out +0 either way.
 bool IsIdentityPose(glm::vec3 t, glm::quat q, glm::vec3 s) {
-    const auto bits = [](float v) {
-        uint32_t u;
-        std::memcpy(&u, &v, sizeof u);
-        return u;
-    };
-    return ((bits(t.x) | bits(t.y) | bits(t.z)) & 0x7fffffffu) == 0 && bits(q.w) == bits(1.f) &&
-           (bits(q.x) | bits(q.y) | bits(q.z)) == 0 && bits(s.x) == bits(1.f) && bits(s.y) == bits(1.f) &&
-           bits(s.z) == bits(1.f);
+    return ((BitsOf(t.x) | BitsOf(t.y) | BitsOf(t.z)) & 0x7fffffffu) == 0 && BitsOf(q.w) == BitsOf(1.f) &&
+           (BitsOf(q.x) | BitsOf(q.y) | BitsOf(q.z)) == 0 && BitsOf(s.x) == BitsOf(1.f) &&
+           BitsOf(s.y) == BitsOf(1.f) && BitsOf(s.z) == BitsOf(1.f);
 }
 }  // namespace
 

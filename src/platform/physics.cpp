@@ -33,11 +33,6 @@ Collider::Bounds Collider::ComputeWorldBounds() const {
 }
 
 namespace {
-uint32_t Bits(float v) {
-    uint32_t u;
-    std::memcpy(&u, &v, sizeof u);
-    return u;
-}
 bool IsZero(uint32_t bits) {
     return (bits & 0x7fffffffu) == 0;
 }
@@ -56,8 +51,8 @@ void Collider::NoteParent(const Transform* parent) const {
         scale = parent->lossyScale();
         // Unturned by a turn of no angle, whatever the signs of its zeros: the child's world turn is its
         // own but for those, which no matrix element's size depends on.
-        const bool identity = SameBits(m, glm::mat4(1.f)) && Bits(rotation.w) == Bits(1.f) &&
-                              IsZero(Bits(rotation.x) | Bits(rotation.y) | Bits(rotation.z)) &&
+        const bool identity = SameBits(m, glm::mat4(1.f)) && BitsOf(rotation.w) == BitsOf(1.f) &&
+                              IsZero(BitsOf(rotation.x) | BitsOf(rotation.y) | BitsOf(rotation.z)) &&
                               SameBits(scale, glm::vec3(1.f));
         above = identity ? Above::Identity : Above::Other;
     }
