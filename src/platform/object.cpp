@@ -130,6 +130,7 @@ Transform& Transform::root() {
 void Transform::MarkFreshStale() {
     _stale = kStaleAll;
     ++_worldVersion;
+    ++s_worldMoves;
     for (Transform* child : _children)
         child->MarkWorldStale();
 }

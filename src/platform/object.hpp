@@ -234,6 +234,9 @@ public:
     // Changes whenever the world pose may have changed (this transform or one above it), so values
     // worked out from it can be kept until it moves on.
     uint64_t worldVersion() const { return _worldVersion; }
+    // Counts the changes of every transform's world version: while it stands, no transform anywhere
+    // has moved, so a walk over kept versions can be kept with it.
+    static uint64_t worldMoves() { return s_worldMoves; }
 
     // For one owner that writes this transform's local place and turn and keeps what it wrote: every
     // change of them (the owner's own too) sets `mask` in `*word`, which the owner clears after its
@@ -310,6 +313,7 @@ private:
     mutable glm::vec3 _worldScale{1.f};
     uint32_t* _watchWord = nullptr;
     uint32_t _watchMask = 0;
+    static inline uint64_t s_worldMoves = 0;
 };
 
 class GameObject : public recycler::Recycled {

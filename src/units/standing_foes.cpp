@@ -17,12 +17,15 @@ uint64_t NextStamp() {
 
 bool StandingFoes::Stands(const std::vector<Ref<Entity>>& list) const {
     if (!_trusted || list.size() > _members.size()) return false;
+    // Idle allies ask one after another with nothing moved between them, and an id once dead stays so.
+    if (_stoodAt == Transform::worldMoves()) return true;
     const SlotTable& slots = *_slots;
     // Walked for every idle ally every frame: unrolled, the loop's own count and test are paid a quarter
     // as often.
 #pragma GCC unroll 4
     for (const Member& member : _members)
         if (slots.Alive(member.id) && member.transform->worldVersion() != member.worldVersion) return false;
+    _stoodAt = Transform::worldMoves();
     return true;
 }
 
@@ -43,6 +46,7 @@ void StandingFoes::Take(const std::vector<Ref<Entity>>& list) {
     }
     if (!_slots) _slots = std::make_shared<const SlotTable>();
     _stamp = NextStamp();
+    _stoodAt = Transform::worldMoves();  // every version was read just now
 }
 
 bool StandingFoes::Clear(const std::vector<Ref<Entity>>& list, const Clearance& clearance, glm::vec3 from,

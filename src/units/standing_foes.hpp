@@ -54,6 +54,9 @@ private:
     // A transform without a parent keeps no world values, so its version may miss a move: such a list
     // is searched in full every time.
     bool _trusted = false;
+    // Transform::worldMoves() when every living member was last found where it was noted.
+    mutable uint64_t _stoodAt = kNever;
+    static constexpr uint64_t kNever = ~uint64_t{0};
 };
 
 }  // namespace mf

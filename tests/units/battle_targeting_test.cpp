@@ -82,6 +82,28 @@ INSTANTIATE_TEST_SUITE_P(Ways, IdleAggro,
                              return std::string();
                          });
 
+// Idle allies ask one after another within a frame: an enemy that moves between two asks, itself or
+// carried by its parent, is seen by the second one, though nothing else happened between them.
+TEST_F(Targeting, AnEnemyMovedBetweenTwoAsksOfOneFrameIsSeenAtTheSecond) {
+    for (const bool byParent : {false, true}) {
+        SCOPED_TRACE(byParent ? "carried by its parent" : "put near");
+        StartLevel({{2, 0, "warrior"}});
+        SettleFormation();
+        Entity& ally = AllyAt(2, 0);
+        const glm::vec3 a = ally.transform().position();
+        Entity& enemy = Enemy(a.x, a.z + 3.f);
+        Frames(30);
+        ASSERT_EQ(fight().TargetProvider(ally), nullptr);
+        ASSERT_EQ(fight().TargetProvider(ally), nullptr) << "asked again with nothing moved";
+
+        if (byParent)
+            world->transform().SetPosition(world->transform().position() - glm::vec3(0.f, 0.f, 2.1f));
+        else
+            enemy.transform().SetPosition({a.x, 0.f, a.z + 0.9f});
+        EXPECT_EQ(fight().TargetProvider(ally), &enemy);
+    }
+}
+
 TEST_F(Targeting, EnemiesNeverStartAFight) {
     StartLevel({{2, 0, "warrior"}});
     SettleFormation();
