@@ -173,7 +173,8 @@ void PrintUsage(std::ostream& out) {
            "refused\n"
            "  --simulate              with --headless: skip the looks that change nothing in the game (the\n"
            "                          soldiers' bone poses, where the particles fly, the gear's colours,\n"
-           "                          the cards' faces, the bars, the blades' spin);\n"
+           "                          the cards' faces, the bars, the blades' spin, the trails, the\n"
+           "                          victory turn, the moving hint);\n"
            "                          the game plays exactly as without it\n"
            "  --help, --version\n";
 }
