@@ -221,10 +221,7 @@ namespace {
     return WrapDegrees(y * kRadToDeg);
 }
 
-[[gnu::always_inline]] inline glm::quat LookRotationOf(glm::vec3 forward, glm::vec3 up) {
-    const float flen = glm::length(forward);
-    if (flen < 1e-12f) return glm::quat(1, 0, 0, 0);
-    const glm::vec3 z = forward / flen;
+[[gnu::always_inline]] inline glm::quat LookRotationAlongOf(glm::vec3 z, glm::vec3 up) {
     glm::vec3 x = glm::cross(up, z);
     float xlen = glm::length(x);
     if (xlen < 1e-6f) {
@@ -236,6 +233,12 @@ namespace {
     x /= xlen;
     const glm::vec3 y = glm::cross(z, x);
     return glm::normalize(glm::quat_cast(glm::mat3(x, y, z)));
+}
+
+[[gnu::always_inline]] inline glm::quat LookRotationOf(glm::vec3 forward, glm::vec3 up) {
+    const float flen = glm::length(forward);
+    if (flen < 1e-12f) return glm::quat(1, 0, 0, 0);
+    return LookRotationAlongOf(forward / flen, up);
 }
 }  // namespace
 
@@ -249,6 +252,10 @@ glm::quat LookRotation(glm::vec3 forward, glm::vec3 up) {
 
 float LookHeadingY(glm::vec3 forward) {
     return HeadingOf(LookRotationOf(forward, glm::vec3(0, 1, 0)));
+}
+
+float LookHeadingAlongY(glm::vec3 unitForward) {
+    return HeadingOf(LookRotationAlongOf(unitForward, glm::vec3(0, 1, 0)));
 }
 
 float Angle(glm::vec2 from, glm::vec2 to) {

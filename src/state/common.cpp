@@ -44,7 +44,7 @@ glm::quat Common::LookRotationYMemo::operator()(const Transform& tr, glm::vec3 d
             _heading = LookHeadingY(d);
             _headingKnown = false;
         } else if (const glm::vec3 along = d / length; !_headingKnown || !SameBits(along, _headingAlong)) {
-            _heading = LookHeadingY(d);
+            _heading = LookHeadingAlongY(along);
             _headingAlong = along;
             _headingKnown = true;
         }

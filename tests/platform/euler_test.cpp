@@ -97,6 +97,10 @@ TEST(Euler, TheLookHeadingIsEveryBitOfTheYAngleOfTheLookRotation) {
     for (const glm::vec3& d : directions) {
         const float fused = LookHeadingY(d), composed = EulerAngleY(LookRotation(d, {0, 1, 0}));
         ASSERT_EQ(std::memcmp(&fused, &composed, sizeof fused), 0) << d.x << " " << d.y << " " << d.z;
+        if (const float length = glm::length(d); length >= 1e-12f) {
+            const float along = LookHeadingAlongY(d / length);
+            ASSERT_EQ(std::memcmp(&along, &composed, sizeof along), 0) << d.x << " " << d.y << " " << d.z;
+        }
     }
 }
 
