@@ -211,17 +211,17 @@ glm::vec3 EulerAngles(glm::quat q) {
     return {WrapDegrees(x * kRadToDeg), WrapDegrees(y * kRadToDeg), WrapDegrees(z * kRadToDeg)};
 }
 
-float EulerAngleY(glm::quat q) {
+namespace {
+// Inlined into LookHeadingY, whose heading reads five entries of the matrix and looks along a fixed up:
+// the compiler drops the rest and folds the constant where the float rules let it, so the bits stay.
+[[gnu::always_inline]] inline float HeadingOf(glm::quat q) {
     const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
     const float sx = std::clamp(-m[2][1], -1.f, 1.f);
     const float y = std::fabs(sx) < 0.9999f ? std::atan2(m[2][0], m[2][2]) : std::atan2(-m[0][2], m[0][0]);
     return WrapDegrees(y * kRadToDeg);
 }
 
-glm::quat LookRotation(glm::vec3 forward, glm::vec3 up) {
-    const float flen = glm::length(forward);
-    if (flen < 1e-12f) return glm::quat(1, 0, 0, 0);
-    const glm::vec3 z = forward / flen;
+[[gnu::always_inline]] inline glm::quat LookRotationAlongOf(glm::vec3 z, glm::vec3 up) {
     glm::vec3 x = glm::cross(up, z);
     float xlen = glm::length(x);
     if (xlen < 1e-6f) {
@@ -233,6 +233,29 @@ glm::quat LookRotation(glm::vec3 forward, glm::vec3 up) {
     x /= xlen;
     const glm::vec3 y = glm::cross(z, x);
     return glm::normalize(glm::quat_cast(glm::mat3(x, y, z)));
+}
+
+[[gnu::always_inline]] inline glm::quat LookRotationOf(glm::vec3 forward, glm::vec3 up) {
+    const float flen = glm::length(forward);
+    if (flen < 1e-12f) return glm::quat(1, 0, 0, 0);
+    return LookRotationAlongOf(forward / flen, up);
+}
+}  // namespace
+
+float EulerAngleY(glm::quat q) {
+    return HeadingOf(q);
+}
+
+glm::quat LookRotation(glm::vec3 forward, glm::vec3 up) {
+    return LookRotationOf(forward, up);
+}
+
+float LookHeadingY(glm::vec3 forward) {
+    return HeadingOf(LookRotationOf(forward, glm::vec3(0, 1, 0)));
+}
+
+float LookHeadingAlongY(glm::vec3 unitForward) {
+    return HeadingOf(LookRotationAlongOf(unitForward, glm::vec3(0, 1, 0)));
 }
 
 float Angle(glm::vec2 from, glm::vec2 to) {

@@ -127,6 +127,11 @@ glm::quat AngleAxis(float degrees, glm::vec3 axis);
 // The rotation whose forward (+z) points along `forward` and whose up is as close to `up` as it can be.
 // A zero `forward` gives the identity.
 glm::quat LookRotation(glm::vec3 forward, glm::vec3 up = glm::vec3(0, 1, 0));
+// EulerAngleY(LookRotation(forward)), bit for bit, without the matrix entries the heading never reads.
+float LookHeadingY(glm::vec3 forward);
+// LookHeadingY(forward) from the unit vector LookRotation makes of it, forward / length(forward), for
+// a forward of length 1e-12 or more.
+float LookHeadingAlongY(glm::vec3 unitForward);
 // Unsigned angle in degrees between two vectors; 0 when either is zero.
 float Angle(glm::vec2 from, glm::vec2 to);
 float Angle(glm::vec3 from, glm::vec3 to);

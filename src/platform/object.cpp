@@ -253,7 +253,13 @@ glm::quat Transform::WorkOutRotation() const {
 
 void Transform::SetRotation(glm::quat q) {
     RequireFinite(q, "a rotation");
-    SetLocalRotation(_parent ? glm::inverse(_parent->rotation()) * q : q);
+    if (!_parent) return SetLocalRotation(q);
+    const glm::quat parentRotation = _parent->rotation();
+    // Most parents stand unturned, and the inverse of the identity is (1, -0, -0, -0) to the bit: its
+    // dot and division are spared, the product is the same.
+    if (SameBits(parentRotation, glm::quat(1.f, 0.f, 0.f, 0.f)))
+        return SetLocalRotation(glm::quat(1.f, -0.f, -0.f, -0.f) * q);
+    SetLocalRotation(glm::inverse(parentRotation) * q);
 }
 
 glm::vec3 Transform::WorkOutScale() const {

@@ -41,10 +41,10 @@ glm::quat Common::LookRotationYMemo::operator()(const Transform& tr, glm::vec3 d
         // LookRotation reads its forward only through this unit vector, worked out as it does.
         const float length = glm::length(d);
         if (!(length >= 1e-12f)) {
-            _heading = EulerAngleY(LookRotation(d, glm::vec3(0, 1, 0)));
+            _heading = LookHeadingY(d);
             _headingKnown = false;
         } else if (const glm::vec3 along = d / length; !_headingKnown || !SameBits(along, _headingAlong)) {
-            _heading = EulerAngleY(LookRotation(d, glm::vec3(0, 1, 0)));
+            _heading = LookHeadingAlongY(along);
             _headingAlong = along;
             _headingKnown = true;
         }

@@ -77,5 +77,32 @@ TEST(Euler, TheYAngleAloneIsEveryBitOfTheFullDecomposition) {
     }
 }
 
+TEST(Euler, TheLookHeadingIsEveryBitOfTheYAngleOfTheLookRotation) {
+    // Walkers look along the ground, but a goal can sit a hair above or below, straight overhead, at
+    // no distance worth a turn, or far enough for the length to overflow.
+    std::vector<glm::vec3> directions = {
+        {0.f, 0.f, 0.f},    {-0.f, -0.f, -0.f},   {0.f, 1.f, 0.f},        {0.f, -3.f, -0.f},
+        {1e-13f, 0.f, 0.f}, {0.f, 0.f, -1e-20f},  {1e-7f, 2.f, 0.f},      {3e19f, 0.f, -2e19f},
+        {1e-40f, 0.f, 1.f}, {-1.f, 0.f, -1e-40f}, {2e38f, 1e38f, -3e38f}, {0.f, 1e-30f, 1e-38f},
+    };
+    for (int i = 0; i < 3600; ++i) {
+        const float a = static_cast<float>(i) * 0.1f * 0.017453292f;
+        const float c = std::cos(a), s = std::sin(a);
+        for (const float scale : {1e-6f, 0.37f, 1.f, 25.f, 4e5f})
+            for (const float y : {0.f, -0.f, 1e-4f, -0.5f, 30.f})
+                directions.push_back(glm::vec3(c, y, s) * scale);
+        directions.push_back({-0.f, 0.f, s});
+        directions.push_back({c, 0.f, -0.f});
+    }
+    for (const glm::vec3& d : directions) {
+        const float fused = LookHeadingY(d), composed = EulerAngleY(LookRotation(d, {0, 1, 0}));
+        ASSERT_EQ(std::memcmp(&fused, &composed, sizeof fused), 0) << d.x << " " << d.y << " " << d.z;
+        if (const float length = glm::length(d); length >= 1e-12f) {
+            const float along = LookHeadingAlongY(d / length);
+            ASSERT_EQ(std::memcmp(&along, &composed, sizeof along), 0) << d.x << " " << d.y << " " << d.z;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace mf

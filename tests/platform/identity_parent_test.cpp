@@ -1,6 +1,7 @@
 // Under a parent whose world matrix is the identity, and for a point on an object's own y axis, world
-// values are worked out without the full products. They must still be those products' to the bit, signed
-// zeros included, and must follow a parent that moves off the identity and back.
+// values are worked out without the full products, and a world turn written without the inverse. They must
+// still be those products' to the bit, signed zeros included, and must follow a parent that moves off the
+// identity and back.
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,13 @@ TEST(IdentityParent, ChildValuesFollowTheParentOnAndOffTheIdentity) {
             EXPECT_TRUE(SameBitsAs(child.position(), glm::vec3(above * glm::vec4(t, 1.f))));
             EXPECT_TRUE(SameBitsAs(child.localToWorldMatrix(), world));
             EXPECT_TRUE(SameBitsAs(child.TransformPoint({-0.f, y, 0.f}), point));
+            // A world turn written under the parent: the inverse of its turn times the one asked, to the bit.
+            const glm::quat asked(value(), value(), value(), value());
+            child.SetRotation(asked);
+            const glm::quat local = glm::inverse(parent.rotation()) * asked;
+            const float len = std::sqrt(glm::dot(local, local));
+            EXPECT_TRUE(SameBitsAs(child.localRotation(),
+                                   len > 1e-12f ? local / len : glm::quat(1.f, 0.f, 0.f, 0.f)));
         }
     }
 }
