@@ -8,15 +8,10 @@
 #include <functional>
 #include <vector>
 
-#include "content/battle_scene.hpp"
-#include "content/grid_templates.hpp"
-#include "content/sound_packs.hpp"
-#include "content/template_table.hpp"
-#include "content/unit_templates.hpp"
-#include "level/templates_reference.hpp"
 #include "platform/engine.hpp"
 #include "units/animation_controller.hpp"
 #include "units/entity.hpp"
+#include "units_fixture.hpp"
 
 namespace mf {
 namespace {
@@ -33,14 +28,7 @@ std::vector<Frame> Play(bool simulate,
     EngineConfig config;
     config.simulate = simulate;
     Engine engine(config);
-    GameObject& table = engine.CreateObject("TemplatesReference");
-    auto& refs = table.AddComponent<TemplatesReference>();
-    refs.templatesReference = BattleTemplateTable();
-    refs.BuildReferences();
-    BuildPresentationTables(engine);
-    engine.Instantiate(SoundManagerTemplate());
-    BuildBattlePieces(engine);
-    BuildGridPieces(engine);
+    testing::BuildBattleTables(engine);
     const float frame = 1.f / 60.f;
     engine.Tick(frame);
     GameObject& body = engine.Instantiate(SoldierTemplate());

@@ -34,17 +34,22 @@ namespace mf::testing {
 
 using nlohmann::json;
 
+// The tables and pieces a battle needs, in an engine of the caller's (a simulating one, say).
+inline void BuildBattleTables(Engine& engine) {
+    GameObject& table = engine.CreateObject("TemplatesReference");
+    auto& refs = table.AddComponent<TemplatesReference>();
+    refs.templatesReference = BattleTemplateTable();
+    refs.BuildReferences();
+    BuildPresentationTables(engine);
+    engine.Instantiate(SoundManagerTemplate());
+    BuildBattlePieces(engine);
+    BuildGridPieces(engine);
+}
+
 class UnitsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        GameObject& table = engine.CreateObject("TemplatesReference");
-        auto& refs = table.AddComponent<TemplatesReference>();
-        refs.templatesReference = BattleTemplateTable();
-        refs.BuildReferences();
-        BuildPresentationTables(engine);
-        engine.Instantiate(SoundManagerTemplate());
-        BuildBattlePieces(engine);
-        BuildGridPieces(engine);
+        BuildBattleTables(engine);
         engine.Tick(kFrame);  // the particle table fills before its first update
     }
 
