@@ -16,6 +16,7 @@
 
 #include "platform/bounded_file.hpp"
 #include "platform/data_error.hpp"
+#include "platform/file_saver.hpp"
 #include "platform/limited_json.hpp"
 #include "platform/log.hpp"
 
@@ -64,6 +65,10 @@ Prefs::Prefs(std::filesystem::path path) : _path(std::move(path)) {
     if (!_path.empty()) Load();
 }
 
+Prefs::~Prefs() {
+    Flush();
+}
+
 int Prefs::GetInt(const std::string& key, int defaultValue) const {
     auto it = _values.find(key);
     return it == _values.end() ? defaultValue : it->second;
@@ -82,7 +87,9 @@ void Prefs::SetInts(std::initializer_list<std::pair<std::string, int>> values) {
         changed = true;
     }
     std::error_code ec;
-    if (changed || (!_path.empty() && !std::filesystem::exists(_target, ec))) Save();
+    if (changed ||
+        (!_path.empty() && !FileSaver::Shared().Pending(_target) && !std::filesystem::exists(_target, ec)))
+        Save();
 }
 
 void Prefs::DeleteKey(const std::string& key) {
@@ -112,6 +119,9 @@ std::string Prefs::Shown() const {
 
 void Prefs::Load() {
     _target = FinalTarget(_path);
+    // Another copy of these preferences in this process may still be saving through our temp file.
+    FileSaver::Shared().Wait(_target);
+    ReportProblems();
     RemoveStaleTempFiles();
     const BoundedRead read = ReadBoundedFile(_target, kMaxJsonBytes);
     switch (read.status) {
@@ -223,42 +233,20 @@ void Prefs::Save() {
     nlohmann::json doc = nlohmann::json::object();
     for (const auto& [k, v] : _values)
         doc[k] = v;
-    const std::string text = doc.dump(2) + "\n";
+    FileSaver::Shared().Post(_target, _target.string() + kTempInfix + std::to_string(::getpid()),
+                             doc.dump(2) + "\n");
+    ReportProblems();
+}
 
-    std::error_code ec;
-    const std::filesystem::path dir = _target.has_parent_path() ? _target.parent_path() : ".";
-    std::filesystem::create_directories(dir, ec);
-    const std::filesystem::path tmp = _target.string() + kTempInfix + std::to_string(::getpid());
+void Prefs::Flush() {
+    if (_path.empty()) return;
+    FileSaver::Shared().Wait(_target);
+    ReportProblems();
+}
 
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        Log::Error("prefs: cannot write " + tmp.string() + ": " + std::strerror(errno));
-        return;
-    }
-    size_t written = 0;
-    bool ok = true;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
-        }
-        written += static_cast<size_t>(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || ::rename(tmp.c_str(), _target.c_str()) != 0) {
-        Log::Error("prefs: cannot write " + _target.string() + ": " + std::strerror(errno));
-        ::unlink(tmp.c_str());
-        return;
-    }
-    // The rename itself must reach the disk too.
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+void Prefs::ReportProblems() {
+    for (const std::string& problem : FileSaver::Shared().TakeProblems(_target))
+        Log::Error("prefs: " + problem);
 }
 
 }  // namespace mf

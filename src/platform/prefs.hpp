@@ -1,7 +1,8 @@
 #pragma once
-// Persistent key-value preferences with int values, kept in a JSON object file. Every change is written
-// at once and atomically (temp file, fsync, rename), so a quit at any moment keeps the last values and
-// never leaves a half-written file.
+// Persistent key-value preferences with int values, kept in a JSON object file. Every change is saved
+// at once and atomically (temp file, fsync, rename) by the file saver's thread, so a frame never waits on
+// the disk, a quit keeps the last values (waiting saves are written before the process ends) and no file
+// is ever left half-written.
 //
 // The file is the player's progress, so it is never lost: one that exists but cannot be read or parsed
 // is moved aside to "<file>.bad-<UTC time>" before the defaults are used, and one with values that are
@@ -22,6 +23,10 @@ class Prefs {
 public:
     // An empty path keeps the values in memory only.
     explicit Prefs(std::filesystem::path path = {});
+    // Waits for its saves to reach the disk.
+    ~Prefs();
+    Prefs(const Prefs&) = delete;
+    Prefs& operator=(const Prefs&) = delete;
 
     bool HasKey(const std::string& key) const { return _values.count(key) != 0; }
     int GetInt(const std::string& key, int defaultValue = 0) const;
@@ -39,6 +44,8 @@ public:
     const std::map<std::string, int>& values() const { return _values; }
     // How many times values were stored: each is one atomic write of the whole file.
     int saves() const { return _saves; }
+    // Returns once every save so far is on the disk; logs the saves that failed.
+    void Flush();
 
     // Default location: $XDG_DATA_HOME/mergefront/prefs.json, else ~/.local/share/mergefront/prefs.json.
     static std::filesystem::path DefaultPath();
@@ -51,6 +58,8 @@ private:
     std::filesystem::path AsidePath() const;
     void RemoveStaleTempFiles() const;
     void Save();
+    // Logs, on this thread, the saves of our file that failed since the last look.
+    void ReportProblems();
     // The path for a log line, with the link's target when they differ.
     std::string Shown() const;
 

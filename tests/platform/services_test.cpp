@@ -59,6 +59,7 @@ TEST(Prefs, ACorruptOrMissingFileGivesDefaultsAndOneWarning) {
         EXPECT_FALSE(prefs.HasKey("level")) << content;
         EXPECT_EQ(log.Count(LogLevel::Warning), 1) << content;
         prefs.SetInt("level", 1);  // and the file is repaired on the first write
+        prefs.Flush();
         EXPECT_NE(ReadFile(file).find("\"level\": 1"), std::string::npos);
     }
     LogCapture log;
