@@ -254,7 +254,47 @@ float LookHeadingY(glm::vec3 forward) {
     return HeadingOf(LookRotationOf(forward, glm::vec3(0, 1, 0)));
 }
 
+namespace {
+// LookHeadingAlongY for a direction along the ground, y exactly +0, as walkers look. Every term the
+// height feeds is then a zero that could only show through its sign: the right vector is (z, 0, -x),
+// the look quaternion has zero x and z, and its squares add +0 to the sums. What is left are the very
+// operations the full path does on the other terms. False where that reasoning does not hold (a zero
+// x or z, a length far from one, the quaternion's x or z the largest, a heading of 0 or 180).
+[[gnu::always_inline]] inline bool GroundHeading(glm::vec3 u, float& heading) {
+    const float a = u.x, c = u.z;
+    if (BitsOf(u.y) != 0 || a == 0.f || c == 0.f) return false;
+    const float rightLength = std::sqrt(c * c + a * a);
+    if (!(rightLength >= 1e-6f && rightLength <= 4.f)) return false;
+    const float rightX = c / rightLength, rightZ = -a / rightLength;
+    const float upY = c * rightX - rightZ * a;
+    // quat_cast's choice of its largest term, in its order.
+    const float fourW = (rightX + upY) + c, fourX = (rightX - upY) - c, fourY = (upY - rightX) - c,
+                fourZ = (c - rightX) - upY;
+    int biggest = 0;
+    float fourBiggest = fourW;
+    if (fourX > fourBiggest) fourBiggest = fourX, biggest = 1;
+    if (fourY > fourBiggest) fourBiggest = fourY, biggest = 2;
+    if (fourZ > fourBiggest) fourBiggest = fourZ, biggest = 3;
+    if (biggest == 1 || biggest == 3) return false;
+    const float big = std::sqrt(fourBiggest + 1.f) * 0.5f;
+    if (!(big > 0.25f)) return false;
+    const float other = (a - rightZ) * (0.25f / big);
+    float w = biggest == 0 ? big : other, y = biggest == 0 ? other : big;
+    // LookRotation's normalisation, then the heading's own.
+    for (int i = 0; i < 2; ++i) {
+        const float over = 1.f / std::sqrt(w * w + y * y);
+        w *= over;
+        y *= over;
+    }
+    const float wy = w * y;
+    if (wy == 0.f) return false;
+    heading = WrapDegrees(std::atan2(2.f * wy, 1.f - 2.f * (y * y)) * kRadToDeg);
+    return true;
+}
+}  // namespace
+
 float LookHeadingAlongY(glm::vec3 unitForward) {
+    if (float heading; GroundHeading(unitForward, heading)) return heading;
     return HeadingOf(LookRotationAlongOf(unitForward, glm::vec3(0, 1, 0)));
 }
 
