@@ -133,11 +133,13 @@ namespace {
 }  // namespace
 
 glm::quat Euler(glm::vec3 d) {
-    // A turn of +0 about a unit axis is the identity to the bit, without a sine and a cosine; most
-    // Euler angles have a zero or two. The axes are unit already, so AngleAxis's division is spared too.
+    // A turn of a zero about a unit axis needs no sine or cosine: the cosine of either zero is 1 and the
+    // sine is that zero, so +0 gives the identity and -0 (the tilt an upright turn reads back) the axis
+    // times -0. Most Euler angles have a zero or two. The axes are unit already, so AngleAxis's division
+    // is spared too.
     const auto about = [](float degrees, glm::vec3 axis) {
-        return degrees == 0.f && !std::signbit(degrees) ? glm::quat(1, 0, 0, 0)
-                                                        : glm::angleAxis(degrees * kDegToRad, axis);
+        return degrees == 0.f ? glm::quat(1.f, axis * (std::signbit(degrees) ? -0.f : 0.f))
+                              : glm::angleAxis(degrees * kDegToRad, axis);
     };
     const glm::quat turn = about(d.y, {0, 1, 0});
     // A turn about y alone, as a facing is: the products by the two identities give back its cosine and
