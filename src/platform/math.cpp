@@ -142,10 +142,16 @@ glm::quat Euler(glm::vec3 d) {
                               : glm::angleAxis(degrees * kDegToRad, axis);
     };
     const glm::quat turn = about(d.y, {0, 1, 0});
-    // A turn about y alone, as a facing is: the products by the two identities give back its cosine and
-    // sine and +0 for x and z, each of which is 0 * sine plus zeros of the sine's sign less one of it.
-    if (BitsOf(d.x) == 0 && BitsOf(d.z) == 0 && std::isfinite(d.y) && turn.w != 0.f && turn.y != 0.f)
-        return glm::quat(turn.w, 0.f, turn.y, 0.f);
+    // A turn about y alone between zero tilts, as a facing is: the products by the two zero turns give
+    // back its cosine and sine, to which they add only zeros, and their x and z are sums of zeros, worked
+    // out by the very operations of those two lanes of the products.
+    if ((BitsOf(d.x) & 0x7fffffffu) == 0 && (BitsOf(d.z) & 0x7fffffffu) == 0 && std::isfinite(d.y) &&
+        turn.w != 0.f && turn.y != 0.f) {
+        const float c = turn.w, s = turn.y, a = turn.x, b = turn.z;
+        const float nx = std::signbit(d.x) ? -0.f : 0.f, nz = std::signbit(d.z) ? -0.f : 0.f;
+        const float px = ((c * nx + a) + s * nx) - b * nx, pz = ((c * nx + b) + a * nx) - s * nx;
+        return glm::quat(c, ((c * nz + px) + s * nz) - pz * nz, s, ((c * nz + pz) + px * nz) - s * nz);
+    }
     return turn * about(d.x, {1, 0, 0}) * about(d.z, {0, 0, 1});
 }
 

@@ -36,7 +36,8 @@ TEST(Euler, ATurnAboutYAloneIsEveryBitOfTheFullProduct) {
     for (int i = -72000; i <= 72000; ++i)
         headings.push_back(static_cast<float>(i) * 0.01f);
     for (const float y : headings)
-        for (const glm::vec3 d : {glm::vec3(0.f, y, 0.f), glm::vec3(-0.f, y, 0.f), glm::vec3(0.f, y, -0.f)}) {
+        for (const glm::vec3 d : {glm::vec3(0.f, y, 0.f), glm::vec3(-0.f, y, 0.f), glm::vec3(0.f, y, -0.f),
+                                  glm::vec3(-0.f, y, -0.f)}) {
             const glm::quat fast = Euler(d), full = FullProduct(d);
             ASSERT_EQ(std::memcmp(&fast, &full, sizeof fast), 0) << d.x << " " << d.y << " " << d.z;
         }
