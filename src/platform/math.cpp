@@ -133,17 +133,25 @@ namespace {
 }  // namespace
 
 glm::quat Euler(glm::vec3 d) {
-    // A turn of +0 about a unit axis is the identity to the bit, without a sine and a cosine; most
-    // Euler angles have a zero or two. The axes are unit already, so AngleAxis's division is spared too.
+    // A turn of a zero about a unit axis needs no sine or cosine: the cosine of either zero is 1 and the
+    // sine is that zero, so +0 gives the identity and -0 (the tilt an upright turn reads back) the axis
+    // times -0. Most Euler angles have a zero or two. The axes are unit already, so AngleAxis's division
+    // is spared too.
     const auto about = [](float degrees, glm::vec3 axis) {
-        return degrees == 0.f && !std::signbit(degrees) ? glm::quat(1, 0, 0, 0)
-                                                        : glm::angleAxis(degrees * kDegToRad, axis);
+        return degrees == 0.f ? glm::quat(1.f, axis * (std::signbit(degrees) ? -0.f : 0.f))
+                              : glm::angleAxis(degrees * kDegToRad, axis);
     };
     const glm::quat turn = about(d.y, {0, 1, 0});
-    // A turn about y alone, as a facing is: the products by the two identities give back its cosine and
-    // sine and +0 for x and z, each of which is 0 * sine plus zeros of the sine's sign less one of it.
-    if (BitsOf(d.x) == 0 && BitsOf(d.z) == 0 && std::isfinite(d.y) && turn.w != 0.f && turn.y != 0.f)
-        return glm::quat(turn.w, 0.f, turn.y, 0.f);
+    // A turn about y alone between zero tilts, as a facing is: the products by the two zero turns give
+    // back its cosine and sine, to which they add only zeros, and their x and z are sums of zeros, worked
+    // out by the very operations of those two lanes of the products.
+    if ((BitsOf(d.x) & 0x7fffffffu) == 0 && (BitsOf(d.z) & 0x7fffffffu) == 0 && std::isfinite(d.y) &&
+        turn.w != 0.f && turn.y != 0.f) {
+        const float c = turn.w, s = turn.y, a = turn.x, b = turn.z;
+        const float nx = std::signbit(d.x) ? -0.f : 0.f, nz = std::signbit(d.z) ? -0.f : 0.f;
+        const float px = ((c * nx + a) + s * nx) - b * nx, pz = ((c * nx + b) + a * nx) - s * nx;
+        return glm::quat(c, ((c * nz + px) + s * nz) - pz * nz, s, ((c * nz + pz) + px * nz) - s * nz);
+    }
     return turn * about(d.x, {1, 0, 0}) * about(d.z, {0, 0, 1});
 }
 
@@ -254,7 +262,47 @@ float LookHeadingY(glm::vec3 forward) {
     return HeadingOf(LookRotationOf(forward, glm::vec3(0, 1, 0)));
 }
 
+namespace {
+// LookHeadingAlongY for a direction along the ground, y exactly +0, as walkers look. Every term the
+// height feeds is then a zero that could only show through its sign: the right vector is (z, 0, -x),
+// the look quaternion has zero x and z, and its squares add +0 to the sums. What is left are the very
+// operations the full path does on the other terms. False where that reasoning does not hold (a zero
+// x or z, a length far from one, the quaternion's x or z the largest, a heading of 0 or 180).
+[[gnu::always_inline]] inline bool GroundHeading(glm::vec3 u, float& heading) {
+    const float a = u.x, c = u.z;
+    if (BitsOf(u.y) != 0 || a == 0.f || c == 0.f) return false;
+    const float rightLength = std::sqrt(c * c + a * a);
+    if (!(rightLength >= 1e-6f && rightLength <= 4.f)) return false;
+    const float rightX = c / rightLength, rightZ = -a / rightLength;
+    const float upY = c * rightX - rightZ * a;
+    // quat_cast's choice of its largest term, in its order.
+    const float fourW = (rightX + upY) + c, fourX = (rightX - upY) - c, fourY = (upY - rightX) - c,
+                fourZ = (c - rightX) - upY;
+    int biggest = 0;
+    float fourBiggest = fourW;
+    if (fourX > fourBiggest) fourBiggest = fourX, biggest = 1;
+    if (fourY > fourBiggest) fourBiggest = fourY, biggest = 2;
+    if (fourZ > fourBiggest) fourBiggest = fourZ, biggest = 3;
+    if (biggest == 1 || biggest == 3) return false;
+    const float big = std::sqrt(fourBiggest + 1.f) * 0.5f;
+    if (!(big > 0.25f)) return false;
+    const float other = (a - rightZ) * (0.25f / big);
+    float w = biggest == 0 ? big : other, y = biggest == 0 ? other : big;
+    // LookRotation's normalisation, then the heading's own.
+    for (int i = 0; i < 2; ++i) {
+        const float over = 1.f / std::sqrt(w * w + y * y);
+        w *= over;
+        y *= over;
+    }
+    const float wy = w * y;
+    if (wy == 0.f) return false;
+    heading = WrapDegrees(std::atan2(2.f * wy, 1.f - 2.f * (y * y)) * kRadToDeg);
+    return true;
+}
+}  // namespace
+
 float LookHeadingAlongY(glm::vec3 unitForward) {
+    if (float heading; GroundHeading(unitForward, heading)) return heading;
     return HeadingOf(LookRotationAlongOf(unitForward, glm::vec3(0, 1, 0)));
 }
 

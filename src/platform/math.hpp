@@ -116,6 +116,11 @@ glm::mat4 TranslateRotateScale(glm::vec3 t, glm::quat q, glm::vec3 s);
 // that y scales: the other two only add zeros. Their elements must be finite, so q is a unit and |s.x|
 // and |s.z| are below 1e38.
 glm::vec3 TranslateRotateScaleAlongY(glm::vec3 t, glm::quat q, glm::vec3 s, float y);
+// glm::vec3(m * glm::vec4(p, 1)) to the bit: the product's sums in its order, its w left out and the
+// translation taken as the product by 1 leaves it. Inline: every move of a child asks it.
+inline glm::vec3 TransformPointBy(const glm::mat4& m, glm::vec3 p) {
+    return (glm::vec3(m[0]) * p.x + glm::vec3(m[1]) * p.y) + (glm::vec3(m[2]) * p.z + glm::vec3(m[3]));
+}
 // glm::mat4(1) * m to the bit, for a finite m.
 glm::mat4 IdentityTimes(const glm::mat4& m);
 // Euler angles in degrees, each in [0, 360), of the same convention.

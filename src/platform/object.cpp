@@ -144,7 +144,7 @@ void Transform::SetLocalPosition(glm::vec3 p) {
     MarkWorldStale();
 }
 namespace {
-glm::quat UnitRotation(glm::quat q) {
+[[gnu::always_inline]] inline glm::quat UnitRotation(glm::quat q) {
     const float len = std::sqrt(glm::dot(q, q));
     return len > 1e-12f ? q / len : glm::quat(1, 0, 0, 0);
 }
@@ -211,8 +211,7 @@ const glm::mat4& Transform::WorkOutMatrix() const {
 glm::vec3 Transform::WorkOutPosition() const {
     // Under the identity the product's sums add zeros to each coordinate, +0 among them.
     const glm::mat4& above = _parent->FreshMatrix();
-    _worldPosition =
-        _parent->_worldIdentity ? _localPosition + 0.f : glm::vec3(above * glm::vec4(_localPosition, 1.f));
+    _worldPosition = _parent->_worldIdentity ? _localPosition + 0.f : TransformPointBy(above, _localPosition);
     _stale &= ~kStalePosition;
     return _worldPosition;
 }
@@ -226,7 +225,7 @@ void Transform::SetPosition(glm::vec3 p) {
         MarkWorldStale();
         return;
     }
-    const glm::vec3 local(_parent->worldToLocalMatrix() * glm::vec4(p, 1.f));
+    const glm::vec3 local = TransformPointBy(_parent->worldToLocalMatrix(), p);
     // A parent scaled to zero has no inverse: keep the object where it is in its parent.
     if (std::isfinite(local.x) && std::isfinite(local.y) && std::isfinite(local.z) &&
         !SameBits(local, _localPosition)) {
@@ -236,11 +235,9 @@ void Transform::SetPosition(glm::vec3 p) {
     }
 }
 
-const glm::mat4& Transform::worldToLocalMatrix() const {
-    if (_stale & kStaleInverse) {
-        _worldInverse = glm::inverse(localToWorldMatrix());
-        _stale &= ~kStaleInverse;
-    }
+const glm::mat4& Transform::WorkOutInverse() const {
+    _worldInverse = glm::inverse(localToWorldMatrix());
+    _stale &= ~kStaleInverse;
     return _worldInverse;
 }
 
@@ -275,11 +272,11 @@ glm::vec3 Transform::TransformPoint(glm::vec3 p) const {
         ResolveRotation();
         return TranslateRotateScaleAlongY(_localPosition, _localRotation, _localScale, p.y);
     }
-    return glm::vec3(localToWorldMatrix() * glm::vec4(p, 1.f));
+    return TransformPointBy(FreshMatrix(), p);
 }
 
 glm::vec3 Transform::InverseTransformPoint(glm::vec3 p) const {
-    return glm::vec3(worldToLocalMatrix() * glm::vec4(p, 1.f));
+    return TransformPointBy(worldToLocalMatrix(), p);
 }
 
 void Transform::Rotate(glm::vec3 eulerDegrees, Space space) {

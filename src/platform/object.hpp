@@ -214,7 +214,9 @@ public:
     glm::vec3 lossyScale() const { return _stale & kStaleScale ? WorkOutScale() : _worldScale; }
     glm::mat4 localToWorldMatrix() const { return _stale & kStaleMatrix ? WorkOutMatrix() : _worldMatrix; }
     // The inverse of localToWorldMatrix, kept until the world pose changes.
-    const glm::mat4& worldToLocalMatrix() const;
+    const glm::mat4& worldToLocalMatrix() const {
+        return _stale & kStaleInverse ? WorkOutInverse() : _worldInverse;
+    }
     glm::mat4 localMatrix() const;
 
     glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
@@ -269,6 +271,7 @@ private:
     glm::quat WorkOutRotation() const;
     glm::vec3 WorkOutScale() const;
     const glm::mat4& WorkOutMatrix() const;
+    const glm::mat4& WorkOutInverse() const;
     const glm::mat4& FreshMatrix() const { return _stale & kStaleMatrix ? WorkOutMatrix() : _worldMatrix; }
     // The world matrix is the local one: no parent, or a parent whose world matrix is the identity.
     bool UnderIdentity() const { return !_parent || (_parent->FreshMatrix(), _parent->_worldIdentity); }

@@ -10,15 +10,6 @@
 
 namespace mf {
 
-float Common::Distance2D(glm::vec3 src, glm::vec3 dst) {
-    const float dx = dst.x - src.x, dz = dst.z - src.z;
-    return std::sqrt(dx * dx + dz * dz);
-}
-
-float Common::Distance3D(glm::vec3 src, glm::vec3 dst) {
-    return glm::length(dst - src);
-}
-
 glm::quat Common::LookRotationY(const Transform& tr, glm::vec3 dst) {
     const glm::vec3 d = dst - tr.position();
     if (Approximately(d, glm::vec3(0.f))) return glm::quat(1, 0, 0, 0);
@@ -71,6 +62,19 @@ glm::vec2 Common::TiltAngles(glm::quat q) {
     // EulerAngles takes x = asin(-m[2][1]) and z = atan2(m[0][1], m[1][1]) of the same matrix. With
     // m[2][1] and m[0][1] zeros and m[1][1] one, both are the zero they are given, sign included, and
     // stay it through the change to degrees and the wrap into [0, 360).
+    if (((BitsOf(q.x) | BitsOf(q.z)) & 0x7fffffffu) == 0) {
+        // Upright, as a walker stands: normalised, x and z stay zeros of their signs, so both entries
+        // are sums of zero products and m11 is one. The signs follow from the four alone, while the
+        // length is a number whose inverse is too.
+        const float squares = q.w * q.w + q.y * q.y;
+        if (squares > 1e-30f && squares < 1e30f) {
+            const uint32_t w = BitsOf(q.w) >> 31, x = BitsOf(q.x) >> 31, y = BitsOf(q.y) >> 31,
+                           z = BitsOf(q.z) >> 31;
+            // m21 = 2 (yz - wx) is -0 when yz is and wx is not; m01 = 2 (xy + wz) when both are.
+            const bool m21Negative = (y ^ z) && !(w ^ x), m01Negative = (x ^ y) && (w ^ z);
+            return {m21Negative ? 0.f : -0.f, m01Negative ? -0.f : 0.f};
+        }
+    }
     const glm::quat n = glm::normalize(q);
     const float m21 = 2.f * (n.y * n.z - n.w * n.x);
     const float m01 = 2.f * (n.x * n.y + n.w * n.z);

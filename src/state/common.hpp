@@ -22,9 +22,13 @@ class Camera;
 class Transform;
 
 struct Common {
-    // Geometry. Every horizontal distance of the game is Distance2D: the height is ignored.
-    static float Distance2D(glm::vec3 src, glm::vec3 dst);
-    static float Distance3D(glm::vec3 src, glm::vec3 dst);
+    // Geometry. Every horizontal distance of the game is Distance2D: the height is ignored. Inline: a
+    // soldier asks them every step.
+    static float Distance2D(glm::vec3 src, glm::vec3 dst) {
+        const float dx = dst.x - src.x, dz = dst.z - src.z;
+        return std::sqrt(dx * dx + dz * dz);
+    }
+    static float Distance3D(glm::vec3 src, glm::vec3 dst) { return glm::length(dst - src); }
     // The heading of `tr` turned towards `dst`, its pitch and roll kept; identity when dst is where tr is.
     static glm::quat LookRotationY(const Transform& tr, glm::vec3 dst);
     // LookRotationY remembered for the last place, turn and goal it was asked with: a soldier that

@@ -33,6 +33,25 @@ void PathFinder::LerpMoveTo(glm::vec3 destination) {
     MoveToBack(destination, stepSpeed, true, true);
 }
 
+// Inline in the one step that asks it.
+[[gnu::always_inline]] inline void PathFinder::SetRunSpeed(float speed) {
+    AnimationController* const controller = _animationController.get();
+    if (!controller) return;
+    // A walker asks the same pace step after step, and the write by name scans the parameters to set
+    // what is there. Whoever else wrote it since, the animator's own value is what is compared.
+    if (const Animator* const animator = controller->animator()) {
+        if (animator != _speedAnimator || animator->id() != _speedAnimatorId) {
+            _speedAnimator = animator;
+            _speedAnimatorId = animator->id();
+            _speedHandle = animator->FloatHandle("MoveSpeed");
+        }
+        if (_speedHandle >= 0 && SameBits(animator->GetFloat(_speedHandle), speed)) return;
+        // The write adds the parameter to an animator that lacks it: look for it again next time.
+        if (_speedHandle < 0) _speedAnimator = nullptr;
+    }
+    controller->SetSpeed(speed);
+}
+
 void PathFinder::MoveToBack(glm::vec3 destination, float speed, bool updateRotation, bool isLerping) {
     Transform& self = transform();
     const glm::vec3 position = self.position();
@@ -45,7 +64,7 @@ void PathFinder::MoveToBack(glm::vec3 destination, float speed, bool updateRotat
     glm::vec3 next = MoveTowards(position, goal, dt * speed);
     self.SetPosition(next);
     // The speed asked for, not the distance covered: the run cycle keeps its pace to the last step.
-    if (_animationController) _animationController->SetSpeed(speed);
+    SetRunSpeed(speed);
 
     if (updateRotation) {
         const glm::quat wanted = _facing(self, goal);

@@ -13,6 +13,7 @@
 namespace mf {
 
 class AnimationController;
+class Animator;
 class Entity;
 
 class PathFinder : public Behaviour {
@@ -28,6 +29,9 @@ public:
     float speed() const { return _speed; }
 
 private:
+    // The run cycle's pace, written through the controller only when the animator holds another.
+    void SetRunSpeed(float speed);
+
     Ref<AnimationController> _animationController;
     float _speed = 0.f;
     float _lerpSpeed = 0.f;
@@ -35,6 +39,10 @@ private:
     float _lerpSpeedMax = 0.f;
     glm::vec3 _basePositon{0.f};
     Common::LookRotationYMemo _facing;
+    // The animator whose speed parameter `_speedHandle` names (-1: it had none when last looked for).
+    const Animator* _speedAnimator = nullptr;
+    ObjectId _speedAnimatorId;
+    int _speedHandle = -1;
     RotationWriter _turn;
 };
 

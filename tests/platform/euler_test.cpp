@@ -36,7 +36,8 @@ TEST(Euler, ATurnAboutYAloneIsEveryBitOfTheFullProduct) {
     for (int i = -72000; i <= 72000; ++i)
         headings.push_back(static_cast<float>(i) * 0.01f);
     for (const float y : headings)
-        for (const glm::vec3 d : {glm::vec3(0.f, y, 0.f), glm::vec3(-0.f, y, 0.f), glm::vec3(0.f, y, -0.f)}) {
+        for (const glm::vec3 d : {glm::vec3(0.f, y, 0.f), glm::vec3(-0.f, y, 0.f), glm::vec3(0.f, y, -0.f),
+                                  glm::vec3(-0.f, y, -0.f)}) {
             const glm::quat fast = Euler(d), full = FullProduct(d);
             ASSERT_EQ(std::memcmp(&fast, &full, sizeof fast), 0) << d.x << " " << d.y << " " << d.z;
         }
@@ -94,6 +95,15 @@ TEST(Euler, TheLookHeadingIsEveryBitOfTheYAngleOfTheLookRotation) {
         directions.push_back({-0.f, 0.f, s});
         directions.push_back({c, 0.f, -0.f});
     }
+    // Along the ground a hair off an axis: where the look quaternion's largest term changes hands (a
+    // quarter turn either way) and where its product w * y shrinks towards a whole or a half turn.
+    for (float off = 1e-38f; off < 1.f; off *= 3.7f)
+        for (const float sign : {1.f, -1.f})
+            for (const float along : {1.f, -1.f}) {
+                directions.push_back({along, 0.f, sign * off});
+                directions.push_back({sign * off, 0.f, along});
+                directions.push_back({along, 0.f, along * (1.f + sign * off)});
+            }
     for (const glm::vec3& d : directions) {
         const float fused = LookHeadingY(d), composed = EulerAngleY(LookRotation(d, {0, 1, 0}));
         ASSERT_EQ(std::memcmp(&fused, &composed, sizeof fused), 0) << d.x << " " << d.y << " " << d.z;

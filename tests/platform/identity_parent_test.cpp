@@ -49,7 +49,7 @@ struct Values {
     }
 };
 
-TEST(IdentityParent, ThePointAlongYAndTheIdentityProductAsTheFullProducts) {
+TEST(IdentityParent, ThePointProductsAndTheIdentityProductAsTheFullProducts) {
     Values value;
     const float h = 0.70710677f;
     const glm::quat turns[] = {{1.f, 0.f, 0.f, 0.f}, {1.f, -0.f, 0.f, -0.f}, {h, 0.f, h, 0.f},
@@ -64,6 +64,13 @@ TEST(IdentityParent, ThePointAlongYAndTheIdentityProductAsTheFullProducts) {
                                    glm::vec3(local * glm::vec4(zero, y, -zero, 1.f))))
                 << "y " << y;
         EXPECT_TRUE(SameBitsAs(IdentityTimes(local), glm::mat4(1.f) * local));
+        // Any point, as a move under a parent or a world place above one is worked out.
+        const glm::vec3 p(value(), value(), value());
+        EXPECT_TRUE(SameBitsAs(TransformPointBy(local, p), glm::vec3(local * glm::vec4(p, 1.f))));
+        const glm::mat4 inverse = glm::inverse(local);
+        if (std::isfinite(glm::determinant(local)) && glm::determinant(local) != 0.f) {
+            EXPECT_TRUE(SameBitsAs(TransformPointBy(inverse, p), glm::vec3(inverse * glm::vec4(p, 1.f))));
+        }
     }
 }
 

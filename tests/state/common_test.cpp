@@ -98,6 +98,9 @@ TEST(Common, TiltAnglesAreThoseOfTheFullDecomposition) {
     cases.push_back(Euler(-90.f, 0.f, 0.f));
     cases.push_back(glm::quat(3.f, 0.f, -4.f, 0.f));
     cases.push_back(glm::quat(1e-20f, 0.f, 1e-20f, 0.f));
+    for (const float size : {1e-15f, 1e-14f, 1e14f, 1e15f})
+        for (const float zero : {0.f, -0.f})
+            cases.emplace_back(-size, zero, 0.5f * size, -zero);
     cases.push_back(glm::quat(0.f, 0.f, 0.f, 0.f));
     uint32_t state = 12345;
     const auto uniform = [&state] {

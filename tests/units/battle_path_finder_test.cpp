@@ -109,6 +109,43 @@ TEST_F(PathFinderTest, StandingOnTheGoalLeavesTheWalkingSpeedAlone) {
     EXPECT_EQ(pathFinder->transform().position(), glm::vec3(0.3f, 0.f, 1.f));
 }
 
+TEST_F(PathFinderTest, TheWalkingSpeedIsToldAgainAfterAnyoneElseChangedIt) {
+    // A steady walk asks the same speed every step, which need not be written again while the animator
+    // holds it; whatever changed it in between must not stick.
+    walker->eased = false;
+    AnimationController& controller = *pathFinder->gameObject().GetComponent<AnimationController>();
+    Entity* const entity = pathFinder->gameObject().GetComponent<Entity>();
+    struct Case {
+        const char* what;
+        std::function<Animator*()> disturb;  // the animator the walker's speed must end up in
+    };
+    const Case cases[] = {
+        {"left alone", [&] { return animator; }},
+        {"stopped by hand", [&] { return animator->SetFloat("MoveSpeed", 0.f), animator; }},
+        {"given a new animator",
+         [&] {
+             Animator* fresh = &pathFinder->gameObject().AddComponent<Animator>();
+             controller.Init(fresh, entity);
+             return fresh;
+         }},
+        {"given back its first, stopped meanwhile",
+         [&] {
+             animator->SetFloat("MoveSpeed", 0.f);
+             controller.Init(animator, entity);
+             return animator;
+         }},
+    };
+    Place({0.f, 0.f, 0.f});
+    walker->destination = {0.f, 0.f, 100.f};
+    walker->walking = true;
+    Step();
+    for (const Case& c : cases) {
+        Animator* const told = c.disturb();
+        Step();
+        EXPECT_FLOAT_EQ(told->GetFloat("MoveSpeed"), 0.5f) << c.what;
+    }
+}
+
 TEST_F(PathFinderTest, NearestKeepsTheFirstOfEqualsAndSkipsDestroyedEntries) {
     auto soldierAt = [&](glm::vec3 p) {
         GameObject& o = engine.Instantiate(SoldierTemplate());
