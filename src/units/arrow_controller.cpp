@@ -84,6 +84,9 @@ void ArrowController::FixedUpdate() {
     next.y = _baseY + h * _maxY;
     RequireFinite(next, "arrow position");
     self.SetPosition(next);
+    // The turn along the flight is a look: the arrow has no collider, and a simulation's trail keeps no
+    // points for its tail to swing.
+    if (engine().simulating()) return;
 
     self.LookAt(next + (next - p0));
     self.SetLocalRotation(self.localRotation() * kLayDown);
