@@ -89,7 +89,14 @@ void Entity::CommonInit() {
         if (_pathFinder) _pathFinder->Init(_animationController.get(), 0.5f);
         InitAnimationController();
     }
-    FightManager::instance->OnEntitySpawn(*this);
+    FightManager& fight = *FightManager::instance;
+    _fight = fight;
+    fight.OnEntitySpawn(*this);
+}
+
+FightManager* Entity::Fight() const {
+    if (FightManager* listed = _fight.get()) return listed;
+    return FightManager::instance.get();
 }
 
 void Entity::SetClass(WarClassEnum warClassEnum, int mergeLevel) {
@@ -151,7 +158,7 @@ void Entity::Update() {
 }
 
 void Entity::Act() {
-    FightManager* fight = FightManager::instance.get();
+    FightManager* fight = Fight();
     if (!fight) return;
 
     // A blow needs a living foe within the class's attack range. The last attack time starts at minus
@@ -198,7 +205,7 @@ void Entity::Step() {
         target.Reset();
         return;
     }
-    FightManager* fight = FightManager::instance.get();
+    FightManager* fight = Fight();
     if (!fight) return;
 
     if (isAlly) {

@@ -97,6 +97,8 @@ private:
         return entity && entity->alive() && !entity->isDead && entity->isAlly != isAlly;
     }
     bool IsEntityDead(const Entity* entity);
+    // The fight manager the soldier was listed with, or the current one should that be gone.
+    FightManager* Fight() const;
     // The target while it is a living foe; otherwise it is dropped and this is nullptr. IsEntityDead of
     // the target, looked up once.
     Entity* LiveTarget() {
@@ -119,6 +121,8 @@ private:
     // The game clock is kept in double: the interval test is exact and long runs keep their precision.
     double _lastAttackTimestsamp = -std::numeric_limits<double>::infinity();
     Ref<Collider> _collider;
+    // Read every frame and step: a kept Ref is cheaper to read than the engine's instance slot.
+    Ref<FightManager> _fight;
     bool _isCelebrating = false;
     glm::vec3 _deathSmokeBasePos{0.f};
     Common::LookRotationYMemo _facing;
