@@ -302,9 +302,11 @@ void Entity::Attack(Entity* newTarget) {
 void Entity::CallFriendsForFight() {
     FightManager& fight = *FightManager::instance;
     if (isAlly) {
-        const std::vector<Ref<Entity>> allies = fight.allyList;
-        for (const Ref<Entity>& ally : allies)
-            if (ally && ally.get() != this) ally->RefreshTarget();
+        // Walked in place: a call to arms, however far it spreads, lists no soldier and kills none, so the
+        // list stands as it is.
+        const std::vector<Ref<Entity>>& allies = fight.allyList;
+        for (size_t i = 0; i < allies.size(); ++i)
+            if (Entity* ally = allies[i].get(); ally && ally != this) ally->RefreshTarget();
         return;
     }
     _calledFriends = true;
