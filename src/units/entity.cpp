@@ -236,14 +236,29 @@ void Entity::Step() {
     // A living opponent: the attack-range test of a blow, without finding the target again. Turning on the
     // spot moves neither soldier, so the one distance serves both tests and the step after them.
     Transform& self = transform();
-    const glm::vec3 foePosition = living->transform().position();
+    Transform& foe = living->transform();
+    if (_stand.Holds(self, *living, *cls)) return;
+    _stand.foe = 0;
+    const glm::vec3 foePosition = foe.position();
     const float distance = Common::Distance3D(self.position(), foePosition);
     if (distance < cls->attackRange) {
+        // Both positions were just read, so any move from now on counts in their versions.
+        const uint64_t before = self.worldVersion();
         _turn.Set(self, _facing(self, foePosition));
-        if (distance > cls->stopMoveToTargetRange) finder->MoveTo(foePosition);
+        if (distance > cls->stopMoveToTargetRange)
+            finder->MoveTo(foePosition);
+        else if (self.worldVersion() == before && self.parent() && foe.parent())
+            _stand = {before, foe.worldVersion(), living->id().packed(), cls->attackRange,
+                      cls->stopMoveToTargetRange};
     } else {
         finder->MoveTo(foePosition);
     }
+}
+
+bool Entity::Stand::Holds(const Transform& self, const Entity& living, const WarClass& cls) const {
+    return foe == living.id().packed() && selfVersion == self.worldVersion() &&
+           foeVersion == living.transform().worldVersion() && attackRange == cls.attackRange &&
+           stopRange == cls.stopMoveToTargetRange;
 }
 
 void Entity::OnTriggerEnter(Collider& other) {

@@ -2,6 +2,7 @@
 // One soldier on the track, for either side: its life from initialisation to death, its targets, its
 // attack cadence, and the reuse of a defeated enemy's body as a new ally.
 
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -127,6 +128,15 @@ private:
     glm::vec3 _deathSmokeBasePos{0.f};
     Common::LookRotationYMemo _facing;
     RotationWriter _turn;
+    // A step that only turned the soldier to its foe and found it turned already. While neither has moved
+    // since (their world versions; both under a parent, whose versions follow every move) and the class's
+    // ranges are the same, the step would find the same again.
+    struct Stand {
+        uint64_t selfVersion = 0, foeVersion = 0;
+        uint64_t foe = 0;  // the packed id of the foe; 0 while nothing is kept
+        float attackRange = 0.f, stopRange = 0.f;
+        bool Holds(const Transform& self, const Entity& living, const WarClass& cls) const;
+    } _stand;
 };
 
 }  // namespace mf
