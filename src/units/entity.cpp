@@ -94,8 +94,7 @@ void Entity::CommonInit() {
     fight.OnEntitySpawn(*this);
 }
 
-FightManager* Entity::Fight() const {
-    if (FightManager* listed = _fight.get()) return listed;
+FightManager* Entity::CurrentFight() {
     return FightManager::instance.get();
 }
 

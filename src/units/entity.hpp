@@ -98,8 +98,13 @@ private:
         return entity && entity->alive() && !entity->isDead && entity->isAlly != isAlly;
     }
     bool IsEntityDead(const Entity* entity);
-    // The fight manager the soldier was listed with, or the current one should that be gone.
-    FightManager* Fight() const;
+    // The fight manager the soldier was listed with, or the current one should that be gone. Inline, with
+    // the search for the current one out of line: every frame and step ask.
+    FightManager* Fight() const {
+        if (FightManager* listed = _fight.get()) return listed;
+        return CurrentFight();
+    }
+    [[gnu::noinline]] static FightManager* CurrentFight();
     // The target while it is a living foe; otherwise it is dropped and this is nullptr. IsEntityDead of
     // the target, looked up once.
     Entity* LiveTarget() {
