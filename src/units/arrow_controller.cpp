@@ -44,13 +44,19 @@ void ArrowController::FixedUpdate() {
     if (!_fired) return;
     Transform& self = transform();
 
-    // A target revived on the archer's side meanwhile is no longer an opponent.
-    if (_target && _target->isAlly == _isAlly) _target.Reset();
-    if (_target) {
-        _currentTargetPos = _target->transform().position();
+    // The target is looked up once a step. One revived on the archer's side meanwhile is no longer an
+    // opponent.
+    Entity* target = _target.get();
+    if (target && target->isAlly == _isAlly) {
+        _target.Reset();
+        target = nullptr;
+    }
+    if (target) {
+        _currentTargetPos = target->transform().position();
         if (Common::Distance2D(self.position(), _currentTargetPos) < _distanceThreshold) {
-            if (_target->warClass) _target->warClass->TakeDamage(_damage, _particleEnum);
+            if (WarClass* cls = target->warClass.get()) cls->TakeDamage(_damage, _particleEnum);
             _target.Reset();
+            target = nullptr;
         }
     }
 
@@ -59,7 +65,7 @@ void ArrowController::FixedUpdate() {
         return;
     }
 
-    if (!_target && Common::Distance2D(self.position(), _currentTargetPos) < _distanceThreshold) {
+    if (!target && Common::Distance2D(self.position(), _currentTargetPos) < _distanceThreshold) {
         _fell = true;
         _baseTime = engine().time().time();
         if (_trailRenderer) {
@@ -84,6 +90,9 @@ void ArrowController::FixedUpdate() {
     next.y = _baseY + h * _maxY;
     RequireFinite(next, "arrow position");
     self.SetPosition(next);
+    // The turn along the flight is a look: the arrow has no collider, and a simulation's trail keeps no
+    // points for its tail to swing.
+    if (engine().simulating()) return;
 
     self.LookAt(next + (next - p0));
     self.SetLocalRotation(self.localRotation() * kLayDown);

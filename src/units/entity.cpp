@@ -89,7 +89,13 @@ void Entity::CommonInit() {
         if (_pathFinder) _pathFinder->Init(_animationController.get(), 0.5f);
         InitAnimationController();
     }
-    FightManager::instance->OnEntitySpawn(*this);
+    FightManager& fight = *FightManager::instance;
+    _fight = fight;
+    fight.OnEntitySpawn(*this);
+}
+
+FightManager* Entity::CurrentFight() {
+    return FightManager::instance.get();
 }
 
 void Entity::SetClass(WarClassEnum warClassEnum, int mergeLevel) {
@@ -151,7 +157,7 @@ void Entity::Update() {
 }
 
 void Entity::Act() {
-    FightManager* fight = FightManager::instance.get();
+    FightManager* fight = Fight();
     if (!fight) return;
 
     // A blow needs a living foe within the class's attack range. The last attack time starts at minus
@@ -198,7 +204,7 @@ void Entity::Step() {
         target.Reset();
         return;
     }
-    FightManager* fight = FightManager::instance.get();
+    FightManager* fight = Fight();
     if (!fight) return;
 
     if (isAlly) {
@@ -229,14 +235,29 @@ void Entity::Step() {
     // A living opponent: the attack-range test of a blow, without finding the target again. Turning on the
     // spot moves neither soldier, so the one distance serves both tests and the step after them.
     Transform& self = transform();
-    const glm::vec3 foePosition = living->transform().position();
+    Transform& foe = living->transform();
+    if (_stand.Holds(self, *living, *cls)) return;
+    _stand.foe = 0;
+    const glm::vec3 foePosition = foe.position();
     const float distance = Common::Distance3D(self.position(), foePosition);
     if (distance < cls->attackRange) {
+        // Both positions were just read, so any move from now on counts in their versions.
+        const uint64_t before = self.worldVersion();
         _turn.Set(self, _facing(self, foePosition));
-        if (distance > cls->stopMoveToTargetRange) finder->MoveTo(foePosition);
+        if (distance > cls->stopMoveToTargetRange)
+            finder->MoveTo(foePosition);
+        else if (self.worldVersion() == before && self.parent() && foe.parent())
+            _stand = {before, foe.worldVersion(), living->id().packed(), cls->attackRange,
+                      cls->stopMoveToTargetRange};
     } else {
         finder->MoveTo(foePosition);
     }
+}
+
+bool Entity::Stand::Holds(const Transform& self, const Entity& living, const WarClass& cls) const {
+    return foe == living.id().packed() && selfVersion == self.worldVersion() &&
+           foeVersion == living.transform().worldVersion() && attackRange == cls.attackRange &&
+           stopRange == cls.stopMoveToTargetRange;
 }
 
 void Entity::OnTriggerEnter(Collider& other) {
@@ -295,9 +316,11 @@ void Entity::Attack(Entity* newTarget) {
 void Entity::CallFriendsForFight() {
     FightManager& fight = *FightManager::instance;
     if (isAlly) {
-        const std::vector<Ref<Entity>> allies = fight.allyList;
-        for (const Ref<Entity>& ally : allies)
-            if (ally && ally.get() != this) ally->RefreshTarget();
+        // Walked in place: a call to arms, however far it spreads, lists no soldier and kills none, so the
+        // list stands as it is.
+        const std::vector<Ref<Entity>>& allies = fight.allyList;
+        for (size_t i = 0; i < allies.size(); ++i)
+            if (Entity* ally = allies[i].get(); ally && ally != this) ally->RefreshTarget();
         return;
     }
     _calledFriends = true;

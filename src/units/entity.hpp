@@ -2,6 +2,7 @@
 // One soldier on the track, for either side: its life from initialisation to death, its targets, its
 // attack cadence, and the reuse of a defeated enemy's body as a new ally.
 
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -97,6 +98,13 @@ private:
         return entity && entity->alive() && !entity->isDead && entity->isAlly != isAlly;
     }
     bool IsEntityDead(const Entity* entity);
+    // The fight manager the soldier was listed with, or the current one should that be gone. Inline, with
+    // the search for the current one out of line: every frame and step ask.
+    FightManager* Fight() const {
+        if (FightManager* listed = _fight.get()) return listed;
+        return CurrentFight();
+    }
+    [[gnu::noinline]] static FightManager* CurrentFight();
     // The target while it is a living foe; otherwise it is dropped and this is nullptr. IsEntityDead of
     // the target, looked up once.
     Entity* LiveTarget() {
@@ -119,10 +127,21 @@ private:
     // The game clock is kept in double: the interval test is exact and long runs keep their precision.
     double _lastAttackTimestsamp = -std::numeric_limits<double>::infinity();
     Ref<Collider> _collider;
+    // Read every frame and step: a kept Ref is cheaper to read than the engine's instance slot.
+    Ref<FightManager> _fight;
     bool _isCelebrating = false;
     glm::vec3 _deathSmokeBasePos{0.f};
     Common::LookRotationYMemo _facing;
     RotationWriter _turn;
+    // A step that only turned the soldier to its foe and found it turned already. While neither has moved
+    // since (their world versions; both under a parent, whose versions follow every move) and the class's
+    // ranges are the same, the step would find the same again.
+    struct Stand {
+        uint64_t selfVersion = 0, foeVersion = 0;
+        uint64_t foe = 0;  // the packed id of the foe; 0 while nothing is kept
+        float attackRange = 0.f, stopRange = 0.f;
+        bool Holds(const Transform& self, const Entity& living, const WarClass& cls) const;
+    } _stand;
 };
 
 }  // namespace mf

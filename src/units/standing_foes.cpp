@@ -49,20 +49,27 @@ void StandingFoes::Take(const std::vector<Ref<Entity>>& list) {
     _stoodAt = Transform::worldMoves();  // every version was read just now
 }
 
-bool StandingFoes::Clear(const std::vector<Ref<Entity>>& list, const Clearance& clearance, glm::vec3 from,
+bool StandingFoes::Clear(const std::vector<Ref<Entity>>& list, Clearance& clearance, glm::vec3 from,
                          float distance) const {
     if (clearance.stamp == 0 || clearance.stamp != _stamp) return false;
     if (std::isinf(clearance.reach)) return Stands(list);
-    // Every soldier was at least `reach` from the old place, so at least reach - moved from the new one.
-    // The slack covers the rounding of the distances measured: a few units in the last place of each
-    // length and of each coordinate that went into it.
-    const float moved = glm::length(from - clearance.from);
-    const auto extent = [](glm::vec3 p) {
-        return std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
-    };
-    const float slack = 1e-3f * distance +
-                        1e-5f * (clearance.reach + moved + extent(from) + extent(clearance.from) + distance);
-    return clearance.reach - moved - slack >= distance && Stands(list);
+    if (!clearance.cleared || !SameBits(from, clearance.clearedFrom) ||
+        !SameBits(distance, clearance.clearedDistance)) {
+        // Every soldier was at least `reach` from the old place, so at least reach - moved from the new
+        // one. The slack covers the rounding of the distances measured: a few units in the last place of
+        // each length and of each coordinate that went into it.
+        const float moved = glm::length(from - clearance.from);
+        const auto extent = [](glm::vec3 p) {
+            return std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+        };
+        const float slack = 1e-3f * distance + 1e-5f * (clearance.reach + moved + extent(from) +
+                                                        extent(clearance.from) + distance);
+        if (!(clearance.reach - moved - slack >= distance)) return false;
+        clearance.clearedFrom = from;
+        clearance.clearedDistance = distance;
+        clearance.cleared = true;
+    }
+    return Stands(list);
 }
 
 StandingFoes::Clearance StandingFoes::Note(const std::vector<Ref<Entity>>& list, glm::vec3 from,

@@ -25,11 +25,16 @@ public:
         glm::vec3 from{0.f};
         // Distance from `from` to the nearest soldier of the list; infinite for an empty list.
         float reach = 0.f;
+        // The last place and distance the reach was found to clear, less the slack: an idle asker asks
+        // again from where it stood, and the float work would find the same.
+        glm::vec3 clearedFrom{0.f};
+        float clearedDistance = 0.f;
+        bool cleared = false;
     };
 
     // The asker at `from` can have no soldier of the list within `distance` (strictly nearer) while the
     // soldiers stand as they were when `clearance` was taken.
-    bool Clear(const std::vector<Ref<Entity>>& list, const Clearance& clearance, glm::vec3 from,
+    bool Clear(const std::vector<Ref<Entity>>& list, Clearance& clearance, glm::vec3 from,
                float distance) const;
     // Records a full search made just now at `from` that found the nearest soldier at `reach`.
     Clearance Note(const std::vector<Ref<Entity>>& list, glm::vec3 from, float reach);

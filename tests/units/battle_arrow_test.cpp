@@ -5,6 +5,7 @@
 #include "platform/trail.hpp"
 #include "state/common.hpp"
 #include "units/arrow_controller.hpp"
+#include "units/units_fixture.hpp"
 
 namespace mf::test {
 namespace {
@@ -129,6 +130,50 @@ TEST_F(Arrows, AnArcherInAFightShootsArrowsInItsSideColour) {
     EXPECT_EQ(paint->color, Entity::allyColor);
     ASSERT_TRUE(RunUntil([&] { return Health(enemy) < full; }, 60));
     EXPECT_FLOAT_EQ(Health(enemy), full - AllyAt(2, 0).warClass->damage);
+}
+
+// What an arrow leaves for the game, step by step: where it is, the health of its target, the objects.
+struct ArrowStep {
+    glm::vec3 position;
+    float health;
+    size_t objects;
+    bool operator==(const ArrowStep&) const = default;
+};
+
+// An arrow at an enemy that sidesteps during the flight, until its trail has taken it away.
+std::vector<ArrowStep> Flight(bool simulate) {
+    EngineConfig config;
+    config.seed = 7;
+    config.simulate = simulate;
+    Engine engine(config);
+    const Engine::Scope scope(engine);
+    testing::BuildBattleTables(engine);
+    const float frame = 1.f / 60.f;
+    engine.Tick(frame);
+    GameObject& body = engine.Instantiate(SoldierTemplate());
+    body.transform().SetPosition({0.f, 0.f, 6.f});
+    Entity& target = *body.GetComponent<Entity>();
+    target.CustomInit({{"type", "human"}});
+    GameObject& shot = engine.Instantiate(ArrowTemplate(), {0.f, 0.1f, 5.f}, glm::quat(1.f, 0.f, 0.f, 0.f));
+    shot.GetComponent<ArrowController>()->Fire(target, 2.f, ParticlesEnum::Hit1, true);
+    const Ref<GameObject> arrow(shot);
+    std::vector<ArrowStep> steps;
+    for (int i = 0; i < 240 && arrow; ++i) {
+        if (i < 20) body.transform().SetPosition(body.transform().position() + glm::vec3(0.02f, 0.f, 0.f));
+        engine.Tick(frame);
+        steps.push_back({arrow ? arrow->transform().position() : glm::vec3(-1.f), target.warClass->health,
+                         engine.objects().size()});
+    }
+    return steps;
+}
+
+TEST(ArrowSimulate, ASimulatedArrowFliesHitsAndGoesOnTheStepsOfAWatchedOne) {
+    LogCapture quiet;
+    const std::vector<ArrowStep> watched = Flight(false);
+    ASSERT_FALSE(watched.empty());
+    EXPECT_LT(watched.back().health, watched.front().health) << "the arrow never hit";
+    EXPECT_LT(watched.size(), 240u) << "the arrow never went";
+    EXPECT_EQ(Flight(true), watched);
 }
 
 }  // namespace

@@ -95,6 +95,45 @@ TEST_F(CombatTest, WarriorStrikesFromBelowFourTenthsAndClosesInToThreeTenths) {
     EXPECT_GT(glm::dot(glm::normalize(ally.transform().forward()), glm::normalize(toEnemy)), 0.99f);
 }
 
+// A soldier standing at its foe keeps to its bearing: whatever moves either of them, or the foe's chunk,
+// it faces the foe again at the next step.
+TEST_F(CombatTest, AFighterStandingAtItsFoeFacesItAgainAfterAnyMove) {
+    Entity& ally = PlacedAlly("warrior", 1);
+    Transform& chunk = engine.CreateObject("Chunk").transform();
+    Entity& enemy = Enemy("warrior", 1, AnchorOf(ally) + glm::vec3(0.f, 0.f, 0.25f));
+    enemy.transform().SetParent(&chunk);
+    for (Entity* soldier : {&ally, &enemy})
+        soldier->warClass->maxHealth = soldier->warClass->health = 1e6f;
+    const auto facing = [&] {
+        glm::vec3 to = enemy.transform().position() - ally.transform().position();
+        to.y = 0.f;
+        return glm::dot(glm::normalize(ally.transform().forward()), glm::normalize(to));
+    };
+    ASSERT_TRUE(RunUntil([&] { return ally.target.get() == &enemy && facing() > 0.9999f; }, 120));
+    const auto shift = [](Transform& t, float dx) { t.SetPosition(t.position() + glm::vec3(dx, 0.f, 0.f)); };
+    const struct {
+        const char* what;
+        std::function<void()> move;
+    } moves[] = {
+        {"the foe steps aside", [&] { shift(enemy.transform(), 0.12f); }},
+        {"the foe's chunk moves", [&] { shift(chunk, -0.2f); }},
+        {"the soldier is turned away",
+         [&] {
+             Transform& t = ally.transform();
+             t.SetRotation(AngleAxis(90.f, glm::vec3(0.f, 1.f, 0.f)) * t.rotation());
+         }},
+    };
+    for (const auto& m : moves) {
+        Frames(10);  // standing, turned already
+        m.move();
+        const uint64_t steps = engine.time().fixedStepCount();
+        while (engine.time().fixedStepCount() == steps)
+            engine.Tick(kFrame);
+        EXPECT_GT(facing(), 0.9999f) << m.what;
+        EXPECT_LT(ally.DistanceFrom(enemy), 0.3f) << m.what << ": it must have turned on the spot";
+    }
+}
+
 TEST_F(CombatTest, ArcherShootsArrowsInItsColourThatCarryItsDamage) {
     Entity& archer = PlacedAlly("archer", 1);
     Entity& enemy = Enemy("warrior", 1, AnchorOf(archer) + glm::vec3(0.f, 0.f, 0.9f));
