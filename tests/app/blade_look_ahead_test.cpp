@@ -10,18 +10,23 @@
 #include <vector>
 
 #include "app/blade_look_ahead.hpp"
+#include "platform/math.hpp"
 
 namespace mf {
 namespace {
 
 using L = BladeLookAhead;
 
-// Every blade and every body at every step of the horizon, in the same arithmetic, after the same
-// set-up.
+// Every blade and every body at every step of the horizon, in the same arithmetic, the blades moved
+// one Step at a time.
 int PlainSweep(std::vector<BladeCourse> blades, const std::vector<FormationBody>& bodies, float shift,
                bool walk, float delay) {
     if (blades.empty()) return 0;
-    const int steps = L::Prepare(blades, walk, delay);
+    // The delay a frame at a time for all blades together; the horizon does not depend on it.
+    for (int frame = 0; frame * (1.f / 60.f) < delay; ++frame)
+        for (BladeCourse& b : blades)
+            b.Step(1.f / 60.f);
+    const int steps = L::Prepare(blades, walk, 0.f);
     constexpr float dt = L::kStep;
     std::vector<char> hit(bodies.size(), 0);
     for (int step = 0; step <= steps; ++step) {
@@ -84,6 +89,44 @@ TEST(BladeLookAhead, CountsWhatAPlainSweepCounts) {
     // Both kinds of answer are asked for, or the comparison proves little.
     EXPECT_GT(withHits, 200);
     EXPECT_GT(withoutHits, 200);
+}
+
+TEST(BladeCourse, StepsGoWhereAsManyStepsGo) {
+    // A blade on its way, arriving and turning, on a path of no length, standing, running away (a
+    // negative speed), far from the origin where a step is below a rounding of the place (it may land
+    // on a target a whole step cannot reach, or never move), and at places that are no numbers.
+    const float inf = INFINITY, nan = NAN;
+    const struct {
+        float x, target;
+        bool toFirst;
+        float speed, x1, x2;
+    } cases[] = {
+        {0.f, 1.f, true, 1.3f, -1.f, 1.f},
+        {1.f, 1.f, true, 0.7f, -1.f, 1.f},
+        {0.3f, -0.9f, false, 2.9f, -0.9f, 0.9f},
+        {0.25f, 0.25f, false, 1.f, 0.25f, 0.25f},
+        {0.f, 1.f, true, 0.f, -1.f, 1.f},
+        {0.f, 1.f, true, -0.5f, -1.f, 1.f},
+        {3e5f, 3e5f + 0.0625f, true, 1.f, 3e5f - 0.03125f, 3e5f + 0.0625f},
+        {1e6f, 1e6f + 0.0625f, true, 1.f, 1e6f - 0.0625f, 1e6f + 0.0625f},
+        {-inf, 1.f, true, 1.f, -1.f, 1.f},
+        {nan, 1.f, true, 1.f, -1.f, 1.f},
+        {0.f, nan, true, 1.f, nan, 1.f},
+        {0.f, 1.f, true, nan, -1.f, 1.f},
+    };
+    for (const auto& c : cases)
+        for (const float dt : {L::kStep, 1.f / 60.f})
+            for (int count = 0; count <= 160; ++count) {
+                BladeCourse stepped{c.x, c.target, c.toFirst, c.speed, c.x1, c.x2, 0.1f, 0.f, 0.1f};
+                BladeCourse walked = stepped;
+                for (int i = 0; i < count; ++i)
+                    stepped.Step(dt);
+                walked.Steps(dt, count);
+                ASSERT_TRUE(SameBits(walked.x, stepped.x) && SameBits(walked.target, stepped.target) &&
+                            walked.toFirst == stepped.toFirst)
+                    << "from " << c.x << " to " << c.target << " at " << c.speed << ", " << count
+                    << " steps of " << dt << ": " << walked.x << " against " << stepped.x;
+            }
 }
 
 }  // namespace
