@@ -128,24 +128,9 @@ constexpr std::array<float, 256> kByteChannels = [] {
     return channels;
 }();
 
-}  // namespace
-
-Color Common::ColorFromHex(const std::string& hexIn) {
-    // The usual "rrggbb" or "rrggbbaa", with or without a leading '#': read in place, since models
-    // name their colours this way by the thousand. Anything else takes the careful road below.
-    std::string_view plain(hexIn);
-    if (!plain.empty() && plain.front() == '#') plain.remove_prefix(1);
-    if (plain.size() == 6 || plain.size() == 8) {  // a '#' further in is no digit: the careful road
-        float channel[4] = {0.f, 0.f, 0.f, 1.f};
-        int faults = 0;  // the or of every digit: negative once any is not one
-        for (size_t i = 0; 2 * i < plain.size(); ++i) {
-            const int high = kHexDigits[static_cast<unsigned char>(plain[2 * i])];
-            const int low = kHexDigits[static_cast<unsigned char>(plain[2 * i + 1])];
-            faults |= high | low;
-            channel[i] = kByteChannels[static_cast<size_t>((high * 16 + low) & 255)];
-        }
-        if (faults >= 0) return Color(channel[0], channel[1], channel[2], channel[3]);
-    }
+// Any other form: every '#' dropped, the digits upper-cased. Out of line, so the plain form's road
+// saves and restores nothing for it.
+[[gnu::noinline]] Color ColorFromHexCarefully(const std::string& hexIn) {
     std::string hex;
     for (char c : hexIn)
         if (c != '#') hex += c;
@@ -171,6 +156,27 @@ Color Common::ColorFromHex(const std::string& hexIn) {
         return static_cast<float>(value) / 255.f;
     };
     return Color(pair(0), pair(2), pair(4), pair(6));
+}
+
+}  // namespace
+
+Color Common::ColorFromHex(const std::string& hexIn) {
+    // The usual "rrggbb" or "rrggbbaa", with or without a leading '#': read in place, since models
+    // name their colours this way by the thousand. Anything else takes the careful road.
+    std::string_view plain(hexIn);
+    if (!plain.empty() && plain.front() == '#') plain.remove_prefix(1);
+    if (plain.size() == 6 || plain.size() == 8) {  // a '#' further in is no digit: the careful road
+        float channel[4] = {0.f, 0.f, 0.f, 1.f};
+        int faults = 0;  // the or of every digit: negative once any is not one
+        for (size_t i = 0; 2 * i < plain.size(); ++i) {
+            const int high = kHexDigits[static_cast<unsigned char>(plain[2 * i])];
+            const int low = kHexDigits[static_cast<unsigned char>(plain[2 * i + 1])];
+            faults |= high | low;
+            channel[i] = kByteChannels[static_cast<size_t>((high * 16 + low) & 255)];
+        }
+        if (faults >= 0) return Color(channel[0], channel[1], channel[2], channel[3]);
+    }
+    return ColorFromHexCarefully(hexIn);
 }
 
 std::string Common::StringNumberSpacer(const std::string& instr) {
