@@ -160,8 +160,14 @@ private:
         _tapIn = 40 + _persona.Reaction() + _persona.Pause() + _tapHold;
     }
 
-    // The allies in formation, each as the box between its body and its anchor.
-    void Bodies(const FightManager& fight, std::vector<Body>& bodies) {
+    // The rows and sides the bodies reach, as the least and greatest of theirs taken in order.
+    struct Extent {
+        float rear, front, left, right;
+    };
+    // The allies in formation, each as the box between its body and its anchor, and what they reach
+    // together (meaningless while there is none).
+    Extent Bodies(const FightManager& fight, std::vector<Body>& bodies) {
+        Extent extent{};
         bodies.clear();
         if (_allyColliders.size() < fight.allyList.size()) _allyColliders.resize(fight.allyList.size());
         for (size_t i = 0; i < fight.allyList.size(); ++i) {
@@ -182,9 +188,14 @@ private:
             const glm::vec2 to(a.x, a.z);
             const float reach = 0.75f;
             if (glm::distance(from, to) > reach) from = to + glm::normalize(from - to) * reach;
-            bodies.push_back({std::min(from.x, to.x) - half.x, std::max(from.x, to.x) + half.x,
-                              std::min(from.y, to.y) - half.z, std::max(from.y, to.y) + half.z});
+            const Body body{std::min(from.x, to.x) - half.x, std::max(from.x, to.x) + half.x,
+                            std::min(from.y, to.y) - half.z, std::max(from.y, to.y) + half.z};
+            if (bodies.empty()) extent = {body.z0, body.z1, body.x0, body.x1};
+            extent = {std::min(extent.rear, body.z0), std::max(extent.front, body.z1),
+                      std::min(extent.left, body.x0), std::max(extent.right, body.x1)};
+            bodies.push_back(body);
         }
+        return extent;
     }
 
     // The first T on `object`, as a search finds it, kept in `kept` so the search over the object's
@@ -227,16 +238,8 @@ private:
         plan.clearForMerge = true;
         const ArmyPosition* formation = ArmyPosition::instance.get();
         if (!formation) return plan;
-        Bodies(fight, plan.bodies);
+        const auto [rear, front, left, right] = Bodies(fight, plan.bodies);
         if (plan.bodies.empty()) return plan;
-        float rear = plan.bodies.front().z0, front = plan.bodies.front().z1;
-        float left = plan.bodies.front().x0, right = plan.bodies.front().x1;
-        for (const Body& b : plan.bodies) {
-            rear = std::min(rear, b.z0);
-            front = std::max(front, b.z1);
-            left = std::min(left, b.x0);
-            right = std::max(right, b.x1);
-        }
         size_t place = 0;
         for (const Component* member : _engine.Registered(registry::Of<GroundSawBlade>())) {
             const GameObject* object = &member->gameObject();
@@ -383,7 +386,8 @@ private:
             if (!numbers || !stats) continue;
             const Transform* anchor = slot->allyAnchor.get();
             const float z = anchor ? anchor->localPosition().z : 0.f;
-            if (anchor) frontZ = std::max(frontZ, anchor->position().z);
+            // The front is only weighed against the next squad, which a fight does not ask about.
+            if (anchor && !fighting) frontZ = std::max(frontZ, anchor->position().z);
             cards.push_back(
                 {slot, numbers->warClassId, stats->mergeLevel, numbers->GetHealthRatio(), z, numbers});
         }
