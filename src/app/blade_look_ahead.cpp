@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#include "platform/math.hpp"
 
 namespace mf {
 
@@ -109,9 +112,47 @@ int LastHolding(const Holds& holds, float guess, int steps) {
 
 }  // namespace
 
+namespace {
+
+bool SameCourses(const std::vector<BladeCourse>& a, const std::vector<BladeCourse>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!(SameBits(a[i].x, b[i].x) && SameBits(a[i].target, b[i].target) &&
+              a[i].toFirst == b[i].toFirst && SameBits(a[i].speed, b[i].speed) &&
+              SameBits(a[i].x1, b[i].x1) && SameBits(a[i].x2, b[i].x2) &&
+              SameBits(a[i].halfWidth, b[i].halfWidth) && SameBits(a[i].zMin, b[i].zMin) &&
+              SameBits(a[i].zMax, b[i].zMax)))
+            return false;
+    return true;
+}
+
+bool SameBodies(const std::vector<FormationBody>& a, const std::vector<FormationBody>& b) {
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0);
+}
+
+}  // namespace
+
 int BladeLookAhead::Hits(const std::vector<BladeCourse>& ahead, const std::vector<FormationBody>& bodies,
                          float shift, bool walk, float delay) {
     if (ahead.empty()) return 0;
+    // The count follows from the question's bits alone: asked the same again (a frame with no fixed
+    // step moves no blade, and a standing army's bodies stay), it is the one given last time.
+    Asked& asked = _asked[walk ? 1 : 0];
+    if (asked.known && SameBits(asked.shift, shift) && SameBits(asked.delay, delay) &&
+        SameCourses(asked.blades, ahead) && SameBodies(asked.bodies, bodies))
+        return asked.hits;
+    asked.known = true;
+    asked.shift = shift;
+    asked.delay = delay;
+    asked.blades.assign(ahead.begin(), ahead.end());
+    asked.bodies.assign(bodies.begin(), bodies.end());
+    asked.hits = Count(ahead, bodies, shift, walk, delay);
+    return asked.hits;
+}
+
+int BladeLookAhead::Count(const std::vector<BladeCourse>& ahead, const std::vector<FormationBody>& bodies,
+                          float shift, bool walk, float delay) {
     std::vector<BladeCourse>& blades = _blades;
     blades.assign(ahead.begin(), ahead.end());
     const int steps = Prepare(blades, walk, delay);

@@ -61,6 +61,18 @@ public:
     };
 
 private:
+    int Count(const std::vector<BladeCourse>& blades, const std::vector<FormationBody>& bodies, float shift,
+              bool walk, float delay);
+
+    // The last question of each kind (standing, walking) and its count.
+    struct Asked {
+        bool known = false;
+        float shift = 0.f, delay = 0.f;
+        std::vector<BladeCourse> blades;
+        std::vector<FormationBody> bodies;
+        int hits = 0;
+    };
+    Asked _asked[2];
     // A body a blade may catch, the steps of the look-ahead at which it is level with the blade and
     // its sides once shifted.
     struct Pair {
