@@ -343,18 +343,20 @@ private:
     // more cheaply is read first: in a fight the grid, as the plan is seldom needed there.
     bool MergeNow(const FightManager& fight) {
         const bool fighting = fight.isFighting;
-        if (!fighting) return PlanFor(fight).clearForMerge && ConsiderMerge(FindMerge(fight, fighting));
-        const bool found = FindMerge(fight, fighting);
+        if (!fighting)
+            return PlanFor(fight).clearForMerge && ConsiderMerge(FindMerge(fight, fighting, false), fight);
+        const bool found = FindMerge(fight, fighting, false);
         // No pair seen now nor before: considering it would change nothing.
         if (!found && _mergeIn == -1) return false;
-        return PlanFor(fight).clearForMerge && ConsiderMerge(found);
+        return PlanFor(fight).clearForMerge && ConsiderMerge(found, fight);
     }
 
-    // Picks a pair of equal cards worth merging now into `_pick`, reading the grid only; false when
-    // there is none. A merge keeps a warrior pair's damage and health and heals a hurt pair; an archer
-    // pair loses some of both. So between fights every merge that costs nothing is made at once; a
-    // costly one only when a defeated enemy would otherwise find no free slot.
-    bool FindMerge(const FightManager& fight, bool fighting) {
+    // Whether there is a pair of equal cards worth merging now, reading the grid only; with `pick`, the
+    // best of them goes into `_pick` (without, the search ends at the first). A merge keeps a warrior
+    // pair's damage and health and heals a hurt pair; an archer pair loses some of both. So between
+    // fights every merge that costs nothing is made at once; a costly one only when a defeated enemy
+    // would otherwise find no free slot.
+    bool FindMerge(const FightManager& fight, bool fighting, bool pick) {
         const MergeGridManager* grid = MergeGridManager::instance.get();
         if (!grid || !ArmyPosition::instance || ArmyPosition::instance->globalDrag) return false;
         // In a fight only a merge that buys a slot is made: one slot left over once the enemies
@@ -399,7 +401,8 @@ private:
         const Card* bestA = nullptr;
         const Card* bestB = nullptr;
         MergeOutcome bestOutcome{};
-        float bestScore = -1e9f;
+        constexpr float kNoScore = -1e9f;
+        float bestScore = kNoScore;
         for (size_t i = 0; i < cards.size(); ++i)
             for (size_t j = i + 1; j < cards.size(); ++j) {
                 if (cards[i].warClass != cards[j].warClass || cards[i].level != cards[j].level) continue;
@@ -407,6 +410,7 @@ private:
                 const bool lossless = m.dps >= -0.01f && m.health >= -0.01f;
                 if (!((lossless && !fighting) || slotNeeded)) continue;
                 const float score = m.health / 10.f + m.dps;
+                if (!pick && score > kNoScore) return true;  // the best would be found
                 if (score > bestScore) {
                     bestScore = score;
                     bestA = &cards[i];
@@ -418,23 +422,25 @@ private:
         return bestA != nullptr;
     }
 
-    // Drags the picked pair's one card onto the other, or (`found` false) forgets a pair seen before.
+    // Drags the best pair's one card onto the other, or (`found` false) forgets a pair seen before.
     // The player sees the pair a reaction time before the finger moves, and now and then stops to
-    // think first; true once the drag has begun.
-    bool ConsiderMerge(bool found) {
+    // think first; true once the drag has begun. Which pair is best is asked only then: the grid is
+    // as it was when the pair was found.
+    bool ConsiderMerge(bool found, const FightManager& fight) {
         if (!found) {
             _mergeIn = -1;
             return false;
         }
-        const Card* bestA = _pick.a;
-        const Card* bestB = _pick.b;
-        const MergeOutcome& bestOutcome = _pick.outcome;
         if (_mergeIn < 0) _mergeIn = _persona.Reaction() + (_persona.Hesitates() ? _persona.Pause() : 0);
         if (_mergeIn > 0) {
             --_mergeIn;
             return false;
         }
         _mergeIn = -1;
+        FindMerge(fight, fight.isFighting, true);
+        const Card* bestA = _pick.a;
+        const Card* bestB = _pick.b;
+        const MergeOutcome& bestOutcome = _pick.outcome;
         // Either way round alike: fighters keep the front place, archers the back.
         const bool frontKeeps = bestA->warClass != WarClassEnum::Archer;
         const Card* keep = bestOutcome.eitherWay ? ((bestA->z >= bestB->z) == frontKeeps ? bestA : bestB)
@@ -588,7 +594,7 @@ private:
         const Card* a;
         const Card* b;
         MergeOutcome outcome;
-    } _pick{};  // the pair FindMerge picked, in _scratchCards
+    } _pick{};  // the pair FindMerge picked last, in _scratchCards
     // Kept between frames for their storage.
     Plan _plan;
     std::vector<Card> _scratchCards;
