@@ -206,12 +206,16 @@ int BladeLookAhead::Count(const std::vector<BladeCourse>& ahead, const std::vect
     for (size_t j = 0; j < blades.size() && hitCount != candidates; ++j) {
         const uint32_t begin = j == 0 ? 0 : pairsEnd[j - 1], end = pairsEnd[j];
         if (begin == end) continue;
-        int to = 0;
-        for (uint32_t k = begin; k < end; ++k)
+        int from = pairs[begin].first, to = 0;
+        for (uint32_t k = begin; k < end; ++k) {
+            from = std::min(from, pairs[k].first);
             to = std::max(to, pairs[k].last);
+        }
         if (edges.size() <= static_cast<size_t>(to)) edges.resize(static_cast<size_t>(to) + 1);
         BladeCourse b = blades[j];
-        int known = 0;  // steps whose edges are worked out
+        // No pair reads a step before the earliest first one: the blade is only moved past those.
+        b.Steps(dt, from);
+        int known = from;  // steps whose edges are worked out, or that no pair reads
         for (uint32_t k = begin; k < end && hitCount != candidates; ++k) {
             const Pair& pair = pairs[k];
             if (hit[pair.body]) continue;
