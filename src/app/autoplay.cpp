@@ -370,10 +370,12 @@ private:
                 if (!(slot && slot->childSlot && slot->rt) && ++empty > coming) return false;
             }
         }
+        constexpr float kNoScore = -1e9f;
         std::vector<Card>& cards = _scratchCards;
         cards.clear();
         int occupied = 0;
         float frontZ = -1e9f;
+        bool scored = false;  // an equal pair with a score, worth merging once a slot is needed
         // Each reference looked up once: a grid's slots are read every frame.
         for (const Ref<Slot>& ref : grid->slotArray) {
             const Slot* slot = ref.get();
@@ -390,18 +392,29 @@ private:
             const float z = anchor ? anchor->localPosition().z : 0.f;
             // The front is only weighed against the next squad, which a fight does not ask about.
             if (anchor && !fighting) frontZ = std::max(frontZ, anchor->position().z);
-            cards.push_back(
-                {slot, numbers->warClassId, stats->mergeLevel, numbers->GetHealthRatio(), z, numbers});
+            const Card read{slot,   numbers->warClassId, stats->mergeLevel, numbers->GetHealthRatio(), z,
+                            numbers};
+            // Without a pick the search ends at the first pair worth merging: each card is weighed
+            // against those before it as it is read, a fight's slot being needed already.
+            if (!pick)
+                for (const Card& earlier : cards) {
+                    if (earlier.warClass != read.warClass || earlier.level != read.level) continue;
+                    const MergeOutcome m = Outcome(earlier, read);
+                    if (!(m.health / 10.f + m.dps > kNoScore)) continue;
+                    if (fighting || (m.dps >= -0.01f && m.health >= -0.01f)) return true;
+                    scored = true;
+                }
+            cards.push_back(read);
         }
         const int freeSlots = static_cast<int>(grid->slotArray.size()) - occupied -
                               static_cast<int>(grid->futureAllyLst.size());
         // A defeated enemy joins only while a slot is free; when none is, a merge buys the slot, even
         // one that costs a little strength, during a fight or before the next squad.
         const bool slotNeeded = freeSlots <= 0 && (fighting || NextSquadSize(fight, frontZ) > 0);
+        if (!pick) return scored && slotNeeded;
         const Card* bestA = nullptr;
         const Card* bestB = nullptr;
         MergeOutcome bestOutcome{};
-        constexpr float kNoScore = -1e9f;
         float bestScore = kNoScore;
         for (size_t i = 0; i < cards.size(); ++i)
             for (size_t j = i + 1; j < cards.size(); ++j) {
@@ -410,7 +423,6 @@ private:
                 const bool lossless = m.dps >= -0.01f && m.health >= -0.01f;
                 if (!((lossless && !fighting) || slotNeeded)) continue;
                 const float score = m.health / 10.f + m.dps;
-                if (!pick && score > kNoScore) return true;  // the best would be found
                 if (score > bestScore) {
                     bestScore = score;
                     bestA = &cards[i];
