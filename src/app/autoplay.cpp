@@ -160,8 +160,14 @@ private:
         _tapIn = 40 + _persona.Reaction() + _persona.Pause() + _tapHold;
     }
 
-    // The allies in formation, each as the box between its body and its anchor.
-    void Bodies(const FightManager& fight, std::vector<Body>& bodies) {
+    // The rows and sides the bodies reach, as the least and greatest of theirs taken in order.
+    struct Extent {
+        float rear, front, left, right;
+    };
+    // The allies in formation, each as the box between its body and its anchor, and what they reach
+    // together (meaningless while there is none).
+    Extent Bodies(const FightManager& fight, std::vector<Body>& bodies) {
+        Extent extent{};
         bodies.clear();
         if (_allyColliders.size() < fight.allyList.size()) _allyColliders.resize(fight.allyList.size());
         for (size_t i = 0; i < fight.allyList.size(); ++i) {
@@ -182,9 +188,14 @@ private:
             const glm::vec2 to(a.x, a.z);
             const float reach = 0.75f;
             if (glm::distance(from, to) > reach) from = to + glm::normalize(from - to) * reach;
-            bodies.push_back({std::min(from.x, to.x) - half.x, std::max(from.x, to.x) + half.x,
-                              std::min(from.y, to.y) - half.z, std::max(from.y, to.y) + half.z});
+            const Body body{std::min(from.x, to.x) - half.x, std::max(from.x, to.x) + half.x,
+                            std::min(from.y, to.y) - half.z, std::max(from.y, to.y) + half.z};
+            if (bodies.empty()) extent = {body.z0, body.z1, body.x0, body.x1};
+            extent = {std::min(extent.rear, body.z0), std::max(extent.front, body.z1),
+                      std::min(extent.left, body.x0), std::max(extent.right, body.x1)};
+            bodies.push_back(body);
         }
+        return extent;
     }
 
     // The first T on `object`, as a search finds it, kept in `kept` so the search over the object's
@@ -227,16 +238,8 @@ private:
         plan.clearForMerge = true;
         const ArmyPosition* formation = ArmyPosition::instance.get();
         if (!formation) return plan;
-        Bodies(fight, plan.bodies);
+        const auto [rear, front, left, right] = Bodies(fight, plan.bodies);
         if (plan.bodies.empty()) return plan;
-        float rear = plan.bodies.front().z0, front = plan.bodies.front().z1;
-        float left = plan.bodies.front().x0, right = plan.bodies.front().x1;
-        for (const Body& b : plan.bodies) {
-            rear = std::min(rear, b.z0);
-            front = std::max(front, b.z1);
-            left = std::min(left, b.x0);
-            right = std::max(right, b.x1);
-        }
         size_t place = 0;
         for (const Component* member : _engine.Registered(registry::Of<GroundSawBlade>())) {
             const GameObject* object = &member->gameObject();
@@ -340,18 +343,20 @@ private:
     // more cheaply is read first: in a fight the grid, as the plan is seldom needed there.
     bool MergeNow(const FightManager& fight) {
         const bool fighting = fight.isFighting;
-        if (!fighting) return PlanFor(fight).clearForMerge && ConsiderMerge(FindMerge(fight, fighting));
-        const bool found = FindMerge(fight, fighting);
+        if (!fighting)
+            return PlanFor(fight).clearForMerge && ConsiderMerge(FindMerge(fight, fighting, false), fight);
+        const bool found = FindMerge(fight, fighting, false);
         // No pair seen now nor before: considering it would change nothing.
         if (!found && _mergeIn == -1) return false;
-        return PlanFor(fight).clearForMerge && ConsiderMerge(found);
+        return PlanFor(fight).clearForMerge && ConsiderMerge(found, fight);
     }
 
-    // Picks a pair of equal cards worth merging now into `_pick`, reading the grid only; false when
-    // there is none. A merge keeps a warrior pair's damage and health and heals a hurt pair; an archer
-    // pair loses some of both. So between fights every merge that costs nothing is made at once; a
-    // costly one only when a defeated enemy would otherwise find no free slot.
-    bool FindMerge(const FightManager& fight, bool fighting) {
+    // Whether there is a pair of equal cards worth merging now, reading the grid only; with `pick`, the
+    // best of them goes into `_pick` (without, the search ends at the first). A merge keeps a warrior
+    // pair's damage and health and heals a hurt pair; an archer pair loses some of both. So between
+    // fights every merge that costs nothing is made at once; a costly one only when a defeated enemy
+    // would otherwise find no free slot.
+    bool FindMerge(const FightManager& fight, bool fighting, bool pick) {
         const MergeGridManager* grid = MergeGridManager::instance.get();
         if (!grid || !ArmyPosition::instance || ArmyPosition::instance->globalDrag) return false;
         // In a fight only a merge that buys a slot is made: one slot left over once the enemies
@@ -365,10 +370,12 @@ private:
                 if (!(slot && slot->childSlot && slot->rt) && ++empty > coming) return false;
             }
         }
+        constexpr float kNoScore = -1e9f;
         std::vector<Card>& cards = _scratchCards;
         cards.clear();
         int occupied = 0;
         float frontZ = -1e9f;
+        bool scored = false;  // an equal pair with a score, worth merging once a slot is needed
         // Each reference looked up once: a grid's slots are read every frame.
         for (const Ref<Slot>& ref : grid->slotArray) {
             const Slot* slot = ref.get();
@@ -383,19 +390,32 @@ private:
             if (!numbers || !stats) continue;
             const Transform* anchor = slot->allyAnchor.get();
             const float z = anchor ? anchor->localPosition().z : 0.f;
-            if (anchor) frontZ = std::max(frontZ, anchor->position().z);
-            cards.push_back(
-                {slot, numbers->warClassId, stats->mergeLevel, numbers->GetHealthRatio(), z, numbers});
+            // The front is only weighed against the next squad, which a fight does not ask about.
+            if (anchor && !fighting) frontZ = std::max(frontZ, anchor->position().z);
+            const Card read{slot,   numbers->warClassId, stats->mergeLevel, numbers->GetHealthRatio(), z,
+                            numbers};
+            // Without a pick the search ends at the first pair worth merging: each card is weighed
+            // against those before it as it is read, a fight's slot being needed already.
+            if (!pick)
+                for (const Card& earlier : cards) {
+                    if (earlier.warClass != read.warClass || earlier.level != read.level) continue;
+                    const MergeOutcome m = Outcome(earlier, read);
+                    if (!(m.health / 10.f + m.dps > kNoScore)) continue;
+                    if (fighting || (m.dps >= -0.01f && m.health >= -0.01f)) return true;
+                    scored = true;
+                }
+            cards.push_back(read);
         }
         const int freeSlots = static_cast<int>(grid->slotArray.size()) - occupied -
                               static_cast<int>(grid->futureAllyLst.size());
         // A defeated enemy joins only while a slot is free; when none is, a merge buys the slot, even
         // one that costs a little strength, during a fight or before the next squad.
         const bool slotNeeded = freeSlots <= 0 && (fighting || NextSquadSize(fight, frontZ) > 0);
+        if (!pick) return scored && slotNeeded;
         const Card* bestA = nullptr;
         const Card* bestB = nullptr;
         MergeOutcome bestOutcome{};
-        float bestScore = -1e9f;
+        float bestScore = kNoScore;
         for (size_t i = 0; i < cards.size(); ++i)
             for (size_t j = i + 1; j < cards.size(); ++j) {
                 if (cards[i].warClass != cards[j].warClass || cards[i].level != cards[j].level) continue;
@@ -414,23 +434,25 @@ private:
         return bestA != nullptr;
     }
 
-    // Drags the picked pair's one card onto the other, or (`found` false) forgets a pair seen before.
+    // Drags the best pair's one card onto the other, or (`found` false) forgets a pair seen before.
     // The player sees the pair a reaction time before the finger moves, and now and then stops to
-    // think first; true once the drag has begun.
-    bool ConsiderMerge(bool found) {
+    // think first; true once the drag has begun. Which pair is best is asked only then: the grid is
+    // as it was when the pair was found.
+    bool ConsiderMerge(bool found, const FightManager& fight) {
         if (!found) {
             _mergeIn = -1;
             return false;
         }
-        const Card* bestA = _pick.a;
-        const Card* bestB = _pick.b;
-        const MergeOutcome& bestOutcome = _pick.outcome;
         if (_mergeIn < 0) _mergeIn = _persona.Reaction() + (_persona.Hesitates() ? _persona.Pause() : 0);
         if (_mergeIn > 0) {
             --_mergeIn;
             return false;
         }
         _mergeIn = -1;
+        FindMerge(fight, fight.isFighting, true);
+        const Card* bestA = _pick.a;
+        const Card* bestB = _pick.b;
+        const MergeOutcome& bestOutcome = _pick.outcome;
         // Either way round alike: fighters keep the front place, archers the back.
         const bool frontKeeps = bestA->warClass != WarClassEnum::Archer;
         const Card* keep = bestOutcome.eitherWay ? ((bestA->z >= bestB->z) == frontKeeps ? bestA : bestB)
@@ -584,7 +606,7 @@ private:
         const Card* a;
         const Card* b;
         MergeOutcome outcome;
-    } _pick{};  // the pair FindMerge picked, in _scratchCards
+    } _pick{};  // the pair FindMerge picked last, in _scratchCards
     // Kept between frames for their storage.
     Plan _plan;
     std::vector<Card> _scratchCards;

@@ -27,6 +27,8 @@ struct BladeCourse {
             toFirst = !toFirst;
         }
     }
+    // As `count` Steps of `dt`, to the bit, with less work per step on the way to a target.
+    void Steps(float dt, int count);
 };
 
 // A soldier in formation: the box it may occupy between where it stands and its anchor.
@@ -53,7 +55,24 @@ public:
     // Moves the blades on by `delay` and gives the number of steps the look-ahead runs after it.
     static int Prepare(std::vector<BladeCourse>& blades, bool walk, float delay);
 
+    // Where a blade's box, widened by the margin, reaches at one step.
+    struct Edges {
+        float lo, hi;
+    };
+
 private:
+    int Count(const std::vector<BladeCourse>& blades, const std::vector<FormationBody>& bodies, float shift,
+              bool walk, float delay);
+
+    // The last question of each kind (standing, walking) and its count.
+    struct Asked {
+        bool known = false;
+        float shift = 0.f, delay = 0.f;
+        std::vector<BladeCourse> blades;
+        std::vector<FormationBody> bodies;
+        int hits = 0;
+    };
+    Asked _asked[2];
     // A body a blade may catch, the steps of the look-ahead at which it is level with the blade and
     // its sides once shifted.
     struct Pair {
@@ -67,7 +86,7 @@ private:
     std::vector<char> _candidate;
     std::vector<Pair> _pairs;
     std::vector<uint32_t> _pairsEnd;
-    std::vector<float> _places;  // of one blade, step by step
+    std::vector<Edges> _edges;  // of one blade, step by step
 };
 
 }  // namespace mf

@@ -37,13 +37,21 @@ void PlaneSalt::RunSalt(float paddingZ, float oldZOffset) {
 
     Transform* parent = transform().parent();
     Random& random = engine().random();
+    // A simulation places no decor: it has no collider, and its grow-in is a look. The game's
+    // numbers are drawn all the same, in the same order.
+    const bool looks = !engine().simulating();
     for (float z = minZ; z < maxZ; z += step) {
         for (float x = minX; x < maxX; x += step) {
             if (!(random.Value() < _spawnProb)) continue;
             const float px = random.Range(x - half, x + half);
             const float pz = random.Range(z - half, z + half) + paddingZ;
             if (CantPlace(px, pz)) continue;
-            GameObject& salt = engine().Instantiate(Common::RandomChoice(_saltList), parent);
+            const TemplatePtr& kind = Common::RandomChoice(_saltList);
+            if (!looks) {
+                random.Range(0.f, 360.f);  // the turn
+                continue;
+            }
+            GameObject& salt = engine().Instantiate(kind, parent);
             salt.transform().SetLocalPosition({px, 0.f, pz});
             salt.transform().SetLocalRotation(AngleAxis(random.Range(0.f, 360.f), {0.f, 1.f, 0.f}));
         }

@@ -15,8 +15,15 @@ void RandomGround::Start() {
     const glm::vec2 cell = _groundSize / _groundNumber;
     const glm::vec2 origin = _groundSize * 0.5f - cell * 0.5f;
     const int lastRow = static_cast<int>(_groundNumber.y) - 1;
+    // A simulation lays no tile (they are looks with no collider) but draws each one's colour, as a
+    // tile's renderer would take it.
+    const bool looks = !engine().simulating();
     for (int j = 0; static_cast<float>(j) < _groundNumber.y; ++j) {
         for (int k = 0; static_cast<float>(k) < _groundNumber.x; ++k) {
+            if (!looks) {
+                Common::RandomChoice(_colorLst);
+                continue;
+            }
             GameObject& tile = engine().Instantiate(_groundTemplate, &transform());
             if (auto* renderer = tile.GetComponentInChildren<MeshRenderer>(true))
                 renderer->color = Common::RandomChoice(_colorLst);

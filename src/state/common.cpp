@@ -1,8 +1,10 @@
 #include "state/common.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
 
@@ -111,30 +113,28 @@ glm::vec3 Common::Pos2DTo3DY(const Camera& cam, glm::vec2 pos2D, float constY) {
 
 namespace {
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
+// Each character's value as a hexadecimal digit; -1 for any other.
+constexpr std::array<int8_t, 256> kHexDigits = [] {
+    std::array<int8_t, 256> digits{};
+    for (int c = 0; c < 256; ++c)
+        digits[static_cast<size_t>(c)] = static_cast<int8_t>(c >= '0' && c <= '9'   ? c - '0'
+                                                             : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                             : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                                                    : -1);
+    return digits;
+}();
 
-}  // namespace
+// Each byte's channel, divided once here: a division by a constant rounds the same at compile time.
+constexpr std::array<float, 256> kByteChannels = [] {
+    std::array<float, 256> channels{};
+    for (int v = 0; v < 256; ++v)
+        channels[static_cast<size_t>(v)] = static_cast<float>(v) / 255.f;
+    return channels;
+}();
 
-Color Common::ColorFromHex(const std::string& hexIn) {
-    // The usual "rrggbb" or "rrggbbaa", with or without a leading '#': read in place, since models
-    // name their colours this way by the thousand. Anything else takes the careful road below.
-    std::string_view plain(hexIn);
-    if (!plain.empty() && plain.front() == '#') plain.remove_prefix(1);
-    if (plain.size() == 6 || plain.size() == 8) {  // a '#' further in is no digit: the careful road
-        float channel[4] = {0.f, 0.f, 0.f, 1.f};
-        bool ok = true;
-        for (size_t i = 0; ok && 2 * i < plain.size(); ++i) {
-            const int high = HexDigit(plain[2 * i]), low = HexDigit(plain[2 * i + 1]);
-            ok = high >= 0 && low >= 0;
-            channel[i] = static_cast<float>(high * 16 + low) / 255.f;
-        }
-        if (ok) return Color(channel[0], channel[1], channel[2], channel[3]);
-    }
+// Any other form: every '#' dropped, the digits upper-cased. Out of line, so the plain form's road
+// saves and restores nothing for it.
+[[gnu::noinline]] Color ColorFromHexCarefully(const std::string& hexIn) {
     std::string hex;
     for (char c : hexIn)
         if (c != '#') hex += c;
@@ -160,6 +160,27 @@ Color Common::ColorFromHex(const std::string& hexIn) {
         return static_cast<float>(value) / 255.f;
     };
     return Color(pair(0), pair(2), pair(4), pair(6));
+}
+
+}  // namespace
+
+Color Common::ColorFromHex(const std::string& hexIn) {
+    // The usual "rrggbb" or "rrggbbaa", with or without a leading '#': read in place, since models
+    // name their colours this way by the thousand. Anything else takes the careful road.
+    std::string_view plain(hexIn);
+    if (!plain.empty() && plain.front() == '#') plain.remove_prefix(1);
+    if (plain.size() == 6 || plain.size() == 8) {  // a '#' further in is no digit: the careful road
+        float channel[4] = {0.f, 0.f, 0.f, 1.f};
+        int faults = 0;  // the or of every digit: negative once any is not one
+        for (size_t i = 0; 2 * i < plain.size(); ++i) {
+            const int high = kHexDigits[static_cast<unsigned char>(plain[2 * i])];
+            const int low = kHexDigits[static_cast<unsigned char>(plain[2 * i + 1])];
+            faults |= high | low;
+            channel[i] = kByteChannels[static_cast<size_t>((high * 16 + low) & 255)];
+        }
+        if (faults >= 0) return Color(channel[0], channel[1], channel[2], channel[3]);
+    }
+    return ColorFromHexCarefully(hexIn);
 }
 
 std::string Common::StringNumberSpacer(const std::string& instr) {

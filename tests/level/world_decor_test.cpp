@@ -219,5 +219,30 @@ TEST_F(PlaneSaltTest, RealDecorGrowsInFromNothing) {
     }
 }
 
+// A simulation scatters no decor (a look with no collider) but draws the game's numbers as the full
+// scatter does, so everything after it draws the same.
+TEST(PlaneSaltSimulated, PlacesNoDecorAndDrawsTheNumbersTheFullScatterDraws) {
+    for (size_t i = 0; i < LandscapeTemplates().size(); ++i) {
+        SCOPED_TRACE(LandscapeTemplates()[i]->name());
+        const auto scatter = [i](Engine& engine) {
+            Engine::Scope scope(engine);
+            GameObject& origin = engine.CreateObject("MapLoader");
+            GameObject& land = engine.Instantiate(LandscapeTemplates()[i], &origin.transform());
+            const float L = 9.f + 20.f;
+            land.transform().SetLocalScale({1.f, 0.5f, L / 10.f});
+            land.transform().SetPosition({0.f, land.transform().position().y, L * 0.5f});
+            land.GetComponent<PlaneSalt>()->RunSalt(L * 0.5f, 9.f);
+            return origin.transform().childCount() - 1;  // all but the landscape
+        };
+        EngineConfig simulation;
+        simulation.simulate = true;
+        Engine full, simulated(simulation);
+        ASSERT_TRUE(simulated.simulating());
+        EXPECT_GT(scatter(full), 20);
+        EXPECT_EQ(scatter(simulated), 0);
+        EXPECT_EQ(simulated.random().state(), full.random().state());
+    }
+}
+
 }  // namespace
 }  // namespace mf

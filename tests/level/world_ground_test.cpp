@@ -162,5 +162,29 @@ TEST_F(RandomGroundTest, BossGroundKeepsTheMiddleFiveColumnsWholeWhereTheTrackMe
     EXPECT_NEAR(tiles[7 * 15 + 3]->localScale().z, 0.2f, 1e-6f) << "inner rows are whole";
 }
 
+// A simulation lays no tile (a look with no collider) but draws each tile's colour as the full ground
+// does, so everything after it draws the same.
+TEST(RandomGroundSimulated, LaysNoTileAndDrawsTheNumbersTheFullGroundDraws) {
+    for (const bool castle : {false, true}) {
+        const auto lay = [castle](Engine& engine) {
+            Engine::Scope scope(engine);
+            GameObject& piece = engine.CreateObject("piece");
+            auto& ground = piece.AddComponent<RandomGround>();
+            ground._groundTemplate = TrackTileTemplate();
+            ground._groundSize = {3.f, 2.f};
+            ground._groundNumber = {15.f, 10.f};
+            ground._isCastle = castle;
+            engine.Tick(1.f / 60.f);
+            return piece.transform().childCount();
+        };
+        EngineConfig simulation;
+        simulation.simulate = true;
+        Engine full, simulated(simulation);
+        EXPECT_EQ(lay(full), 150) << (castle ? "castle" : "track");
+        EXPECT_EQ(lay(simulated), 0) << (castle ? "castle" : "track");
+        EXPECT_EQ(simulated.random().state(), full.random().state()) << (castle ? "castle" : "track");
+    }
+}
+
 }  // namespace
 }  // namespace mf

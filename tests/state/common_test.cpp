@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 
 #include "platform/data_error.hpp"
+#include "platform/math.hpp"
 #include "platform/render.hpp"
 #include "state/common.hpp"
 #include "state/jlib.hpp"
@@ -156,6 +159,24 @@ TEST(Common, ColorFromHexAcceptsSixOrEightDigitsAndRejectsTheRest) {
     for (const char* bad : {"fff", "1234567", ""})
         EXPECT_THROW(Common::ColorFromHex(bad), std::out_of_range) << bad;
     EXPECT_THROW(Common::ColorFromHex("zz0000"), std::invalid_argument);
+}
+
+TEST(Common, ColorFromHexReadsEveryByteToTheBitOnBothRoads) {
+    // The plain form is read in place; a '#' inside sends the same digits down the careful road.
+    for (int v = 0; v < 256; ++v) {
+        char pair[3];
+        std::snprintf(pair, sizeof pair, "%02x", v);
+        const std::string lower = pair, upper = {static_cast<char>(std::toupper(pair[0])),
+                                                 static_cast<char>(std::toupper(pair[1]))};
+        const float expected = static_cast<float>(v) / 255.f;
+        const Color plain = Common::ColorFromHex(lower + upper + lower + upper);
+        const Color careful =
+            Common::ColorFromHex(lower.substr(0, 1) + "#" + lower.substr(1) + upper + lower);
+        for (int c = 0; c < 4; ++c)
+            EXPECT_TRUE(SameBits(plain[c], expected)) << lower << " channel " << c;
+        for (int c = 0; c < 3; ++c)
+            EXPECT_TRUE(SameBits(careful[c], expected)) << lower << " channel " << c;
+    }
 }
 
 TEST(Common, StringNumberSpacerGroupsByThreeFromTheRight) {
