@@ -28,7 +28,12 @@ Color Gradient::Evaluate(float t) const {
     return out;
 }
 
+void ParticleSystem::Wake() {
+    engine().WakePresentation(*this);
+}
+
 void ParticleSystem::Play() {
+    Wake();
     _playing = true;
     _cycleTime = 0.f;
     _emitAccumulator = 0.f;
