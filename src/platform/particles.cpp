@@ -177,13 +177,21 @@ void ParticleSystem::Simulate(float dt) {
     if (engine().simulating()) {
         AgeUnseen(dt);
     } else {
+        // One pass moves each particle and closes the list up behind the expired, keeping the order.
         const glm::vec3 g = engine().physics().gravity * gravityModifier;
-        for (Particle& p : _particles) {
+        Particle* const first = _particles.data();
+        Particle* const last = first + _particles.size();
+        Particle* kept = first;
+        for (Particle* at = first; at != last; ++at) {
+            Particle& p = *at;
             p.age += dt;
             p.velocity += g * dt;
             p.position += p.velocity * dt;
+            if (p.age >= p.lifetime) continue;
+            if (kept != at) *kept = p;
+            ++kept;
         }
-        std::erase_if(_particles, [](const Particle& p) { return p.age >= p.lifetime; });
+        _particles.erase(_particles.begin() + (kept - first), _particles.end());
     }
     if (_playing) {
         _cycleTime += dt;
