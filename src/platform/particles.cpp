@@ -127,8 +127,9 @@ void ParticleSystem::EmitUnseen(size_t room) {
     _unseenLifetimes.resize(born + room);
     float* lifetimes = _unseenLifetimes.data() + born;
     rng.Discard(ahead);
+    const Random::Stride between = rng.StrideOf(2u + ahead);
     for (size_t i = 0; i < room; ++i) {
-        if (i != 0) rng.Discard(2u + ahead);
+        if (i != 0) rng.Discard(between);
         lifetimes[i] = std::max(1e-3f, rng.Range(startLifetime.x, startLifetime.y));
     }
     rng.Discard(2u);
