@@ -142,7 +142,8 @@ void ParticleSystem::EmitUnseen(size_t room) {
     std::sort(_unseenLifetimes.begin() + cohort.first, _unseenLifetimes.end());
 }
 
-void ParticleSystem::AgeUnseen(float dt) {
+// Inline in Simulate: most frames only age a cohort or two.
+inline void ParticleSystem::AgeUnseen(float dt) {
     bool emptied = false;
     for (Cohort& c : _cohorts) {
         c.age += dt;
@@ -153,7 +154,10 @@ void ParticleSystem::AgeUnseen(float dt) {
         }
         emptied |= c.first == c.end;
     }
-    if (!emptied) return;
+    if (emptied) DropSpentCohorts();
+}
+
+void ParticleSystem::DropSpentCohorts() {
     std::erase_if(_cohorts, [](const Cohort& c) { return c.first == c.end; });
     if (_cohorts.empty()) {
         _unseenLifetimes.clear();

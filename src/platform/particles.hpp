@@ -116,6 +116,7 @@ private:
     // A simulation's births: their lifetimes, and the numbers the rest of each would have drawn.
     void EmitUnseen(size_t room);
     void AgeUnseen(float dt);
+    void DropSpentCohorts();
     ParticleList _particles;
     // A simulation's particles: those born in one call age by the same steps, so a cohort keeps one age
     // and its lifetimes (a range of _unseenLifetimes, shortest first) and its dead go from the front.
