@@ -81,11 +81,23 @@ void ParticleSystem::Emit(int count) {
         scale = std::max(std::fabs(transform().lossyScale().x), 1e-4f);
     }
     if (_particles.capacity() < wanted) _particles.reserve(std::max(wanted, 2 * _particles.capacity()));
+    // Born in place, from settings held apart: a write to a particle cannot change them.
+    const size_t born = _particles.size();
+    _particles.resize(born + room);
+    Particle* const newcomers = _particles.data() + born;
+    const Shape from = shape;
+    const float cone = coneAngle;
+    const float radius = shapeRadius;
+    const glm::vec2 speeds = startSpeed;
+    const glm::vec2 lifetimes = startLifetime;
+    const glm::vec2 sizes = startSize;
+    const Color colorMin = startColorMin;
+    const Color colorMax = startColorMax;
     for (size_t i = 0; i < room; ++i) {
         glm::vec3 dir(0.f, 1.f, 0.f);
-        switch (shape) {
+        switch (from) {
             case Shape::Cone: {
-                const float angle = glm::radians(rng.Range(0.f, coneAngle));
+                const float angle = glm::radians(rng.Range(0.f, cone));
                 const float around = glm::radians(rng.Range(0.f, 360.f));
                 dir = {std::sin(angle) * std::cos(around), std::cos(angle),
                        std::sin(angle) * std::sin(around)};
@@ -99,20 +111,19 @@ void ParticleSystem::Emit(int count) {
                 const float around = glm::radians(rng.Range(0.f, 360.f));
                 const float r = std::sqrt(std::max(0.f, 1.f - z * z));
                 dir = {r * std::cos(around), z, r * std::sin(around)};
-                if (shape == Shape::Hemisphere) dir.y = std::fabs(dir.y);
+                if (from == Shape::Hemisphere) dir.y = std::fabs(dir.y);
                 break;
             }
         }
-        Particle p{};
-        const float speed = rng.Range(startSpeed.x, startSpeed.y);
-        p.lifetime = std::max(1e-3f, rng.Range(startLifetime.x, startLifetime.y));
-        const float size = rng.Range(startSize.x, startSize.y);
+        Particle& p = newcomers[i];  // value-initialised: of age 0
+        const float speed = rng.Range(speeds.x, speeds.y);
+        p.lifetime = std::max(1e-3f, rng.Range(lifetimes.x, lifetimes.y));
+        const float size = rng.Range(sizes.x, sizes.y);
         const float tint = rng.Value();
-        p.position = origin + rot * (dir * shapeRadius * scale);
+        p.position = origin + rot * (dir * radius * scale);
         p.velocity = rot * dir * speed * scale;
         p.size = size * scale;
-        p.color = Lerp(startColorMin, startColorMax, tint);
-        _particles.push_back(p);
+        p.color = Lerp(colorMin, colorMax, tint);
     }
 }
 
