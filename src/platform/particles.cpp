@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include "platform/engine.hpp"
 
@@ -198,11 +200,25 @@ void ParticleSystem::Simulate(float dt) {
         Particle* const first = _particles.data();
         Particle* const last = first + _particles.size();
         Particle* kept = first;
+        // The velocity and the age lie side by side, and the place just before them: four lanes step the
+        // velocity and the age together and then the place, each lane the float operation of one field
+        // (the place's fourth lane is thrown away, overwritten by the velocity).
+        using Lanes = float __attribute__((vector_size(16)));
+        static_assert(offsetof(Particle, velocity) == 3 * sizeof(float) &&
+                      offsetof(Particle, age) == 6 * sizeof(float));
+        const glm::vec3 pull = g * dt;
+        const Lanes step = {pull.x, pull.y, pull.z, dt};
+        const Lanes span = {dt, dt, dt, dt};
         for (Particle* at = first; at != last; ++at) {
             Particle& p = *at;
-            p.age += dt;
-            p.velocity += g * dt;
-            p.position += p.velocity * dt;
+            auto* const bytes = reinterpret_cast<unsigned char*>(&p);
+            Lanes motion, place;
+            std::memcpy(&motion, bytes + offsetof(Particle, velocity), sizeof motion);
+            std::memcpy(&place, bytes, sizeof place);
+            motion += step;
+            place += motion * span;
+            std::memcpy(bytes, &place, sizeof place);
+            std::memcpy(bytes + offsetof(Particle, velocity), &motion, sizeof motion);
             if (p.age >= p.lifetime) continue;
             if (kept != at) *kept = p;
             ++kept;
