@@ -638,6 +638,10 @@ void Engine::FixedStep() {
     _time._inFixedStep = false;
 }
 
+void Engine::WakePresentation(Component& component) {
+    if (component._live) Register(component);
+}
+
 void Engine::UpdatePresentation() {
     const float dt = _time._deltaTime;
     _tweens.Update(dt);
@@ -656,8 +660,12 @@ void Engine::UpdatePresentation() {
                 }
                 break;
             case ComponentKind::Particles:
-                // Most systems wait for a Play most of the time (a soldier's smoke waits for its death).
-                if (static_cast<ParticleSystem&>(c).resting()) break;
+                // Most systems wait for a Play most of the time (a soldier's smoke waits for its death):
+                // one that rests leaves the walk until it is woken.
+                if (static_cast<ParticleSystem&>(c).resting()) {
+                    Unregister(c);
+                    break;
+                }
                 try {
                     static_cast<ParticleSystem&>(c).Simulate(dt);
                 } catch (...) {

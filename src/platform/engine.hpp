@@ -150,6 +150,9 @@ public:
 
     // One frame of `realDeltaSeconds` real time.
     void Tick(float realDeltaSeconds);
+    // The frame's presentation walk drops a particle system with nothing to do from its registry; what
+    // gives it work again brings it back here, in its place, if it is live.
+    void WakePresentation(Component& component);
     // Runs `frames` frames of 1/60 s (tests and the headless backend).
     void RunFrames(int frames, float realDeltaSeconds = 1.f / 60.f);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include "platform/engine.hpp"
 
@@ -28,7 +30,12 @@ Color Gradient::Evaluate(float t) const {
     return out;
 }
 
+void ParticleSystem::Wake() {
+    engine().WakePresentation(*this);
+}
+
 void ParticleSystem::Play() {
+    Wake();
     _playing = true;
     _cycleTime = 0.f;
     _emitAccumulator = 0.f;
@@ -76,11 +83,23 @@ void ParticleSystem::Emit(int count) {
         scale = std::max(std::fabs(transform().lossyScale().x), 1e-4f);
     }
     if (_particles.capacity() < wanted) _particles.reserve(std::max(wanted, 2 * _particles.capacity()));
+    // Born in place, from settings held apart: a write to a particle cannot change them.
+    const size_t born = _particles.size();
+    _particles.resize(born + room);
+    Particle* const newcomers = _particles.data() + born;
+    const Shape from = shape;
+    const float cone = coneAngle;
+    const float radius = shapeRadius;
+    const glm::vec2 speeds = startSpeed;
+    const glm::vec2 lifetimes = startLifetime;
+    const glm::vec2 sizes = startSize;
+    const Color colorMin = startColorMin;
+    const Color colorMax = startColorMax;
     for (size_t i = 0; i < room; ++i) {
         glm::vec3 dir(0.f, 1.f, 0.f);
-        switch (shape) {
+        switch (from) {
             case Shape::Cone: {
-                const float angle = glm::radians(rng.Range(0.f, coneAngle));
+                const float angle = glm::radians(rng.Range(0.f, cone));
                 const float around = glm::radians(rng.Range(0.f, 360.f));
                 dir = {std::sin(angle) * std::cos(around), std::cos(angle),
                        std::sin(angle) * std::sin(around)};
@@ -94,20 +113,19 @@ void ParticleSystem::Emit(int count) {
                 const float around = glm::radians(rng.Range(0.f, 360.f));
                 const float r = std::sqrt(std::max(0.f, 1.f - z * z));
                 dir = {r * std::cos(around), z, r * std::sin(around)};
-                if (shape == Shape::Hemisphere) dir.y = std::fabs(dir.y);
+                if (from == Shape::Hemisphere) dir.y = std::fabs(dir.y);
                 break;
             }
         }
-        Particle p{};
-        const float speed = rng.Range(startSpeed.x, startSpeed.y);
-        p.lifetime = std::max(1e-3f, rng.Range(startLifetime.x, startLifetime.y));
-        const float size = rng.Range(startSize.x, startSize.y);
+        Particle& p = newcomers[i];  // value-initialised: of age 0
+        const float speed = rng.Range(speeds.x, speeds.y);
+        p.lifetime = std::max(1e-3f, rng.Range(lifetimes.x, lifetimes.y));
+        const float size = rng.Range(sizes.x, sizes.y);
         const float tint = rng.Value();
-        p.position = origin + rot * (dir * shapeRadius * scale);
+        p.position = origin + rot * (dir * radius * scale);
         p.velocity = rot * dir * speed * scale;
         p.size = size * scale;
-        p.color = Lerp(startColorMin, startColorMax, tint);
-        _particles.push_back(p);
+        p.color = Lerp(colorMin, colorMax, tint);
     }
 }
 
@@ -122,8 +140,9 @@ void ParticleSystem::EmitUnseen(size_t room) {
     _unseenLifetimes.resize(born + room);
     float* lifetimes = _unseenLifetimes.data() + born;
     rng.Discard(ahead);
+    const Random::Stride between = rng.StrideOf(2u + ahead);
     for (size_t i = 0; i < room; ++i) {
-        if (i != 0) rng.Discard(2u + ahead);
+        if (i != 0) rng.Discard(between);
         lifetimes[i] = std::max(1e-3f, rng.Range(startLifetime.x, startLifetime.y));
     }
     rng.Discard(2u);
@@ -136,7 +155,8 @@ void ParticleSystem::EmitUnseen(size_t room) {
     std::sort(_unseenLifetimes.begin() + cohort.first, _unseenLifetimes.end());
 }
 
-void ParticleSystem::AgeUnseen(float dt) {
+// Inline in Simulate: most frames only age a cohort or two.
+inline void ParticleSystem::AgeUnseen(float dt) {
     bool emptied = false;
     for (Cohort& c : _cohorts) {
         c.age += dt;
@@ -147,7 +167,10 @@ void ParticleSystem::AgeUnseen(float dt) {
         }
         emptied |= c.first == c.end;
     }
-    if (!emptied) return;
+    if (emptied) DropSpentCohorts();
+}
+
+void ParticleSystem::DropSpentCohorts() {
     std::erase_if(_cohorts, [](const Cohort& c) { return c.first == c.end; });
     if (_cohorts.empty()) {
         _unseenLifetimes.clear();
@@ -172,13 +195,35 @@ void ParticleSystem::Simulate(float dt) {
     if (engine().simulating()) {
         AgeUnseen(dt);
     } else {
+        // One pass moves each particle and closes the list up behind the expired, keeping the order.
         const glm::vec3 g = engine().physics().gravity * gravityModifier;
-        for (Particle& p : _particles) {
-            p.age += dt;
-            p.velocity += g * dt;
-            p.position += p.velocity * dt;
+        Particle* const first = _particles.data();
+        Particle* const last = first + _particles.size();
+        Particle* kept = first;
+        // The velocity and the age lie side by side, and the place just before them: four lanes step the
+        // velocity and the age together and then the place, each lane the float operation of one field
+        // (the place's fourth lane is thrown away, overwritten by the velocity).
+        using Lanes = float __attribute__((vector_size(16)));
+        static_assert(offsetof(Particle, velocity) == 3 * sizeof(float) &&
+                      offsetof(Particle, age) == 6 * sizeof(float));
+        const glm::vec3 pull = g * dt;
+        const Lanes step = {pull.x, pull.y, pull.z, dt};
+        const Lanes span = {dt, dt, dt, dt};
+        for (Particle* at = first; at != last; ++at) {
+            Particle& p = *at;
+            auto* const bytes = reinterpret_cast<unsigned char*>(&p);
+            Lanes motion, place;
+            std::memcpy(&motion, bytes + offsetof(Particle, velocity), sizeof motion);
+            std::memcpy(&place, bytes, sizeof place);
+            motion += step;
+            place += motion * span;
+            std::memcpy(bytes, &place, sizeof place);
+            std::memcpy(bytes + offsetof(Particle, velocity), &motion, sizeof motion);
+            if (p.age >= p.lifetime) continue;
+            if (kept != at) *kept = p;
+            ++kept;
         }
-        std::erase_if(_particles, [](const Particle& p) { return p.age >= p.lifetime; });
+        _particles.erase(_particles.begin() + (kept - first), _particles.end());
     }
     if (_playing) {
         _cycleTime += dt;

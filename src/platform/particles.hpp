@@ -29,6 +29,24 @@ struct Gradient {
     Color Evaluate(float t) const;
 };
 
+class ParticleSystem;
+
+// A setting that can give a waiting system work again: each write wakes the system, which the frame's
+// walk leaves out while it waits.
+template <typename T>
+class WakingSetting {
+public:
+    WakingSetting(ParticleSystem& owner, T value) : _owner(owner), _value(value) {}
+    WakingSetting(const WakingSetting&) = delete;
+    WakingSetting& operator=(const WakingSetting& other) { return *this = other._value; }
+    WakingSetting& operator=(T value);
+    operator T() const { return _value; }
+
+private:
+    ParticleSystem& _owner;
+    T _value;
+};
+
 class ParticleSystem : public Component {
 public:
     ParticleSystem() : Component(ComponentKind::Particles, registry::kPresentation) {}
@@ -38,7 +56,7 @@ public:
     // Main module.
     float duration = 1.f;
     bool loop = false;
-    bool playOnAwake = true;
+    WakingSetting<bool> playOnAwake{*this, true};
     glm::vec2 startLifetime{0.5f, 1.f};  // min, max
     glm::vec2 startSpeed{1.f, 2.f};
     glm::vec2 startSize{0.05f, 0.1f};
@@ -47,7 +65,7 @@ public:
     float gravityModifier = 0.f;
     bool worldSpace = true;
     int maxParticles = 200;
-    StopAction stopAction = StopAction::None;
+    WakingSetting<StopAction> stopAction{*this, StopAction::None};
     bool additive = false;  // drawn as light added to the picture (sparks, glows), not as a cover
     // Emission.
     float rateOverTime = 0.f;
@@ -85,17 +103,20 @@ public:
 
     void Simulate(float dt);
     // Simulate would change nothing: not playing, nothing alive, and neither a play on awake nor a stop
-    // action still due. Read from the fields as they are now, so a write to one counts at once.
+    // action still due. The frame's walk leaves a resting system out until a Play or a write to one of
+    // those settings wakes it.
     bool resting() const {
         return !_playing && particleCount() == 0 &&
                (_awakePlayed ? stopAction == StopAction::None : !playOnAwake);
     }
+    void Wake();
 
 private:
     void Emit(int count);
     // A simulation's births: their lifetimes, and the numbers the rest of each would have drawn.
     void EmitUnseen(size_t room);
     void AgeUnseen(float dt);
+    void DropSpentCohorts();
     ParticleList _particles;
     // A simulation's particles: those born in one call age by the same steps, so a cohort keeps one age
     // and its lifetimes (a range of _unseenLifetimes, shortest first) and its dead go from the front.
@@ -112,5 +133,12 @@ private:
     float _cycleTime = 0.f;
     float _emitAccumulator = 0.f;
 };
+
+template <typename T>
+WakingSetting<T>& WakingSetting<T>::operator=(T value) {
+    _value = value;
+    _owner.Wake();
+    return *this;
+}
 
 }  // namespace mf

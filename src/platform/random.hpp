@@ -36,6 +36,19 @@ public:
         for (uint32_t i = 0; i < count; ++i)
             _state = _state * kMultiplier + _inc;
     }
+    // `count` numbers taken as one step: the state after them is the state times `multiplier` plus
+    // `increment`, the very state `count` single steps leave (the arithmetic is modulo 2^64).
+    struct Stride {
+        uint64_t multiplier;
+        uint64_t increment;
+    };
+    Stride StrideOf(uint32_t count) const {
+        Stride stride{1u, 0u};
+        for (uint32_t i = 0; i < count; ++i)
+            stride = {stride.multiplier * kMultiplier, stride.increment * kMultiplier + _inc};
+        return stride;
+    }
+    void Discard(Stride stride) { _state = _state * stride.multiplier + stride.increment; }
     // Where the sequence stands (two generators with equal states and seeds give the same numbers).
     uint64_t state() const { return _state; }
 

@@ -21,7 +21,8 @@ using RegistryId = uint16_t;
 
 namespace registry {
 inline constexpr RegistryId kNone = 0;
-// Animators, trails and particle systems: the engine advances them in one pass, in scene order.
+// Animators, trails and particle systems: the engine advances them in one pass, in scene order. A
+// particle system with nothing to do leaves until something gives it work (Engine::WakePresentation).
 inline constexpr RegistryId kPresentation = 1;
 inline constexpr RegistryId kRigidbodies = 2;
 inline constexpr RegistryId kCanvases = 3;

@@ -253,5 +253,56 @@ TEST(Particles, AWaitingSystemTakesUpEachChangeThatGivesItWorkOnTheNextFrame) {
     }
 }
 
+// A waiting system leaves the frame's walk; what wakes it puts it back where it stood in the scene, and a
+// system played while its object is off stays still until the object is switched on.
+TEST(Particles, AWokenSystemTakesItsPlaceInTheSceneAndWaitsForItsObject) {
+    const auto streams = [](Engine& engine, std::vector<ParticleSystem*>& systems) {
+        for (int i = 0; i < 6; ++i) {
+            auto& ps = engine.CreateObject("stream" + std::to_string(i)).AddComponent<ParticleSystem>();
+            ps.playOnAwake = false;
+            ps.burstCount = 1;
+            ps.rateOverTime = 90.f + 10.f * static_cast<float>(i);
+            ps.duration = 0.5f;
+            systems.push_back(&ps);
+        }
+    };
+    // Each played last to first, one after waiting a while and one at once: each stream's births get
+    // the same numbers only if both walks go in scene order.
+    Engine waited, fresh;
+    std::vector<ParticleSystem*> w, f;
+    streams(waited, w);
+    waited.RunFrames(20);
+    streams(fresh, f);
+    for (size_t i = w.size(); i-- > 0;) {
+        w[i]->Play();
+        f[i]->Play();
+    }
+    ASSERT_EQ(waited.presentationRandom().state(), fresh.presentationRandom().state());
+    for (int frame = 0; frame < 40; ++frame) {
+        waited.RunFrames(1);
+        fresh.RunFrames(1);
+        ASSERT_EQ(waited.presentationRandom().state(), fresh.presentationRandom().state()) << frame;
+        for (size_t i = 0; i < w.size(); ++i) {
+            ASSERT_EQ(w[i]->particles().size(), f[i]->particles().size()) << frame << " #" << i;
+            for (size_t k = 0; k < w[i]->particles().size(); ++k)
+                ASSERT_EQ(w[i]->particles()[k].lifetime, f[i]->particles()[k].lifetime) << frame << " #" << i;
+        }
+    }
+
+    Engine engine;
+    GameObject& object = engine.CreateObject("off");
+    auto& ps = object.AddComponent<ParticleSystem>();
+    ps.playOnAwake = false;
+    engine.RunFrames(3);
+    object.SetActive(false);
+    ps.Play();
+    engine.RunFrames(2);
+    ASSERT_FALSE(ps.particles().empty());
+    EXPECT_EQ(ps.particles().front().age, 0.f) << "moved while its object was off";
+    object.SetActive(true);
+    engine.RunFrames(1);
+    EXPECT_GT(ps.particles().front().age, 0.f) << "not back in the walk once switched on";
+}
+
 }  // namespace
 }  // namespace mf

@@ -90,6 +90,22 @@ TEST(Random, RangesAreInBoundsAndSeedsReplay) {
     EXPECT_EQ(a.Range(5, 1), 5);
 }
 
+TEST(Random, AStrideOfNumbersLeavesTheStateThatManyDrawsLeave) {
+    for (const uint32_t count : {0u, 1u, 2u, 5u, 77u}) {
+        Random drawn(11), strode(11);
+        drawn.NextU32();
+        strode.NextU32();
+        const Random::Stride stride = strode.StrideOf(count);
+        for (int step = 0; step < 3; ++step) {
+            for (uint32_t i = 0; i < count; ++i)
+                drawn.Value();
+            strode.Discard(stride);
+            ASSERT_EQ(strode.state(), drawn.state()) << count << " numbers, step " << step;
+        }
+        EXPECT_EQ(strode.NextU32(), drawn.NextU32()) << count;
+    }
+}
+
 TEST(Input, APressAndReleaseWithinOneFrameStillCounts) {
     Input input;
     input.PressPointer({10, 20});
