@@ -1,6 +1,7 @@
 #include "units/soldier_pose.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <string>
 
@@ -65,16 +66,21 @@ void SoldierPose::OnDestroy() {
 void SoldierPose::Apply() {
     // A bone holds the angles it was given last until something changes it: only new angles, or a
     // bone changed since, need a write, and that write makes a rotation only when something reads it.
-    // The bones are all in the soldier's engine, whose table tells which are still there, as a Ref to
-    // each would.
-    const uint32_t rewrite = _applyDone ? _moved | _unwatched : ~0u;
-    if (rewrite == 0 && SameBits(_euler, _applied) && SameBits(_lift, _appliedLift)) return;
+    // A bone at rest now and when last given its angles needs not even a look. The bones are all in
+    // the soldier's engine, whose table tells which are still there, as a Ref to each would.
+    const uint32_t rewrite = _applyDone ? _moved | _unwatched : kAllBones;
+    const uint32_t posed = _posed;
+    uint32_t visit = (posed | _appliedPosed | rewrite) & kAllBones;
+    if (visit == 0 && SameBits(_lift, _appliedLift)) return;
     const SlotTable& table = *slots();
-    for (size_t i = 0; i < kBoneCount; ++i) {
-        if (!(rewrite >> i & 1u) && SameBits(_euler[i], _applied[i])) continue;
-        if (table.Alive(_boneIds[i])) _bones[i]->SetLocalEulerAngles(_euler[i]);
-        _applied[i] = _euler[i];
+    for (; visit != 0; visit &= visit - 1) {
+        const auto i = static_cast<size_t>(std::countr_zero(visit));
+        const glm::vec3 euler = posed >> i & 1u ? _euler[i] : glm::vec3(0.f);
+        if (!(rewrite >> i & 1u) && SameBits(euler, _applied[i])) continue;
+        if (table.Alive(_boneIds[i])) _bones[i]->SetLocalEulerAngles(euler);
+        _applied[i] = euler;
     }
+    _appliedPosed = posed;
     if ((rewrite & 1u || !SameBits(_lift, _appliedLift)) && table.Alive(_boneIds[kSkelet])) {
         Transform* skelet = _bones[kSkelet];
         const glm::vec3 place = _rest[kSkelet] + _lift;
@@ -96,7 +102,12 @@ void SoldierPose::Update() {
         FollowUnposed(*animator, dt);
         return;
     }
-    _euler.fill(glm::vec3(0.f));
+    // The bones likely to be written are asked for before the pose is worked out, to come in meanwhile.
+    const uint32_t likely = _applyDone ? _appliedPosed | _moved | _unwatched : kAllBones;
+    for (uint32_t bones = likely & kAllBones; bones != 0; bones &= bones - 1)
+        if (Transform* bone = _bones[static_cast<size_t>(std::countr_zero(bones))])
+            bone->PrefetchLocalAngles();
+    _posed = 0;
     _lift = glm::vec3(0.f);
     Compose(*animator, dt);
     Apply();
