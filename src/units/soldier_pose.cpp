@@ -94,14 +94,15 @@ void SoldierPose::Apply() {
 void SoldierPose::Update() {
     const Animator* animator = _animator.get();
     if (!animator) return;
-    const float dt = engine().time().deltaTime();
+    Engine& world = engine();
     // Bones are looks only: a simulation leaves them as they are. The dust puffs still come, as they
     // draw the same presentation random numbers a watched game draws.
-    if (engine().simulating()) {
+    if (world.simulating()) {
         if (Waits(*animator)) return;
-        FollowUnposed(*animator, dt);
+        FollowUnposed(*animator, world.time().deltaTime());
         return;
     }
+    const float dt = world.time().deltaTime();
     // The bones likely to be written are asked for before the pose is worked out, to come in meanwhile.
     const uint32_t likely = _applyDone ? _appliedPosed | _moved | _unwatched : kAllBones;
     for (uint32_t bones = likely & kAllBones; bones != 0; bones &= bones - 1)
@@ -241,8 +242,11 @@ const SoldierPose::ClipRead& SoldierPose::ReadClip(const Animator& animator) {
 
 bool SoldierPose::OneShotOver(const Animator& animator) {
     ReadClip(animator);
+    return ClipOver(animator.stateTime());
+}
+
+bool SoldierPose::ClipOver(float time) {
     if (!_clip.oneShot) return false;
-    const float time = animator.stateTime();
     if (time >= _clip.overFrom) return true;
     if (!(time / _clip.length >= 1.f)) return false;
     _clip.overFrom = time;
@@ -250,9 +254,10 @@ bool SoldierPose::OneShotOver(const Animator& animator) {
 }
 
 bool SoldierPose::PoseClip(const Animator& animator) {
-    if ((_motion == Motion::Attack || _motion == Motion::KnockBack) && OneShotOver(animator)) return false;
     const ClipRead& read = ReadClip(animator);
-    const float t = animator.stateTime() / read.length;
+    const float time = animator.stateTime();
+    if ((_motion == Motion::Attack || _motion == Motion::KnockBack) && ClipOver(time)) return false;
+    const float t = time / read.length;
 
     if (_motion == Motion::Attack) {
         const float k = std::clamp(t * std::max(animator.GetFloat(_attackSpeed), 1.f), 0.f, 1.f);

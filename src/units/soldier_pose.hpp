@@ -81,6 +81,8 @@ private:
     const ClipRead& ReadClip(const Animator& animator);
     // A one-shot state played to its end.
     bool OneShotOver(const Animator& animator);
+    // The same for the clip already read, at the state's time.
+    bool ClipOver(float time);
     void Pose(Bone bone, glm::vec3 euler) {
         _euler[static_cast<size_t>(bone)] = euler;
         _posed |= 1u << bone;
