@@ -102,7 +102,10 @@ void SoldierPose::Update() {
         FollowUnposed(*animator, world.time().deltaTime());
         return;
     }
-    const float dt = world.time().deltaTime();
+    PoseBones(*animator, world.time().deltaTime());
+}
+
+void SoldierPose::PoseBones(const Animator& animator, float dt) {
     // The bones likely to be written are asked for before the pose is worked out, to come in meanwhile.
     const uint32_t likely = _applyDone ? _appliedPosed | _moved | _unwatched : kAllBones;
     for (uint32_t bones = likely & kAllBones; bones != 0; bones &= bones - 1)
@@ -110,7 +113,7 @@ void SoldierPose::Update() {
             bone->PrefetchLocalAngles();
     _posed = 0;
     _lift = glm::vec3(0.f);
-    Compose(*animator, dt);
+    Compose(animator, dt);
     Apply();
 }
 

@@ -41,6 +41,8 @@ private:
         kBoneCount
     };
     static constexpr uint32_t kAllBones = (1u << kBoneCount) - 1;
+    // A watched frame's work: out of line, so that a simulation's frame saves no registers for it.
+    [[gnu::noinline]] void PoseBones(const Animator& animator, float dt);
     // Works out this frame's pose into `_euler` and `_lift`; bones not named stand at rest.
     void Compose(const Animator& animator, float dt);
     // The playing clip's pose, or false when it has none: a one-shot that is over hands over to the
