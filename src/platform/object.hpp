@@ -243,12 +243,6 @@ public:
     // writes. False, and nothing watched, while another word is set; the owner unwatches before it dies.
     bool Watch(uint32_t* word, uint32_t mask);
     void Unwatch(const uint32_t* word);
-    // Asks for the memory a write of the local angles reads, for an owner that writes many transforms
-    // scattered in memory: the requests overlap, where the writes one after another would each wait.
-    void PrefetchLocalAngles() const {
-        __builtin_prefetch(&_euler, 1);
-        __builtin_prefetch(&_watchWord, 1);
-    }
 
 private:
     friend class GameObject;

@@ -72,13 +72,15 @@ void SoldierPose::Apply() {
     const uint32_t posed = _posed;
     uint32_t visit = (posed | _appliedPosed | rewrite) & kAllBones;
     if (visit == 0 && SameBits(_lift, _appliedLift)) return;
+    // A bone posed last time and not now goes back to rest: every bone outside `_posed` then holds it.
+    for (uint32_t resting = _appliedPosed & ~posed; resting != 0; resting &= resting - 1)
+        _euler[static_cast<size_t>(std::countr_zero(resting))] = glm::vec3(0.f);
     const SlotTable& table = *slots();
     for (; visit != 0; visit &= visit - 1) {
         const auto i = static_cast<size_t>(std::countr_zero(visit));
-        const glm::vec3 euler = posed >> i & 1u ? _euler[i] : glm::vec3(0.f);
-        if (!(rewrite >> i & 1u) && SameBits(euler, _applied[i])) continue;
-        if (table.Alive(_boneIds[i])) _bones[i]->SetLocalEulerAngles(euler);
-        _applied[i] = euler;
+        if (!(rewrite >> i & 1u) && SameBits(_euler[i], _applied[i])) continue;
+        if (table.Alive(_boneIds[i])) _bones[i]->SetLocalEulerAngles(_euler[i]);
+        _applied[i] = _euler[i];
     }
     _appliedPosed = posed;
     if ((rewrite & 1u || !SameBits(_lift, _appliedLift)) && table.Alive(_boneIds[kSkelet])) {
@@ -106,11 +108,6 @@ void SoldierPose::Update() {
 }
 
 void SoldierPose::PoseBones(const Animator& animator, float dt) {
-    // The bones likely to be written are asked for before the pose is worked out, to come in meanwhile.
-    const uint32_t likely = _applyDone ? _appliedPosed | _moved | _unwatched : kAllBones;
-    for (uint32_t bones = likely & kAllBones; bones != 0; bones &= bones - 1)
-        if (Transform* bone = _bones[static_cast<size_t>(std::countr_zero(bones))])
-            bone->PrefetchLocalAngles();
     _posed = 0;
     _lift = glm::vec3(0.f);
     Compose(animator, dt);

@@ -99,7 +99,7 @@ private:
     std::array<Transform*, kBoneCount> _bones{};
     std::array<ObjectId, kBoneCount> _boneIds{};
     std::array<glm::vec3, kBoneCount> _rest{};
-    // A bone's angles in `_euler` are this frame's while its bit is in `_posed`; the others stand at rest.
+    // This frame's angles for the bones in `_posed`; the others stand at rest, zero from Apply on.
     std::array<glm::vec3, kBoneCount> _euler{};
     uint32_t _posed = 0;
     glm::vec3 _lift{0.f};
