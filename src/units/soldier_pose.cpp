@@ -66,18 +66,19 @@ void SoldierPose::OnDestroy() {
 void SoldierPose::Apply() {
     // A bone holds the angles it was given last until something changes it: only new angles, or a
     // bone changed since, need a write, and that write makes a rotation only when something reads it.
-    // A bone at rest now and when last given its angles needs not even a look. The bones are all in
-    // the soldier's engine, whose table tells which are still there, as a Ref to each would.
+    // A soldier with every bone at rest now and when last given its angles needs not even a look. The
+    // bones are all in the soldier's engine, whose table tells which are still there, as a Ref to each
+    // would.
     const uint32_t rewrite = _applyDone ? _moved | _unwatched : kAllBones;
     const uint32_t posed = _posed;
-    uint32_t visit = (posed | _appliedPosed | rewrite) & kAllBones;
-    if (visit == 0 && SameBits(_lift, _appliedLift)) return;
+    if (((posed | _appliedPosed | rewrite) & kAllBones) == 0 && SameBits(_lift, _appliedLift)) return;
     // A bone posed last time and not now goes back to rest: every bone outside `_posed` then holds it.
     for (uint32_t resting = _appliedPosed & ~posed; resting != 0; resting &= resting - 1)
         _euler[static_cast<size_t>(std::countr_zero(resting))] = glm::vec3(0.f);
     const SlotTable& table = *slots();
-    for (; visit != 0; visit &= visit - 1) {
-        const auto i = static_cast<size_t>(std::countr_zero(visit));
+    // Else every bone is looked at: a loop of fixed length, laid out bone by bone, costs less than
+    // picking out the few that may need it.
+    for (size_t i = 0; i < kBoneCount; ++i) {
         if (!(rewrite >> i & 1u) && SameBits(_euler[i], _applied[i])) continue;
         if (table.Alive(_boneIds[i])) _bones[i]->SetLocalEulerAngles(_euler[i]);
         _applied[i] = _euler[i];
