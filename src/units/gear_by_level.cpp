@@ -74,15 +74,28 @@ void GearByLevel::Update() {
         Behaviour::Update();
         return;
     }
-    const Stats* stats = gameObject().GetComponentKept(_stats);
-    const Entity* entity = gameObject().GetComponentKept(_entity);
-    if (!stats || !entity) return;
+    const Stats* stats = _stats.get();
+    const Entity* entity = _entity.get();
+    if (!stats || !entity) {
+        FindParts(stats, entity);
+        if (!stats || !entity) return;
+    }
     // A new class dresses the soldier anew (in its Init): its gear is collected before it is coloured.
     WarClass* dressedBy = entity->warClass.get();
     // A living class is the one that dressed the soldier when it is the same object: the same address
     // under the same id, without looking the kept reference up (every soldier asks, every frame).
     const bool same =
         dressedBy ? dressedBy == _dressedByAt && dressedBy->id() == _dressedById : !_dressedBy.get();
+    const int tier = TierOf(stats->mergeLevel);
+    if (!same || tier != _tier) Redress(dressedBy, same, tier);
+}
+
+void GearByLevel::FindParts(const Stats*& stats, const Entity*& entity) {
+    stats = gameObject().GetComponentKept(_stats);
+    entity = gameObject().GetComponentKept(_entity);
+}
+
+void GearByLevel::Redress(WarClass* dressedBy, bool same, int tier) {
     if (!same) {
         _dressedBy = dressedBy;
         _dressedByAt = dressedBy;
@@ -90,7 +103,6 @@ void GearByLevel::Update() {
         Collect();
         _tier = -1;
     }
-    const int tier = TierOf(stats->mergeLevel);
     if (tier != _tier) Dress(tier);
 }
 

@@ -32,6 +32,10 @@ private:
     };
     void Collect();
     void Dress(int tier);
+    // The rare turns of a frame, out of line so that the frame that finds all as it was saves no
+    // registers: a part to look for again, a class that changed or a tier to dress.
+    [[gnu::noinline]] void FindParts(const Stats*& stats, const Entity*& entity);
+    [[gnu::noinline]] void Redress(WarClass* dressedBy, bool same, int tier);
 
     Ref<Stats> _stats;
     Ref<Entity> _entity;

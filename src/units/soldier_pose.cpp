@@ -1,6 +1,7 @@
 #include "units/soldier_pose.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <string>
 
@@ -65,16 +66,24 @@ void SoldierPose::OnDestroy() {
 void SoldierPose::Apply() {
     // A bone holds the angles it was given last until something changes it: only new angles, or a
     // bone changed since, need a write, and that write makes a rotation only when something reads it.
-    // The bones are all in the soldier's engine, whose table tells which are still there, as a Ref to
-    // each would.
-    const uint32_t rewrite = _applyDone ? _moved | _unwatched : ~0u;
-    if (rewrite == 0 && SameBits(_euler, _applied) && SameBits(_lift, _appliedLift)) return;
+    // A soldier with every bone at rest now and when last given its angles needs not even a look. The
+    // bones are all in the soldier's engine, whose table tells which are still there, as a Ref to each
+    // would.
+    const uint32_t rewrite = _applyDone ? _moved | _unwatched : kAllBones;
+    const uint32_t posed = _posed;
+    if (((posed | _appliedPosed | rewrite) & kAllBones) == 0 && SameBits(_lift, _appliedLift)) return;
+    // A bone posed last time and not now goes back to rest: every bone outside `_posed` then holds it.
+    for (uint32_t resting = _appliedPosed & ~posed; resting != 0; resting &= resting - 1)
+        _euler[static_cast<size_t>(std::countr_zero(resting))] = glm::vec3(0.f);
     const SlotTable& table = *slots();
+    // Else every bone is looked at: a loop of fixed length, laid out bone by bone, costs less than
+    // picking out the few that may need it.
     for (size_t i = 0; i < kBoneCount; ++i) {
         if (!(rewrite >> i & 1u) && SameBits(_euler[i], _applied[i])) continue;
         if (table.Alive(_boneIds[i])) _bones[i]->SetLocalEulerAngles(_euler[i]);
         _applied[i] = _euler[i];
     }
+    _appliedPosed = posed;
     if ((rewrite & 1u || !SameBits(_lift, _appliedLift)) && table.Alive(_boneIds[kSkelet])) {
         Transform* skelet = _bones[kSkelet];
         const glm::vec3 place = _rest[kSkelet] + _lift;
@@ -88,17 +97,21 @@ void SoldierPose::Apply() {
 void SoldierPose::Update() {
     const Animator* animator = _animator.get();
     if (!animator) return;
-    const float dt = engine().time().deltaTime();
+    Engine& world = engine();
     // Bones are looks only: a simulation leaves them as they are. The dust puffs still come, as they
     // draw the same presentation random numbers a watched game draws.
-    if (engine().simulating()) {
+    if (world.simulating()) {
         if (Waits(*animator)) return;
-        FollowUnposed(*animator, dt);
+        FollowUnposed(*animator, world.time().deltaTime());
         return;
     }
-    _euler.fill(glm::vec3(0.f));
+    PoseBones(*animator, world.time().deltaTime());
+}
+
+void SoldierPose::PoseBones(const Animator& animator, float dt) {
+    _posed = 0;
     _lift = glm::vec3(0.f);
-    Compose(*animator, dt);
+    Compose(animator, dt);
     Apply();
 }
 
@@ -230,8 +243,11 @@ const SoldierPose::ClipRead& SoldierPose::ReadClip(const Animator& animator) {
 
 bool SoldierPose::OneShotOver(const Animator& animator) {
     ReadClip(animator);
+    return ClipOver(animator.stateTime());
+}
+
+bool SoldierPose::ClipOver(float time) {
     if (!_clip.oneShot) return false;
-    const float time = animator.stateTime();
     if (time >= _clip.overFrom) return true;
     if (!(time / _clip.length >= 1.f)) return false;
     _clip.overFrom = time;
@@ -239,9 +255,10 @@ bool SoldierPose::OneShotOver(const Animator& animator) {
 }
 
 bool SoldierPose::PoseClip(const Animator& animator) {
-    if ((_motion == Motion::Attack || _motion == Motion::KnockBack) && OneShotOver(animator)) return false;
     const ClipRead& read = ReadClip(animator);
-    const float t = animator.stateTime() / read.length;
+    const float time = animator.stateTime();
+    if ((_motion == Motion::Attack || _motion == Motion::KnockBack) && ClipOver(time)) return false;
+    const float t = time / read.length;
 
     if (_motion == Motion::Attack) {
         const float k = std::clamp(t * std::max(animator.GetFloat(_attackSpeed), 1.f), 0.f, 1.f);

@@ -40,6 +40,9 @@ private:
         kLowerArmR,
         kBoneCount
     };
+    static constexpr uint32_t kAllBones = (1u << kBoneCount) - 1;
+    // A watched frame's work: out of line, so that a simulation's frame saves no registers for it.
+    [[gnu::noinline]] void PoseBones(const Animator& animator, float dt);
     // Works out this frame's pose into `_euler` and `_lift`; bones not named stand at rest.
     void Compose(const Animator& animator, float dt);
     // The playing clip's pose, or false when it has none: a one-shot that is over hands over to the
@@ -80,7 +83,12 @@ private:
     const ClipRead& ReadClip(const Animator& animator);
     // A one-shot state played to its end.
     bool OneShotOver(const Animator& animator);
-    void Pose(Bone bone, glm::vec3 euler) { _euler[static_cast<size_t>(bone)] = euler; }
+    // The same for the clip already read, at the state's time.
+    bool ClipOver(float time);
+    void Pose(Bone bone, glm::vec3 euler) {
+        _euler[static_cast<size_t>(bone)] = euler;
+        _posed |= 1u << bone;
+    }
     // The skeleton's root moved by `offset` from its rest place.
     void Lift(glm::vec3 offset) { _lift = offset; }
     // Puts the composed pose on the bones.
@@ -91,11 +99,15 @@ private:
     std::array<Transform*, kBoneCount> _bones{};
     std::array<ObjectId, kBoneCount> _boneIds{};
     std::array<glm::vec3, kBoneCount> _rest{};
+    // This frame's angles for the bones in `_posed`; the others stand at rest, zero from Apply on.
     std::array<glm::vec3, kBoneCount> _euler{};
+    uint32_t _posed = 0;
     glm::vec3 _lift{0.f};
-    // What the bones were last given. A bone's bit in `_moved` says that it changed since (bit 0 also
-    // for the skeleton's place); in `_unwatched`, that another owner watches it, so it is always written.
+    // What the bones were last given: at rest for every bone outside `_appliedPosed`. A bone's bit in
+    // `_moved` says that it changed since (bit 0 also for the skeleton's place); in `_unwatched`, that
+    // another owner watches it, so it is always written.
     std::array<glm::vec3, kBoneCount> _applied{};
+    uint32_t _appliedPosed = 0;
     glm::vec3 _appliedLift{0.f};
     bool _applyDone = false;
     uint32_t _moved = 0;
