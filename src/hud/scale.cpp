@@ -36,6 +36,30 @@ float SmoothDampAlike(float current, float target, float& velocity, float smooth
     return output;
 }
 
+// The last alike step worked out on this thread and what it was worked out from. The decor of a level
+// is placed at once and grows in lockstep, so hundreds of grow-ins ask for the same step in a row.
+struct AlikeStep {
+    uint32_t current = 0, target = 0, velocity = 0, deltaTime = 0;
+    float output = 0.f, velocityAfter = 0.f;
+    bool known = false;
+};
+
+// The grow-in's own smoothing, always over Scale::kSmoothTime.
+float SmoothDampAlikeKept(float current, float target, float& velocity, float deltaTime) {
+    thread_local AlikeStep last;
+    const AlikeStep asked{BitsOf(current), BitsOf(target), BitsOf(velocity), BitsOf(deltaTime)};
+    if (!last.known || asked.current != last.current || asked.target != last.target ||
+        asked.velocity != last.velocity || asked.deltaTime != last.deltaTime) {
+        last = asked;
+        last.output = SmoothDampAlike(current, target, velocity, Scale::kSmoothTime, deltaTime);
+        last.velocityAfter = velocity;
+        last.known = true;
+        return last.output;
+    }
+    velocity = last.velocityAfter;
+    return last.output;
+}
+
 // Approximately for two such vectors: the squared distance summed over the axes as the dot product does.
 bool ApproximatelyAlike(float a, float b) {
     const float d = a - b;
@@ -60,7 +84,7 @@ void Scale::FixedUpdate() {
     const float dt = engine().time().deltaTime();
     if (alike) {
         float velocity = _scaler.x;
-        const float next = SmoothDampAlike(scale.x, _targetScale.x, velocity, kSmoothTime, dt);
+        const float next = SmoothDampAlikeKept(scale.x, _targetScale.x, velocity, dt);
         _scaler = glm::vec3(velocity);
         transform().SetLocalScale(glm::vec3(next));
         return;

@@ -109,6 +109,60 @@ TEST_F(SmallBehaviours, AUniformGrowInTakesTheVectorSmoothingsStepsToTheBit) {
     }
 }
 
+// Grow-ins that run side by side, in lockstep or not, each take their own smoothing to the bit: one
+// started a step late, one with another target, and one put by hand at the size of the grow-in just
+// before it, with the same target but a speed still of nothing.
+TEST_F(SmallBehaviours, GrowInsSideBySideEachTakeTheirOwnSmoothing) {
+    struct Case {
+        const char* name;
+        int startStep;  // in the order of the table, so the walk takes them in its order
+        glm::vec3 target;
+        int copiesAtStep;  // the step at which it is given the previous grow-in's size; -1: never
+    };
+    const Case cases[] = {{"first", 0, glm::vec3(1.f), -1},
+                          {"in lockstep", 0, glm::vec3(1.f), -1},
+                          {"a step late", 1, glm::vec3(1.f), -1},
+                          {"another target", 1, glm::vec3(1.5f), -1},
+                          {"put at the previous one's size", 6, glm::vec3(1.5f), 6}};
+    struct Grower {
+        const Case* c;
+        GameObject* object = nullptr;
+        glm::vec3 scale{0.f}, velocity{0.f};
+        bool left = false;
+    };
+    std::vector<Grower> growers;
+    for (const Case& c : cases)
+        growers.push_back({&c});
+    const float dt = engine.time().fixedDeltaTime();
+    for (int step = 0; step < 400; ++step) {
+        for (Grower& g : growers) {
+            if (g.c->startStep != step) continue;
+            g.object = &engine.CreateObject(g.c->name);
+            g.object->AddComponent<Scale>().SetScale(g.c->target);
+            if (g.c->copiesAtStep == step) {
+                g.scale = (&g - 1)->scale;
+                g.object->transform().SetLocalScale(g.scale);
+            }
+        }
+        const uint64_t before = engine.time().fixedStepCount();
+        engine.Tick(dt);
+        ASSERT_EQ(engine.time().fixedStepCount(), before + 1);
+        for (Grower& g : growers) {
+            if (!g.object || g.left) continue;
+            SCOPED_TRACE(g.c->name);
+            if (Approximately(g.scale, g.c->target))
+                g.left = true;
+            else
+                g.scale = SmoothDamp(g.scale, g.c->target, g.velocity, Scale::kSmoothTime, dt);
+            const glm::vec3 now = g.object->transform().localScale();
+            ASSERT_EQ(std::memcmp(&now, &g.scale, sizeof now), 0) << "step " << step;
+            ASSERT_EQ(g.object->GetComponent<Scale>() == nullptr, g.left) << "step " << step;
+        }
+    }
+    for (const Grower& g : growers)
+        EXPECT_TRUE(g.left) << g.c->name;
+}
+
 // Both spinners turn about the object's own axes by scaled frame time; the wheel only when switched on.
 TEST_F(SmallBehaviours, SpinnersTurnInLocalSpaceByScaledFrameTime) {
     const glm::quat tilt = Euler(90.f, 0.f, 30.f);  // the object's own axes differ from the parent's
