@@ -80,23 +80,22 @@ void CameraHandler::Follow() {
     _targetPosition = _basePosition;
     const FightManager* fight = FightManager::instance.get();
     if (!fight || !fight->isGameStarted) return;
-    // The rear-most soldier that keeps up with its anchor; one charging ahead still keeps up.
+    // The rear-most soldier that keeps up with its anchor; one charging ahead still keeps up. The
+    // front-most is kept along in the same walk, for when everyone lags.
     float d = kInf;
+    float front = -kInf;
     for (const Ref<Entity>& ally : fight->allyList) {
         const Entity* soldier = ally.get();
         if (!soldier) continue;
         const float z = soldier->transform().position().z;
+        if (z > front) front = z;
         // Only one behind the rear-most so far can change it: the anchor is looked up for those alone.
         if (!(z < d)) continue;
         const Transform* anchor = soldier->AllyAnchor();
         if (anchor && z >= anchor->position().z - kLagTolerance) d = z;
     }
     // Everyone lagging: the front-most, until one of them catches up.
-    if (d == kInf) {
-        d = -kInf;
-        for (const Ref<Entity>& ally : fight->allyList)
-            if (ally && ally->transform().position().z > d) d = ally->transform().position().z;
-    }
+    if (d == kInf) d = front;
     if (d != -kInf) _targetPosition.z = d - kFollowDistance;
 }
 
