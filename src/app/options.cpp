@@ -174,7 +174,7 @@ void PrintUsage(std::ostream& out) {
            "  --simulate              with --headless: skip the looks that change nothing in the game (the\n"
            "                          soldiers' bone poses, where the particles fly, the gear's colours,\n"
            "                          the cards' faces, the bars, the blades' spin, the trails, the\n"
-           "                          victory turn, the moving hint);\n"
+           "                          victory turn, the moving hint, the decor's grow-in);\n"
            "                          the game plays exactly as without it\n"
            "  --help, --version\n";
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/math.hpp"
+#include "platform/physics.hpp"
 
 namespace mf {
 namespace {
@@ -74,22 +75,55 @@ void Scale::Awake() {
 }
 
 void Scale::FixedUpdate() {
-    const glm::vec3 scale = transform().localScale();
+    // A simulation's grow-in with no collider under it is a look: it works its steps out on a kept scale
+    // and hands the transform the last one as it leaves, on the step the full run leaves.
+    if (_holder == Holder::Unknown) {
+        const bool look = engine().simulating() && !gameObject().GetComponentInChildren<Collider>(true);
+        _kept = transform().localScale();
+        const bool alike = Alike(_kept) && Alike(_targetScale) && Alike(_scaler);
+        _holder = !look ? Holder::Transform : alike ? Holder::KeptAlike : Holder::Kept;
+    }
+    if (_holder == Holder::KeptAlike) {
+        // Every step keeps the three alike, so one axis is all there is to work out.
+        const float scale = _kept.x;
+        if (ApproximatelyAlike(scale, _targetScale.x)) {
+            Leave(glm::vec3(scale));
+            return;
+        }
+        float velocity = _scaler.x;
+        _kept = glm::vec3(SmoothDampAlikeKept(scale, _targetScale.x, velocity, engine().time().deltaTime()));
+        _scaler = glm::vec3(velocity);
+        return;
+    }
+    const bool kept = _holder == Holder::Kept;
+    const glm::vec3 scale = kept ? _kept : transform().localScale();
     // Decor grows to a uniform size from nothing: one axis stands for all three.
     const bool alike = Alike(scale) && Alike(_targetScale) && Alike(_scaler);
     if (alike ? ApproximatelyAlike(scale.x, _targetScale.x) : Approximately(scale, _targetScale)) {
-        engine().Destroy(*this);
+        if (kept)
+            Leave(scale);
+        else
+            engine().Destroy(*this);
         return;
     }
     const float dt = engine().time().deltaTime();
+    glm::vec3 next;
     if (alike) {
         float velocity = _scaler.x;
-        const float next = SmoothDampAlikeKept(scale.x, _targetScale.x, velocity, dt);
+        next = glm::vec3(SmoothDampAlikeKept(scale.x, _targetScale.x, velocity, dt));
         _scaler = glm::vec3(velocity);
-        transform().SetLocalScale(glm::vec3(next));
-        return;
+    } else {
+        next = SmoothDamp(scale, _targetScale, _scaler, kSmoothTime, dt);
     }
-    transform().SetLocalScale(SmoothDamp(scale, _targetScale, _scaler, kSmoothTime, dt));
+    if (kept)
+        _kept = next;
+    else
+        transform().SetLocalScale(next);
+}
+
+void Scale::Leave(glm::vec3 scale) {
+    transform().SetLocalScale(scale);
+    engine().Destroy(*this);
 }
 
 }  // namespace mf
