@@ -25,6 +25,9 @@ public:
 private:
     glm::vec3 _scaler{0.f};
     glm::vec3 _targetScale{1.f};
+    [[gnu::noinline]] void ChooseHolder();
+    // The step from `scale` into `next`; false when the grow-in has arrived and leaves instead.
+    bool Advance(glm::vec3 scale, glm::vec3& next);
     // A simulation's look leaves with the transform given its kept scale.
     void Leave(glm::vec3 scale);
 
