@@ -20,10 +20,6 @@ const UIElement* ElementOf(const GameObject& object) {
 }
 }  // namespace
 
-glm::vec2 UIElement::AnchorOffset() const {
-    return AnchorOffsetIn(parentElement());
-}
-
 void UIElement::SetAnchoredPosition(glm::vec2 p) {
     SetAnchoredPositionAt(p, AnchorOffset());
 }

@@ -61,7 +61,8 @@ public:
     Canvas* canvas() const;
 
 private:
-    glm::vec2 AnchorOffset() const;  // local offset of the anchor point from the parent's pivot
+    // Local offset of the anchor point from the parent's pivot; inline, as the setters' first step.
+    glm::vec2 AnchorOffset() const { return AnchorOffsetIn(parentElement()); }
     glm::vec2 AnchorOffsetIn(const UIElement* p) const {
         return p ? (anchor - p->pivot) * p->size() : glm::vec2(0.f);
     }
