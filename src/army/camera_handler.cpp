@@ -34,25 +34,27 @@ void CameraHandler::FixedUpdate() {
         _rotateSpeed = 5.f;
     }
     if (_cameraAnchor) _basePosition = _cameraAnchor->position();
+    // Real time, read once for the move and the turn.
+    const float dt = TimeManager::UnscaledDeltaTime();
 
     switch (_mode) {
         case kFocus:
         case kCastle:
-            Move();
-            TurnTowardsLookAt();
+            Move(dt);
+            TurnTowardsLookAt(dt);
             break;
         case kBossFight:
             if (FrameFight()) {
-                Move();
-                TurnTowardsLookAt();
+                Move(dt);
+                TurnTowardsLookAt(dt);
                 break;
             }
             // Every engaged enemy already gone this step: nothing to frame, so follow the army.
             [[fallthrough]];
         default:
             Follow();
-            Move();
-            LerpRotate(_baseRotation);
+            Move(dt);
+            LerpRotate(_baseRotation, dt);
             break;
     }
 }
@@ -80,41 +82,44 @@ void CameraHandler::Follow() {
     _targetPosition = _basePosition;
     const FightManager* fight = FightManager::instance.get();
     if (!fight || !fight->isGameStarted) return;
-    // The rear-most soldier that keeps up with its anchor; one charging ahead still keeps up.
+    // The rear-most soldier that keeps up with its anchor; one charging ahead still keeps up. The
+    // front-most is kept along in the same walk, for when everyone lags.
     float d = kInf;
+    float front = -kInf;
     for (const Ref<Entity>& ally : fight->allyList) {
         const Entity* soldier = ally.get();
         if (!soldier) continue;
         const float z = soldier->transform().position().z;
+        if (z > front) front = z;
         // Only one behind the rear-most so far can change it: the anchor is looked up for those alone.
         if (!(z < d)) continue;
         const Transform* anchor = soldier->AllyAnchor();
         if (anchor && z >= anchor->position().z - kLagTolerance) d = z;
     }
     // Everyone lagging: the front-most, until one of them catches up.
-    if (d == kInf) {
-        d = -kInf;
-        for (const Ref<Entity>& ally : fight->allyList)
-            if (ally && ally->transform().position().z > d) d = ally->transform().position().z;
-    }
+    if (d == kInf) d = front;
     if (d != -kInf) _targetPosition.z = d - kFollowDistance;
 }
 
-void CameraHandler::Move() {
+void CameraHandler::Move(float unscaledDt) {
     const glm::vec3 position = transform().position();
     if (!Approximately(position, _targetPosition))
-        transform().SetPosition(Lerp(position, _targetPosition, _speed * TimeManager::UnscaledDeltaTime()));
+        transform().SetPosition(Lerp(position, _targetPosition, _speed * unscaledDt));
 }
 
-void CameraHandler::TurnTowardsLookAt() {
+void CameraHandler::TurnTowardsLookAt(float unscaledDt) {
     const glm::vec3 look = _lookAtPosition - transform().position();
     // Standing on the point looked at gives no direction: hold the current heading rather than snap.
     if (glm::dot(look, look) < 1e-12f) return;
-    LerpRotate(LookRotation(look, glm::vec3(0.f, 1.f, 0.f)));
+    LerpRotate(LookRotation(look, glm::vec3(0.f, 1.f, 0.f)), unscaledDt);
 }
 
 void CameraHandler::LerpRotate(glm::quat dst) {
-    const TurnStep step{transform().rotation(), dst, _rotateSpeed * TimeManager::UnscaledDeltaTime()};
+    LerpRotate(dst, TimeManager::UnscaledDeltaTime());
+}
+
+void CameraHandler::LerpRotate(glm::quat dst, float unscaledDt) {
+    const TurnStep step{transform().rotation(), dst, _rotateSpeed * unscaledDt};
     // Come round as far as it goes, the camera takes the same step from the same turn frame after frame.
     if (!_lastTurnKnown || !SameBits(step, _lastTurn)) {
         _lastTurn = step;

@@ -46,8 +46,10 @@ public:
     float rotateSpeed() const { return _rotateSpeed; }
 
 private:
-    void Move();
-    void TurnTowardsLookAt();
+    // Each by the step's real time.
+    void Move(float unscaledDt);
+    void TurnTowardsLookAt(float unscaledDt);
+    void LerpRotate(glm::quat dst, float unscaledDt);
     // Sets the fight view's target and look-at point; false when no engaged enemy is left to frame.
     bool FrameFight();
     void Follow();

@@ -162,6 +162,18 @@ void ItemSlot::SetDrag(bool newDrag) {
 }
 
 void ItemSlot::FixedUpdate() {
+    // Neither held nor dying, with its window, place and size where they go, a card's step would change
+    // nothing: most cards spend most steps so, and the test is the one the step itself makes.
+    if (!_isDrag && !_isDying && (_currentDecayMask == _targetDecayMask || engine().simulating())) {
+        const UIElement* rt = _rt.get();
+        if (!rt || (Approximately(rt->anchoredPosition(), _targetPosition) &&
+                    Approximately(transform().localScale(), _targetScale)))
+            return;
+    }
+    Step();
+}
+
+void ItemSlot::Step() {
     UIElement* rt = _rt.get();
     if (!rt) return;
     const float dt = engine().time().deltaTime();

@@ -65,6 +65,8 @@ public:
     UIElement* mask() const { return _maskRt.get(); }
 
 private:
+    // The fixed step of a card that may move, grow, shrink or be held.
+    [[gnu::noinline]] void Step();
     // This card merges away into `survivor`, whose soldier rises one level.
     void MergeInto(ItemSlot& survivor);
 

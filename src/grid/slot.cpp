@@ -25,9 +25,20 @@ void Slot::Resize(float slotSize) {
 }
 
 void Slot::Update() {
+    // At rest, the scale's bits are read one by one before the frame's time: a slot mostly stands.
+    if (_atRest) {
+        const glm::vec3 now = transform().localScale();
+        const uint32_t held = BitsOf(_currentScale);
+        if (BitsOf(now.x) == held && BitsOf(now.y) == held && BitsOf(now.z) == BitsOf(1.f) &&
+            BitsOf(engine().time().deltaTime()) == BitsOf(_restDt))
+            return;
+    }
+    Ease();
+}
+
+void Slot::Ease() {
     const float dt = engine().time().deltaTime();
     const glm::vec3 s(_currentScale, _currentScale, 1.f);
-    if (_atRest && SameBits(dt, _restDt) && SameBits(transform().localScale(), s)) return;
     // Settled at the scale it has, a slot does nothing, with an element or without: asked first, that
     // spares looking the element up. A settled slot writes nothing either: the check is cheaper than the
     // setter's own.

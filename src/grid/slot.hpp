@@ -37,6 +37,8 @@ public:
 
 private:
     friend class MergeGridManager;
+    // The frame of a slot that may not be at rest.
+    [[gnu::noinline]] void Ease();
     float _sizeVec = 0.f;
     SettlingDamp _sizeDamp;
     float _targetScale = 0.f;

@@ -28,17 +28,17 @@ bool Splash::SeenByACamera() const {
 }
 
 void Splash::FixedUpdate() {
-    const float dt = engine().time().fixedDeltaTime();
-    // Settled is asked again only where this step changed the scale or its target.
+    // Settled is asked again only where this step changed the scale or its target; the step's time is
+    // read only where something moves by it.
     bool settled = Approximately(transform().localScale(), _targetScale);
     if (!settled) {
-        transform().SetLocalScale(
-            SmoothDamp(transform().localScale(), _targetScale, _scaler, kSmoothTime, dt));
+        transform().SetLocalScale(SmoothDamp(transform().localScale(), _targetScale, _scaler, kSmoothTime,
+                                             engine().time().fixedDeltaTime()));
         settled = Approximately(transform().localScale(), _targetScale);
     } else if (_shouldRevive && _isEnemySplash && _spriteRenderer) {
         Color& c = _spriteRenderer->color;
         if (!Approximately(c, Entity::allyColor)) {
-            c = c + (Entity::allyColor - c) * dt;
+            c = c + (Entity::allyColor - c) * engine().time().fixedDeltaTime();
         } else if (!_revived) {
             _revived = true;
         } else if (_targetScale != glm::vec3(0.f)) {

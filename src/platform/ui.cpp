@@ -20,27 +20,6 @@ const UIElement* ElementOf(const GameObject& object) {
 }
 }  // namespace
 
-const UIElement* UIElement::parentElement() const {
-    const Transform* parent = transform().parent();
-    return parent ? ElementOf(parent->gameObject()) : nullptr;
-}
-
-glm::vec2 UIElement::AnchorOffsetIn(const UIElement* p) const {
-    return p ? (anchor - p->pivot) * p->size() : glm::vec2(0.f);
-}
-
-glm::vec2 UIElement::AnchorOffset() const {
-    return AnchorOffsetIn(parentElement());
-}
-
-glm::vec2 UIElement::anchoredPosition() const {
-    return AnchoredPositionIn(parentElement());
-}
-
-glm::vec2 UIElement::AnchoredPositionIn(const UIElement* p) const {
-    return glm::vec2(transform().localPosition()) - AnchorOffsetIn(p);
-}
-
 void UIElement::SetAnchoredPosition(glm::vec2 p) {
     SetAnchoredPositionAt(p, AnchorOffset());
 }

@@ -28,15 +28,26 @@ public:
 
     glm::vec2 size() const { return _size; }
     void SetSize(glm::vec2 s) { _size = s; }
-    glm::vec2 anchoredPosition() const;
+    // Inline: cards and slots ask it of themselves every step.
+    glm::vec2 anchoredPosition() const { return AnchoredPositionIn(parentElement()); }
     void SetAnchoredPosition(glm::vec2 p);
     // One coordinate of the anchored position set, the other kept: the anchor is looked up once.
     void SetAnchoredX(float x);
     void SetAnchoredY(float y);
-    // The element of the parent object, which this one is anchored in; nullptr if none.
-    const UIElement* parentElement() const;
+    // The element of the parent object, which this one is anchored in; nullptr if none: the parent's
+    // first live component of the kind, which only this class has.
+    const UIElement* parentElement() const {
+        const Transform* parent = transform().parent();
+        if (!parent) return nullptr;
+        for (const auto& c : parent->gameObject().components())
+            if (c->alive() && c->kind() == ComponentKind::UIElement)
+                return static_cast<const UIElement*>(c.get());
+        return nullptr;
+    }
     // anchoredPosition() for a walk over siblings that looked their parent's element up once.
-    glm::vec2 AnchoredPositionIn(const UIElement* parentElement) const;
+    glm::vec2 AnchoredPositionIn(const UIElement* parentElement) const {
+        return glm::vec2(transform().localPosition()) - AnchorOffsetIn(parentElement);
+    }
 
     // Rectangle in canvas pixels (scale of the element and its parents included, rotation ignored).
     struct Rect {
@@ -50,8 +61,11 @@ public:
     Canvas* canvas() const;
 
 private:
-    glm::vec2 AnchorOffset() const;  // local offset of the anchor point from the parent's pivot
-    glm::vec2 AnchorOffsetIn(const UIElement* parentElement) const;
+    // Local offset of the anchor point from the parent's pivot; inline, as the setters' first step.
+    glm::vec2 AnchorOffset() const { return AnchorOffsetIn(parentElement()); }
+    glm::vec2 AnchorOffsetIn(const UIElement* p) const {
+        return p ? (anchor - p->pivot) * p->size() : glm::vec2(0.f);
+    }
     void SetAnchoredPositionAt(glm::vec2 p, glm::vec2 anchorOffset);
     glm::vec2 _size{100.f, 100.f};
 };

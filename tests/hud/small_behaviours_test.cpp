@@ -14,6 +14,7 @@
 #include "hud/wheel_controller.hpp"
 #include "platform/engine.hpp"
 #include "platform/math.hpp"
+#include "platform/physics.hpp"
 #include "platform/ui.hpp"
 
 namespace mf {
@@ -106,6 +107,112 @@ TEST_F(SmallBehaviours, AUniformGrowInTakesTheVectorSmoothingsStepsToTheBit) {
             ASSERT_EQ(object.GetComponent<Scale>() == nullptr, left) << "frame " << frame;
         }
         EXPECT_TRUE(left);
+    }
+}
+
+// Grow-ins that run side by side, in lockstep or not, each take their own smoothing to the bit: one
+// started a step late, one with another target, and one put by hand at the size of the grow-in just
+// before it, with the same target but a speed still of nothing.
+TEST_F(SmallBehaviours, GrowInsSideBySideEachTakeTheirOwnSmoothing) {
+    struct Case {
+        const char* name;
+        int startStep;  // in the order of the table, so the walk takes them in its order
+        glm::vec3 target;
+        int copiesAtStep;  // the step at which it is given the previous grow-in's size; -1: never
+    };
+    const Case cases[] = {{"first", 0, glm::vec3(1.f), -1},
+                          {"in lockstep", 0, glm::vec3(1.f), -1},
+                          {"a step late", 1, glm::vec3(1.f), -1},
+                          {"another target", 1, glm::vec3(1.5f), -1},
+                          {"put at the previous one's size", 6, glm::vec3(1.5f), 6}};
+    struct Grower {
+        const Case* c;
+        GameObject* object = nullptr;
+        glm::vec3 scale{0.f}, velocity{0.f};
+        bool left = false;
+    };
+    std::vector<Grower> growers;
+    for (const Case& c : cases)
+        growers.push_back({&c});
+    const float dt = engine.time().fixedDeltaTime();
+    for (int step = 0; step < 400; ++step) {
+        for (Grower& g : growers) {
+            if (g.c->startStep != step) continue;
+            g.object = &engine.CreateObject(g.c->name);
+            g.object->AddComponent<Scale>().SetScale(g.c->target);
+            if (g.c->copiesAtStep == step) {
+                g.scale = (&g - 1)->scale;
+                g.object->transform().SetLocalScale(g.scale);
+            }
+        }
+        const uint64_t before = engine.time().fixedStepCount();
+        engine.Tick(dt);
+        ASSERT_EQ(engine.time().fixedStepCount(), before + 1);
+        for (Grower& g : growers) {
+            if (!g.object || g.left) continue;
+            SCOPED_TRACE(g.c->name);
+            if (Approximately(g.scale, g.c->target))
+                g.left = true;
+            else
+                g.scale = SmoothDamp(g.scale, g.c->target, g.velocity, Scale::kSmoothTime, dt);
+            const glm::vec3 now = g.object->transform().localScale();
+            ASSERT_EQ(std::memcmp(&now, &g.scale, sizeof now), 0) << "step " << step;
+            ASSERT_EQ(g.object->GetComponent<Scale>() == nullptr, g.left) << "step " << step;
+        }
+    }
+    for (const Grower& g : growers)
+        EXPECT_TRUE(g.left) << g.c->name;
+}
+
+// A simulation's grow-in with no collider under it keeps its scale to itself, but leaves on the step
+// the full run leaves and hands its object the very size the full run ends with. One with a collider
+// under it, which the logic sees, grows on its transform as in the full run.
+TEST_F(SmallBehaviours, ASimulatedGrowInLeavesWhenAndAsTheFullRunDoes) {
+    struct Case {
+        const char* name;
+        glm::vec3 target;
+        bool collider;
+        glm::vec3 retarget;  // given after a few steps when not zero
+    };
+    const Case cases[] = {{"uniform", glm::vec3(1.f), false, glm::vec3(0.f)},
+                          {"uneven", glm::vec3(1.f, 2.f, 0.5f), false, glm::vec3(0.f)},
+                          {"retargeted unevenly", glm::vec3(1.f), false, glm::vec3(2.f, 1.f, 1.f)},
+                          {"a collider under it", glm::vec3(1.3f), true, glm::vec3(0.f)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct Run {
+            explicit Run(bool simulate) : engine(Config(simulate)) {}
+            static EngineConfig Config(bool simulate) {
+                EngineConfig config;
+                config.simulate = simulate;
+                return config;
+            }
+            Engine engine;
+            GameObject* object = nullptr;
+            int leftAt = -1;
+        };
+        Run full(false), simulated(true);
+        for (Run* run : {&full, &simulated}) {
+            run->object = &run->engine.CreateObject("Decor");
+            if (c.collider)
+                run->engine.CreateObject("Body", &run->object->transform()).AddComponent<Collider>();
+            run->object->AddComponent<Scale>().SetScale(c.target);
+        }
+        for (int step = 0; step < 400 && (full.leftAt < 0 || simulated.leftAt < 0); ++step) {
+            for (Run* run : {&full, &simulated}) {
+                if (step == 5 && c.retarget != glm::vec3(0.f))
+                    run->object->GetComponent<Scale>()->SetScale(c.retarget);
+                run->engine.Tick(run->engine.time().fixedDeltaTime());
+                if (run->leftAt < 0 && !run->object->GetComponent<Scale>()) run->leftAt = step;
+            }
+            if (c.collider || full.leftAt >= 0) {
+                const glm::vec3 a = full.object->transform().localScale();
+                const glm::vec3 b = simulated.object->transform().localScale();
+                ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "step " << step;
+            }
+        }
+        EXPECT_GE(full.leftAt, 0);
+        EXPECT_EQ(simulated.leftAt, full.leftAt);
     }
 }
 
