@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "platform/math.hpp"
-#include "platform/physics.hpp"
 
 namespace mf {
 namespace {
@@ -45,26 +44,18 @@ struct AlikeStep {
     bool known = false;
 };
 
-thread_local AlikeStep t_lastAlike;
-
-[[gnu::noinline]] float WorkOutAlikeStep(const AlikeStep& asked, float& velocity) {
-    AlikeStep& last = t_lastAlike;
-    last = asked;
-    last.output = SmoothDampAlike(FloatOfBits(asked.current), FloatOfBits(asked.target), velocity,
-                                  Scale::kSmoothTime, FloatOfBits(asked.deltaTime));
-    last.velocityAfter = velocity;
-    last.known = true;
-    return last.output;
-}
-
-// The grow-in's own smoothing, always over Scale::kSmoothTime. Inline up to the test: it mostly finds
-// the step kept.
-inline float SmoothDampAlikeKept(float current, float target, float& velocity, float deltaTime) {
-    const AlikeStep& last = t_lastAlike;
+// The grow-in's own smoothing, always over Scale::kSmoothTime.
+float SmoothDampAlikeKept(float current, float target, float& velocity, float deltaTime) {
+    thread_local AlikeStep last;
     const AlikeStep asked{BitsOf(current), BitsOf(target), BitsOf(velocity), BitsOf(deltaTime)};
     if (!last.known || asked.current != last.current || asked.target != last.target ||
-        asked.velocity != last.velocity || asked.deltaTime != last.deltaTime)
-        return WorkOutAlikeStep(asked, velocity);
+        asked.velocity != last.velocity || asked.deltaTime != last.deltaTime) {
+        last = asked;
+        last.output = SmoothDampAlike(current, target, velocity, Scale::kSmoothTime, deltaTime);
+        last.velocityAfter = velocity;
+        last.known = true;
+        return last.output;
+    }
     velocity = last.velocityAfter;
     return last.output;
 }
@@ -83,61 +74,22 @@ void Scale::Awake() {
 }
 
 void Scale::FixedUpdate() {
-    if (_holder == Holder::Unknown) ChooseHolder();
-    if (_holder == Holder::KeptAlike) {
-        // Every step keeps the three alike, so one axis is all there is to work out.
-        const float scale = _kept.x;
-        if (ApproximatelyAlike(scale, _targetScale.x)) {
-            Leave(glm::vec3(scale));
-            return;
-        }
-        float velocity = _scaler.x;
-        _kept = glm::vec3(SmoothDampAlikeKept(scale, _targetScale.x, velocity, engine().time().deltaTime()));
-        _scaler = glm::vec3(velocity);
-        return;
-    }
-    const bool kept = _holder == Holder::Kept;
-    glm::vec3 next;
-    if (!Advance(kept ? _kept : transform().localScale(), next)) {
-        if (kept)
-            Leave(_kept);
-        else
-            engine().Destroy(*this);
-    } else if (kept) {
-        _kept = next;
-    } else {
-        transform().SetLocalScale(next);
-    }
-}
-
-// A simulation's grow-in with no collider under it is a look: it works its steps out on a kept scale
-// and hands the transform the last one as it leaves, on the step the full run leaves.
-void Scale::ChooseHolder() {
-    const bool look = engine().simulating() && !gameObject().GetComponentInChildren<Collider>(true);
-    _kept = transform().localScale();
-    const bool alike = Alike(_kept) && Alike(_targetScale) && Alike(_scaler);
-    _holder = !look ? Holder::Transform : alike ? Holder::KeptAlike : Holder::Kept;
-}
-
-inline bool Scale::Advance(glm::vec3 scale, glm::vec3& next) {
+    const glm::vec3 scale = transform().localScale();
     // Decor grows to a uniform size from nothing: one axis stands for all three.
     const bool alike = Alike(scale) && Alike(_targetScale) && Alike(_scaler);
-    if (alike ? ApproximatelyAlike(scale.x, _targetScale.x) : Approximately(scale, _targetScale))
-        return false;
+    if (alike ? ApproximatelyAlike(scale.x, _targetScale.x) : Approximately(scale, _targetScale)) {
+        engine().Destroy(*this);
+        return;
+    }
     const float dt = engine().time().deltaTime();
     if (alike) {
         float velocity = _scaler.x;
-        next = glm::vec3(SmoothDampAlikeKept(scale.x, _targetScale.x, velocity, dt));
+        const float next = SmoothDampAlikeKept(scale.x, _targetScale.x, velocity, dt);
         _scaler = glm::vec3(velocity);
-    } else {
-        next = SmoothDamp(scale, _targetScale, _scaler, kSmoothTime, dt);
+        transform().SetLocalScale(glm::vec3(next));
+        return;
     }
-    return true;
-}
-
-void Scale::Leave(glm::vec3 scale) {
-    transform().SetLocalScale(scale);
-    engine().Destroy(*this);
+    transform().SetLocalScale(SmoothDamp(scale, _targetScale, _scaler, kSmoothTime, dt));
 }
 
 }  // namespace mf

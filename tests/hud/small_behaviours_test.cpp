@@ -14,7 +14,6 @@
 #include "hud/wheel_controller.hpp"
 #include "platform/engine.hpp"
 #include "platform/math.hpp"
-#include "platform/physics.hpp"
 #include "platform/ui.hpp"
 
 namespace mf {
@@ -162,58 +161,6 @@ TEST_F(SmallBehaviours, GrowInsSideBySideEachTakeTheirOwnSmoothing) {
     }
     for (const Grower& g : growers)
         EXPECT_TRUE(g.left) << g.c->name;
-}
-
-// A simulation's grow-in with no collider under it keeps its scale to itself, but leaves on the step
-// the full run leaves and hands its object the very size the full run ends with. One with a collider
-// under it, which the logic sees, grows on its transform as in the full run.
-TEST_F(SmallBehaviours, ASimulatedGrowInLeavesWhenAndAsTheFullRunDoes) {
-    struct Case {
-        const char* name;
-        glm::vec3 target;
-        bool collider;
-        glm::vec3 retarget;  // given after a few steps when not zero
-    };
-    const Case cases[] = {{"uniform", glm::vec3(1.f), false, glm::vec3(0.f)},
-                          {"uneven", glm::vec3(1.f, 2.f, 0.5f), false, glm::vec3(0.f)},
-                          {"retargeted unevenly", glm::vec3(1.f), false, glm::vec3(2.f, 1.f, 1.f)},
-                          {"a collider under it", glm::vec3(1.3f), true, glm::vec3(0.f)}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        struct Run {
-            explicit Run(bool simulate) : engine(Config(simulate)) {}
-            static EngineConfig Config(bool simulate) {
-                EngineConfig config;
-                config.simulate = simulate;
-                return config;
-            }
-            Engine engine;
-            GameObject* object = nullptr;
-            int leftAt = -1;
-        };
-        Run full(false), simulated(true);
-        for (Run* run : {&full, &simulated}) {
-            run->object = &run->engine.CreateObject("Decor");
-            if (c.collider)
-                run->engine.CreateObject("Body", &run->object->transform()).AddComponent<Collider>();
-            run->object->AddComponent<Scale>().SetScale(c.target);
-        }
-        for (int step = 0; step < 400 && (full.leftAt < 0 || simulated.leftAt < 0); ++step) {
-            for (Run* run : {&full, &simulated}) {
-                if (step == 5 && c.retarget != glm::vec3(0.f))
-                    run->object->GetComponent<Scale>()->SetScale(c.retarget);
-                run->engine.Tick(run->engine.time().fixedDeltaTime());
-                if (run->leftAt < 0 && !run->object->GetComponent<Scale>()) run->leftAt = step;
-            }
-            if (c.collider || full.leftAt >= 0) {
-                const glm::vec3 a = full.object->transform().localScale();
-                const glm::vec3 b = simulated.object->transform().localScale();
-                ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "step " << step;
-            }
-        }
-        EXPECT_GE(full.leftAt, 0);
-        EXPECT_EQ(simulated.leftAt, full.leftAt);
-    }
 }
 
 // Both spinners turn about the object's own axes by scaled frame time; the wheel only when switched on.
