@@ -134,6 +134,8 @@ private:
     bool _lacksUpdate = false;
     bool _lacksFixedUpdate = false;
     bool _lacksTriggerEnter = false;
+    bool _inUpdateWalk = false;  // in the engine's walk over Update, or coming back to it
+    bool _inFixedUpdateWalk = false;
 };
 
 // A behaviour that wants UI presses: the pointer went down on its object's UI element (or a child's
