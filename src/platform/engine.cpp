@@ -658,15 +658,19 @@ void Engine::RunHook(HookWalk& walk, bool Behaviour::*lacks, bool& lack, const c
     {
         // One guard for the whole walk, as GuardedWalk keeps it.
         CurrentScope current(this);
+        // Out of line, so the loop keeps no address of a member for it between calls.
+        const auto drop = [&walk](size_t at) __attribute__((noinline)) {
+            walk.members[at]->*walk.in = false;
+            walk.members[at] = nullptr;
+            walk.dropped = true;
+        };
         size_t i = 0;
         while (i < walk.end) {
             try {
                 for (; i < walk.end; ++i) {
                     Behaviour* const b = members[i];
                     if (!b->_runs) {
-                        b->*walk.in = false;
-                        members[i] = nullptr;
-                        walk.dropped = true;
+                        drop(i);
                         continue;
                     }
                     walk.at = i;
