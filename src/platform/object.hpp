@@ -369,8 +369,7 @@ public:
     template <typename T>
     T* GetComponentKept(Ref<T>& kept) const {
         if (T* t = kept.get()) return t;
-        kept = GetComponent<T>();
-        return kept.get();
+        return KeepFirst(kept);
     }
     template <typename T>
     std::vector<T*> GetComponents() const {
@@ -408,6 +407,12 @@ private:
     friend class Engine;
     friend class Component;
     friend class Transform;
+    // Out of line, so the kept answer's test costs its callers no registers saved for the search.
+    template <typename T>
+    [[gnu::noinline]] T* KeepFirst(Ref<T>& kept) const {
+        kept = GetComponent<T>();
+        return kept.get();
+    }
     template <typename T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
