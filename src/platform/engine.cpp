@@ -159,6 +159,7 @@ void Engine::SyncRegistration(Component& component) {
     const GameObject& object = *component._gameObject;
     component._live = component.alive() && component._enabled && object.alive() && object.activeInHierarchy();
     component._runs = component._live && component._started;
+    if (component._runs && component._isBehaviour) JoinWalks(static_cast<Behaviour&>(component));
     if (component._live)
         Register(component);
     else
@@ -279,8 +280,6 @@ void Engine::OnComponentAttached(Component& component) {
         component._isBehaviour = true;
         _unstarted.push_back(b);
         _startsDue = true;
-        _updaters.push_back(b);
-        _fixedUpdaters.push_back(b);
         if (roles & kRoleVisibility) _visibility.Watch(*b, *component.As<VisibilityHandler>());
     }
     if (roles & kRoleCollider) _colliders.push_back(static_cast<Collider*>(&component));
@@ -601,7 +600,7 @@ void Engine::RunStarts() {
     // Those created by a Start wait for the next pass, as they would in one walk over every behaviour.
     const size_t count = _unstarted.size();
     bool changed = false;
-    GuardedWalk(_unstarted, count, "Start", [&changed](Behaviour& b) {
+    GuardedWalk(_unstarted, count, "Start", [this, &changed](Behaviour& b) {
         if (!b.alive()) {
             changed = true;
             return;
@@ -609,23 +608,94 @@ void Engine::RunStarts() {
         if (!b._awoken || !b.isActiveAndEnabled()) return;
         b._started = true;
         b._runs = true;  // live, as just asked
+        JoinWalks(b);
         changed = true;
         b.Start();
     });
     if (changed) std::erase_if(_unstarted, [](const Behaviour* b) { return b->_started || !b->alive(); });
 }
 
+void Engine::JoinWalks(Behaviour& behaviour) {
+    if (!behaviour._inUpdateWalk && !behaviour._lacksUpdate) Join(_updaters, behaviour);
+    if (!behaviour._inFixedUpdateWalk && !behaviour._lacksFixedUpdate) Join(_fixedUpdaters, behaviour);
+}
+
+void Engine::Place(std::vector<Behaviour*>& members, Behaviour& behaviour) {
+    // Mostly the newest, just started.
+    const uint64_t serial = behaviour._serial;
+    if (members.empty() || members.back()->_serial < serial) {
+        members.push_back(&behaviour);
+        return;
+    }
+    members.insert(std::lower_bound(members.begin(), members.end(), serial,
+                                    [](const Behaviour* b, uint64_t s) { return b->_serial < s; }),
+                   &behaviour);
+}
+
+void Engine::Join(HookWalk& walk, Behaviour& behaviour) {
+    behaviour.*walk.in = true;
+    if (!walk.walking) return Place(walk.members, behaviour);
+    // Joins come from the hook under way. A place the walk has passed waits for its end, as a walk over
+    // every behaviour would have passed it; one ahead is taken now, in time for its call.
+    std::vector<Behaviour*>& members = walk.members;
+    const uint64_t serial = behaviour._serial;
+    if (serial < members[walk.at]->_serial) {
+        walk.behind.push_back(&behaviour);
+        return;
+    }
+    members.insert(std::lower_bound(members.begin() + static_cast<std::ptrdiff_t>(walk.at) + 1, members.end(),
+                                    serial, [](const Behaviour* b, uint64_t s) { return b->_serial < s; }),
+                   &behaviour);
+    ++walk.end;
+}
+
 template <typename Hook>
-void Engine::RunHook(std::vector<Behaviour*>& list, bool Behaviour::*lacks, bool& lack, const char* name,
-                     Hook hook) {
-    const size_t count = list.size();
-    GuardedWalk(list, count, name, [&](Behaviour& b) {
-        if (!b._runs) return;
-        hook(b);
-    });
-    if (!lack) return;
-    lack = false;
-    std::erase_if(list, [lacks](const Behaviour* b) { return b->*lacks; });
+void Engine::RunHook(HookWalk& walk, bool Behaviour::*lacks, bool& lack, const char* name, Hook hook) {
+    std::vector<Behaviour*>& members = walk.members;
+    walk.walking = true;
+    walk.at = 0;
+    walk.end = members.size();
+    {
+        // One guard for the whole walk, as GuardedWalk keeps it.
+        CurrentScope current(this);
+        // Out of line, so the loop keeps no address of a member for it between calls.
+        const auto drop = [&walk](size_t at) __attribute__((noinline)) {
+            walk.members[at]->*walk.in = false;
+            walk.members[at] = nullptr;
+            walk.dropped = true;
+        };
+        size_t i = 0;
+        while (i < walk.end) {
+            try {
+                for (; i < walk.end; ++i) {
+                    Behaviour* const b = members[i];
+                    if (!b->_runs) {
+                        drop(i);
+                        continue;
+                    }
+                    walk.at = i;
+                    hook(*b);
+                }
+            } catch (...) {
+                ReportHookFailure(members[i], name, std::current_exception());
+                ++i;
+            }
+        }
+    }
+    walk.walking = false;
+    if (walk.dropped || lack) {
+        const bool lacking = lack;
+        walk.dropped = lack = false;
+        std::erase_if(members, [&walk, lacks, lacking](Behaviour* b) {
+            if (!b) return true;
+            if (!lacking || !(b->*lacks)) return false;
+            b->*walk.in = false;
+            return true;
+        });
+    }
+    for (Behaviour* b : walk.behind)
+        Place(members, *b);
+    walk.behind.clear();
 }
 
 void Engine::FixedStep() {
@@ -829,8 +899,8 @@ void Engine::FlushDestroys() {
     // Only the behaviours not started yet are in the first list.
     if (unstarted) eraseDead(_unstarted);
     if (behaviours) {
-        eraseDead(_updaters);
-        eraseDead(_fixedUpdaters);
+        eraseDead(_updaters.members);
+        eraseDead(_fixedUpdaters.members);
     }
     eraseDead(_colliders);
     if (cameras) eraseDead(_cameras);

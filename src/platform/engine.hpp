@@ -245,12 +245,28 @@ private:
     template <typename Visit>
     void GuardedWalk(const std::vector<Behaviour*>& list, size_t count, const char* hook, Visit visit);
     void RunStarts();
-    // Calls `hook` on the started, active and enabled members of `list`, in order; members added
-    // meanwhile wait for the next walk. Drops the members that turn out to lack the hook, which the base
-    // hook tells by `lack`.
+    // The behaviours a walk over one hook calls, in creation order: those that run (started, enabled, on
+    // an active object) and may have the hook. One found no longer running leaves, and takes its place
+    // again once it runs: a walk that visited every behaviour spent a third of its visits on the idle.
+    struct HookWalk {
+        explicit HookWalk(bool Behaviour::*mark) : in(mark) {}
+        std::vector<Behaviour*> members;
+        bool Behaviour::*in;             // the member's mark of being in this walk, or of coming back to it
+        std::vector<Behaviour*> behind;  // came back during the walk to a place it had passed
+        size_t at = 0;                   // while walking: the member whose hook runs
+        size_t end = 0;                  // while walking: past the last member
+        bool walking = false;
+        bool dropped = false;  // the walk blanked a member that no longer runs
+    };
+    // Calls `hook` on the started, active and enabled members of the walk, in order, as one walk over all
+    // behaviours would: one that comes to run meanwhile is called if its place is still ahead. Drops the
+    // members that turn out to lack the hook, which the base hook tells by `lack`.
     template <typename Hook>
-    void RunHook(std::vector<Behaviour*>& list, bool Behaviour::*lacks, bool& lack, const char* name,
-                 Hook hook);
+    void RunHook(HookWalk& walk, bool Behaviour::*lacks, bool& lack, const char* name, Hook hook);
+    // A behaviour that runs now comes into the walks of the hooks it may have, in its place.
+    void JoinWalks(Behaviour& behaviour);
+    static void Join(HookWalk& walk, Behaviour& behaviour);
+    static void Place(std::vector<Behaviour*>& members, Behaviour& behaviour);
     void FixedStep();
     void RunSequences();
     void UpdatePresentation();
@@ -303,14 +319,14 @@ private:
     bool _simulate = false;
 
     std::vector<std::unique_ptr<GameObject>> _objects;  // creation order
-    // Behaviours in creation order: those not started yet, and those whose Update / FixedUpdate may do
-    // something (a behaviour leaves a list once its hook turns out to be the empty one of the base).
+    // Behaviours in creation order: those not started yet, and those running whose Update / FixedUpdate
+    // may do something (a behaviour leaves a walk once its hook turns out to be the empty one of the base).
     std::vector<Behaviour*> _unstarted;
     // Something may have become ready to start since the last pass over _unstarted (a behaviour came,
     // woke, or was enabled or switched on): else a pass would find none to start.
     bool _startsDue = false;
-    std::vector<Behaviour*> _updaters;
-    std::vector<Behaviour*> _fixedUpdaters;
+    HookWalk _updaters{&Behaviour::_inUpdateWalk};
+    HookWalk _fixedUpdaters{&Behaviour::_inFixedUpdateWalk};
     bool _updatersLack = false;  // a base hook ran: a member of its list lacks it
     bool _fixedUpdatersLack = false;
     std::vector<uint8_t> _roles;  // by component class number: Role bits, 0 while not asked

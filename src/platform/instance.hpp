@@ -45,9 +45,8 @@ template <typename T>
 class Instance {
 public:
     T* get() const {
-        const Ref<Component>* ref = instance_slots::CurrentSlot(Slot());
-        Component* c = ref ? ref->get() : nullptr;
-        return c ? static_cast<T*>(c) : nullptr;
+        instance_slots::Table* const table = instance_slots::t_current.table;
+        return table ? static_cast<T*>(table->At(kSlot).get()) : nullptr;
     }
     explicit operator bool() const { return get() != nullptr; }
     T* operator->() const { return &Checked(); }
@@ -57,23 +56,22 @@ public:
     // Fills the slot of the target's own engine.
     Instance& operator=(T* target) {
         if (target)
-            instance_slots::SlotOf(target->engine(), Slot()) = Ref<Component>(target);
+            instance_slots::SlotOf(target->engine(), kSlot) = Ref<Component>(target);
         else
             Reset();
         return *this;
     }
     void Reset() {
-        if (Ref<Component>* ref = instance_slots::CurrentSlot(Slot())) ref->Reset();
+        if (Ref<Component>* ref = instance_slots::CurrentSlot(kSlot)) ref->Reset();
     }
 
     friend bool operator==(const Instance& a, const T* b) { return a.get() == b; }
     friend bool operator==(const Instance& a, std::nullptr_t) { return a.get() == nullptr; }
 
 private:
-    static size_t Slot() {
-        static const size_t slot = instance_slots::NextSlot();
-        return slot;
-    }
+    // Numbered while the statics are set up, so a lookup reads the number without testing that it has
+    // been given: no engine is at work before then, and a lookup without one reads no slot.
+    static inline const size_t kSlot = instance_slots::NextSlot();
     T& Checked() const {
         T* p = get();
         if (!p) throw DeadReferenceError("no live instance in this engine");

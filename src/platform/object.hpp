@@ -4,6 +4,7 @@
 // with hooks. Objects are owned by the Engine; destroying one is deferred to the end of the frame but
 // visible through Ref at once. Each object and component has an id in its engine's slot table.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -134,6 +135,8 @@ private:
     bool _lacksUpdate = false;
     bool _lacksFixedUpdate = false;
     bool _lacksTriggerEnter = false;
+    bool _inUpdateWalk = false;  // in the engine's walk over Update, or coming back to it
+    bool _inFixedUpdateWalk = false;
 };
 
 // A behaviour that wants UI presses: the pointer went down on its object's UI element (or a child's
@@ -369,8 +372,7 @@ public:
     template <typename T>
     T* GetComponentKept(Ref<T>& kept) const {
         if (T* t = kept.get()) return t;
-        kept = GetComponent<T>();
-        return kept.get();
+        return KeepFirst(kept);
     }
     template <typename T>
     std::vector<T*> GetComponents() const {
@@ -408,6 +410,12 @@ private:
     friend class Engine;
     friend class Component;
     friend class Transform;
+    // Out of line, so the kept answer's test costs its callers no registers saved for the search.
+    template <typename T>
+    [[gnu::noinline]] T* KeepFirst(Ref<T>& kept) const {
+        kept = GetComponent<T>();
+        return kept.get();
+    }
     template <typename T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
@@ -442,17 +450,24 @@ T* Component::As() {
     if constexpr (std::is_same_v<std::remove_cv_t<T>, Component>) {
         return this;
     } else {
-        if (_type == 0) return dynamic_cast<T*>(this);
-        constexpr ptrdiff_t kUnknown = PTRDIFF_MIN, kNotOne = PTRDIFF_MIN + 1;
-        thread_local std::vector<ptrdiff_t> offsets;  // by concrete class
-        if (_type >= offsets.size()) offsets.resize(_type + 1u, kUnknown);
-        ptrdiff_t& offset = offsets[_type];
-        if (offset == kUnknown) {
+        // By concrete class: 0 while not asked, kNotOne, or the offset plus one. A class has the same
+        // offset in every thread, so one table serves them all; set up before any code runs, it is read
+        // with no guard.
+        constexpr size_t kClasses = 512;
+        constexpr ptrdiff_t kNotOne = PTRDIFF_MIN;
+        static constinit std::atomic<ptrdiff_t> known[kClasses] = {};
+        if (_type == 0 || _type >= kClasses) return dynamic_cast<T*>(this);
+        const ptrdiff_t seen = known[_type].load(std::memory_order_relaxed);
+        if (seen == 0) {
             T* cast = dynamic_cast<T*>(this);
-            offset = cast ? reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(this) : kNotOne;
+            const ptrdiff_t offset = cast ? reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(this) : 0;
+            if (!cast)
+                known[_type].store(kNotOne, std::memory_order_relaxed);
+            else if (offset != -1)  // else its mark would read as not asked
+                known[_type].store(offset + 1, std::memory_order_relaxed);
             return cast;
         }
-        return offset == kNotOne ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(this) + offset);
+        return seen == kNotOne ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(this) + (seen - 1));
     }
 }
 

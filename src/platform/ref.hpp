@@ -27,15 +27,17 @@ public:
     Ref(T* target) {
         if (!target) return;
         _ptr = target;
-        _slots = target->slots();
-        _id = target->id();
+        const ObjectId id = target->id();
+        const std::shared_ptr<SlotTable>& slots = target->slots();
+        _generation = std::shared_ptr<const uint32_t>(slots, slots->GenerationOf(id.index));
+        _alive = id.generation;
     }
     Ref(T& target) : Ref(&target) {}
     template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& other) : Ref(other.get()) {}
 
     // The target, or nullptr once it has been destroyed.
-    T* get() const { return (_ptr && _slots->Alive(_id)) ? _ptr : nullptr; }
+    T* get() const { return (_ptr && *_generation == _alive) ? _ptr : nullptr; }
     explicit operator bool() const { return get() != nullptr; }
 
     // Dereferencing a dead reference throws rather than touching freed memory; the loop logs it.
@@ -44,8 +46,8 @@ public:
 
     void Reset() {
         _ptr = nullptr;
-        _slots.reset();
-        _id = {};
+        _generation.reset();
+        _alive = 0;
     }
 
     // A destroyed target compares equal to none.
@@ -61,8 +63,10 @@ private:
     }
 
     T* _ptr = nullptr;
-    std::shared_ptr<const SlotTable> _slots;
-    ObjectId _id;
+    // The target's generation in its table, which the pointer keeps alive; it reads `_alive` while the
+    // target lives.
+    std::shared_ptr<const uint32_t> _generation;
+    uint32_t _alive = 0;
 };
 
 }  // namespace mf

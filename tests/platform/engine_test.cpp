@@ -363,6 +363,43 @@ TEST_F(EngineTest, BehavioursWithoutAHookLeaveItsWalkAndTheRestKeepCreationOrder
                                                 "late:Update", "update:Update", "b:Update"}));
 }
 
+// Once armed, switches its targets on from its next FixedUpdate.
+class Waker : public Recorder {
+public:
+    std::vector<Behaviour*> targets;
+    bool armed = false;
+    void FixedUpdate() override {
+        Recorder::FixedUpdate();
+        if (!armed) return;
+        armed = false;
+        for (Behaviour* b : targets)
+            b->SetEnabled(true);
+    }
+};
+
+TEST_F(EngineTest, ABehaviourSwitchedBackOnMidWalkIsCalledThereOnlyIfItsPlaceIsAhead) {
+    auto& behind = engine.CreateObject("behind").AddComponent<Recorder>();
+    behind.label = "behind";
+    auto& waker = engine.CreateObject("waker").AddComponent<Waker>();
+    waker.label = "waker";
+    auto& ahead = engine.CreateObject("ahead").AddComponent<Recorder>();
+    ahead.label = "ahead";
+    waker.targets = {&ahead, &behind};
+    engine.RunFrames(1);
+    behind.SetEnabled(false);
+    ahead.SetEnabled(false);
+    engine.RunFrames(2);  // long enough to leave every walk
+    events.clear();
+    waker.armed = true;
+    engine.Tick(0.02f);
+    engine.Tick(0.02f);
+    EXPECT_EQ(events, (std::vector<std::string>{
+                          "waker:FixedUpdate", "ahead:OnEnable", "behind:OnEnable", "ahead:FixedUpdate",
+                          "behind:Update", "waker:Update", "ahead:Update",  // the first frame
+                          "behind:FixedUpdate", "waker:FixedUpdate", "ahead:FixedUpdate", "behind:Update",
+                          "waker:Update", "ahead:Update"}));
+}
+
 // Hands over to the base hook on its second call, which takes it out of that walk for good.
 class QuitsAfterTwo : public Behaviour {
 public:

@@ -212,6 +212,25 @@ TEST(Ids, AColliderInADeadOnesSlotOrPlaceInheritsNoneOfItsPairs) {
     }
 }
 
+TEST(Ids, ARefTakenBeforeTheTableGrewStillTellsItsTargetsDeath) {
+    // Thousands of ids after the first: the table that keeps their generations grows many times over.
+    Engine engine;
+    GameObject& first = engine.CreateObject("first");
+    const Ref<GameObject> refFirst(first);
+    std::vector<Ref<GameObject>> crowd;
+    for (int i = 0; i < 5000; ++i)
+        crowd.emplace_back(engine.CreateObject("crowd" + std::to_string(i)));
+    EXPECT_TRUE(refFirst);
+    engine.Destroy(first);
+    EXPECT_FALSE(refFirst);
+    for (size_t i : {size_t{0}, size_t{1500}, crowd.size() - 1}) {
+        ASSERT_TRUE(crowd[i]) << i;
+        engine.Destroy(*crowd[i]);
+        EXPECT_FALSE(crowd[i]) << i;
+    }
+    EXPECT_TRUE(crowd[1]);
+}
+
 TEST(Ids, ASceneLoadDropsTheOldScenesContacts) {
     Engine engine;
     engine.RegisterScene("field", [](Engine& e) {
