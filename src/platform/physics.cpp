@@ -5,6 +5,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include "platform/engine.hpp"
 
 namespace mf {
@@ -189,6 +193,53 @@ template <typename T>
 bool SortedContains(const std::vector<T>& sorted, const T& value) {
     return std::binary_search(sorted.begin(), sorted.end(), value);
 }
+
+// The least and the greatest of the points taken, each coordinate on its own, by the comparisons of
+// glm::min and glm::max in the same order; all three at once where the machine has four-float
+// registers. Take reads four floats at each point, whose last lane is never read back: a point must
+// lie inside a larger object, such as the corners of an entry's box.
+class Extremes {
+public:
+    Extremes() = default;
+#if defined(__SSE__)
+    void Take(const glm::vec3& least, const glm::vec3& greatest) {
+        // As glm::min(a, b) is (b < a ? b : a), lane by lane: minps(b, a); and the same for max.
+        _least = _mm_min_ps(_mm_loadu_ps(&least.x), _least);
+        _greatest = _mm_max_ps(_mm_loadu_ps(&greatest.x), _greatest);
+    }
+    glm::vec3 least() const {
+        return Three(_least);
+    }
+    glm::vec3 greatest() const {
+        return Three(_greatest);
+    }
+
+private:
+    static glm::vec3 Three(__m128 lanes) {
+        alignas(16) float out[4];
+        _mm_store_ps(out, lanes);
+        return {out[0], out[1], out[2]};
+    }
+    // From the first point on: nothing is below +inf or above -inf.
+    __m128 _least = _mm_set1_ps(std::numeric_limits<float>::infinity());
+    __m128 _greatest = _mm_set1_ps(-std::numeric_limits<float>::infinity());
+#else
+    void Take(const glm::vec3& least, const glm::vec3& greatest) {
+        _least = glm::min(_least, least);
+        _greatest = glm::max(_greatest, greatest);
+    }
+    glm::vec3 least() const {
+        return _least;
+    }
+    glm::vec3 greatest() const {
+        return _greatest;
+    }
+
+private:
+    glm::vec3 _least{std::numeric_limits<float>::infinity()};
+    glm::vec3 _greatest{-std::numeric_limits<float>::infinity()};
+#endif
+};
 }  // namespace
 
 void Physics::IgnoreCollision(const Collider& a, const Collider& b, bool ignore) {
@@ -220,9 +271,11 @@ void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
     if (ignore) {
         _layerMeets[x] &= ~(1u << y);
         _layerMeets[y] &= ~(1u << x);
+        if (x == y) _meetThemselves &= ~(1u << x);
     } else if (!LayersMeet(x, y)) {
         _layerMeets[x] |= 1u << y;
         _layerMeets[y] |= 1u << x;
+        if (x == y) _meetThemselves |= 1u << x;
         // Their pairs may have touched before: the next touch is an enter again.
         _layersLetGo[x] |= 1u << y;
         _layersLetGo[y] |= 1u << x;
@@ -278,51 +331,55 @@ void Physics::Step(Engine& engine, float dt) {
     // length, mostly): the pairs found do not depend on it, only how many candidates are looked at.
     const bool knowsIgnoredOverlaps = _ignoredOverlapsValid;
     const uint64_t stepNumber = ++_stepNumber;
-    // Written in place: the list only grows, and `_activeCount` says how much of it this step holds.
+    // Written in place: the lists only grow, and the counts say how much of them this step holds.
     const std::vector<Collider*>& colliders = engine.colliders();
-    if (_active.size() < colliders.size()) _active.resize(colliders.size());
-    Entry* const active = _active.data();
-    uint32_t count = 0;
-    for (Collider* c : colliders)
-        if (c->isActiveAndEnabled()) {
-            const uint32_t last = c->_sweptStep + 1 == stepNumber ? c->_sweptIndex : kUnseen;
-            const GameObject& object = c->gameObject();
-            Entry& e = active[count];
-            e.collider = c;
-            e.bounds = c->WorldBounds();
-            e.object = &object;
-            e.before = knowsIgnoredOverlaps ? last : kUnseen;
-            e.last = last;
-            e.layer = LayerOf(object);
-            e.flags = static_cast<uint16_t>((c->isTrigger ? SweepKey::kTrigger : 0) |
-                                            (c->shape == Collider::Shape::Box ? SweepKey::kBox : 0));
-            c->_sweptStep = stepNumber;
-            c->_sweptIndex = count++;
-        }
-    _activeCount = count;
-    // Apart from the walk that works out the bounds, whose calls would take these from the registers.
-    _apartEntries.clear();
-    _othersEntries.clear();
-    uint32_t apartLayers = 0;
-    // From the first box on: nothing is below +inf or above -inf.
-    constexpr float kFar = std::numeric_limits<float>::infinity();
-    Collider::Bounds apartBounds{glm::vec3(kFar), glm::vec3(-kFar)};  // around all of them
-    uint16_t apartAllFlags = UINT16_MAX;                              // the flags every one of them has
-    glm::vec3 low(kFar), high(-kFar);
-    for (uint32_t index = 0; index < count; ++index) {
-        const Entry& e = active[index];
-        const Collider::Bounds& b = e.bounds;
-        if (!LayersMeet(e.layer, e.layer)) {
-            apartBounds = {glm::min(apartBounds.min, b.min), glm::max(apartBounds.max, b.max)};
-            apartAllFlags &= e.flags;
-            _apartEntries.push_back(index);
-            apartLayers |= 1u << e.layer;
-        } else {
-            _othersEntries.push_back(index);
-        }
-        low = glm::min(low, b.min);
-        high = glm::max(high, b.min);
+    if (_active.size() < colliders.size()) {
+        _active.resize(colliders.size());
+        _apartEntries.resize(colliders.size());
+        _othersEntries.resize(colliders.size());
     }
+    Entry* const active = _active.data();
+    uint32_t* const apartEntries = _apartEntries.data();
+    uint32_t* const othersEntries = _othersEntries.data();
+    const uint32_t meetThemselves = _meetThemselves;
+    uint32_t count = 0, apartTotal = 0, othersTotal = 0;
+    uint32_t apartLayers = 0;
+    Extremes apartExtremes;               // around all of them
+    uint16_t apartAllFlags = UINT16_MAX;  // the flags every one of them has
+    Extremes starts;                      // of every one's box
+    for (Collider* c : colliders) {
+        if (!c->isActiveAndEnabled()) continue;
+        const uint32_t last = c->_sweptStep + 1 == stepNumber ? c->_sweptIndex : kUnseen;
+        const GameObject& object = c->gameObject();
+        // Field by field: a whole entry built at once goes through the stack.
+        Entry& e = active[count];
+        e.collider = c;
+        e.bounds = c->WorldBounds();
+        e.object = &object;
+        e.before = knowsIgnoredOverlaps ? last : kUnseen;
+        e.last = last;
+        const uint32_t layer = LayerOf(object);
+        e.layer = layer;
+        const uint16_t flags = static_cast<uint16_t>((c->isTrigger ? SweepKey::kTrigger : 0) |
+                                                     (c->shape == Collider::Shape::Box ? SweepKey::kBox : 0));
+        e.flags = flags;
+        const Collider::Bounds& b = e.bounds;
+        c->_sweptStep = stepNumber;
+        c->_sweptIndex = count;
+        if ((meetThemselves >> layer & 1u) == 0) {
+            apartExtremes.Take(b.min, b.max);
+            apartAllFlags &= flags;
+            apartEntries[apartTotal++] = count;
+            apartLayers |= 1u << layer;
+        } else {
+            othersEntries[othersTotal++] = count;
+        }
+        starts.Take(b.min, b.min);
+        ++count;
+    }
+    _activeCount = count;
+    const Collider::Bounds apartBounds{apartExtremes.least(), apartExtremes.greatest()};
+    glm::vec3 low = starts.least(), high = starts.greatest();
     if (count == 0) low = high = glm::vec3(0.f);
     const glm::vec3 spread = high - low;
     const int axis = spread.z >= spread.x && spread.z >= spread.y ? 2 : spread.y > spread.x ? 1 : 0;
@@ -335,10 +392,9 @@ void Physics::Step(Engine& engine, float dt) {
         apartMeetApart = (_layerMeets[__builtin_ctz(left)] & apartLayers) != 0;
     // A crowd apart with a few others to meet it: each of the few looks at every one of the crowd, and
     // the crowd is never put in order along the sweep.
-    const uint32_t apartTotal = static_cast<uint32_t>(_apartEntries.size());
     const bool apartLookedAtOneByOne =
-        !_apartEntries.empty() && !apartMeetApart && _othersEntries.size() <= kFewToLookAtTheApartOneByOne;
-    SortAlongSweep(axis, apartLookedAtOneByOne ? &_othersEntries : nullptr);
+        apartTotal != 0 && !apartMeetApart && othersTotal <= kFewToLookAtTheApartOneByOne;
+    SortAlongSweep(axis, apartLookedAtOneByOne ? othersEntries : nullptr, othersTotal);
     _swept.clear();
     _apart.clear();
     for (const Place& place : _places) {
@@ -473,7 +529,7 @@ void Physics::Step(Engine& engine, float dt) {
             // read again, so the walk keeps them at hand.
             const Collider::Bounds ba = a.bounds;
             const bool aBox = (ka.flags & SweepKey::kBox) != 0;
-            const uint32_t* const apart = _apartEntries.data();
+            const uint32_t* const apart = apartEntries;
             // Boxes that overlap are never passed over along the sweep, and a box clear of the whole
             // crowd's meets none of it.
             const bool clearOfAll =
@@ -505,7 +561,8 @@ void Physics::Step(Engine& engine, float dt) {
     }
     // Looked at one by one, they list none of their pairs.
     if (apartLookedAtOneByOne)
-        for (const uint32_t j : _apartEntries) {
+        for (uint32_t k = 0; k < apartTotal; ++k) {
+            const uint32_t j = apartEntries[k];
             _partnerRange[j] = {0, 0};
             _touchingRange[j] = {0, 0};
         }
@@ -633,11 +690,11 @@ void Physics::ResolveSolidContacts(Engine& engine, const std::vector<Rigidbody*>
     }
 }
 
-void Physics::SortAlongSweep(int axis, const std::vector<uint32_t>* only) {
+void Physics::SortAlongSweep(int axis, const uint32_t* only, uint32_t onlyCount) {
     // Last step's order first, then the newcomers: colliders move little from one step to the next,
     // so an insertion sort has little left to do.
-    const uint32_t count = only ? static_cast<uint32_t>(only->size()) : _activeCount;
-    const auto entryAt = [&](uint32_t k) { return only ? (*only)[k] : k; };
+    const uint32_t count = only ? onlyCount : _activeCount;
+    const auto entryAt = [&](uint32_t k) { return only ? only[k] : k; };
     _places.swap(_lastPlaces);
     _places.resize(count);
     uint32_t placed = 0, newcomers = 0;

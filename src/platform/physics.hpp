@@ -167,6 +167,8 @@ private:
             row = ~0u;
         return rows;
     }
+    // Bit l: layer l meets itself, the diagonal of the rows above.
+    uint32_t _meetThemselves = ~0u;
     // The layer pairs let meet again since the last sweep, the same way.
     std::array<uint32_t, kLayerCount> _layersLetGo{};
     bool _anyLayersLetGo = false;
@@ -179,8 +181,8 @@ private:
     // Up to this many colliders that meet the apart ones look at each of them in turn, cheaper than
     // putting a crowd in order along the sweep for them.
     static constexpr size_t kFewToLookAtTheApartOneByOne = 16;
-    // Puts the active colliders in order along the sweep, or only those listed.
-    void SortAlongSweep(int axis, const std::vector<uint32_t>* only);
+    // Puts the active colliders in order along the sweep, or only the `onlyCount` listed.
+    void SortAlongSweep(int axis, const uint32_t* only, uint32_t onlyCount);
     void CutIntoStrips(int axis, int cross);
 
     // Kept from step to step, so a step of a steady scene allocates nothing.
@@ -235,7 +237,8 @@ private:
     std::vector<const Collider*> _solids;
     std::vector<Entry> _active;  // the first `_activeCount`
     uint32_t _activeCount = 0;
-    // By place in `_active`: those on layers that ignore themselves, and the others.
+    // By place in `_active`: those on layers that ignore themselves, and the others; as long as it,
+    // each step's counts say how much it holds.
     std::vector<uint32_t> _apartEntries, _othersEntries;
     std::vector<Place> _places;  // sorted along the sweep
     // The last step's places along its sweep, by its list, and the sweep's axis.
