@@ -635,9 +635,14 @@ void Physics::Step(Engine& engine, float dt) {
 }
 
 namespace {
+// Whether the object's first rigid body moves it: told by the components' kinds, with no type test.
 bool IsDynamic(const GameObject& object) {
-    const Rigidbody* body = object.GetComponent<Rigidbody>();
-    return body && body->enabled() && !body->isKinematic;
+    for (const auto& c : object.components())
+        if (c->alive() && c->kind() == ComponentKind::Rigidbody) {
+            const auto* body = static_cast<const Rigidbody*>(c.get());
+            return body->enabled() && !body->isKinematic;
+        }
+    return false;
 }
 }  // namespace
 
@@ -645,9 +650,10 @@ void Physics::ResolveSolidContacts(Engine& engine, const std::vector<Rigidbody*>
     _bodies.clear();
     for (Rigidbody* body : moving)
         for (const auto& component : body->gameObject().components())
-            if (component->alive())
-                if (const Collider* own = component->As<Collider>())
-                    if (!own->isTrigger && own->enabled()) _bodies.emplace_back(body, own);
+            if (component->alive() && component->kind() == ComponentKind::Collider) {
+                const auto* own = static_cast<const Collider*>(component.get());
+                if (!own->isTrigger && own->enabled()) _bodies.emplace_back(body, own);
+            }
     if (_bodies.empty()) return;
     // Solid (non-trigger) colliders on objects that nothing moves: the floors that coins land on.
     _solids.clear();

@@ -21,6 +21,7 @@ namespace mf {
 
 class Collider : public Component {
 public:
+    Collider() : Component(ComponentKind::Collider) {}
     enum class Shape { Box, Sphere };
     Shape shape = Shape::Box;
     glm::vec3 center{0.f};  // local
@@ -100,7 +101,7 @@ enum class ForceMode {
 
 class Rigidbody : public Component {
 public:
-    Rigidbody() : Component(ComponentKind::None, registry::kRigidbodies) {}
+    Rigidbody() : Component(ComponentKind::Rigidbody, registry::kRigidbodies) {}
     glm::vec3 velocity{0.f};
     glm::vec3 angularVelocity{0.f};  // world axes, radians per second
     float mass = 1.f;
