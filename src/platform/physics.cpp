@@ -5,11 +5,8 @@
 #include <cstring>
 #include <limits>
 
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
-
 #include "platform/engine.hpp"
+#include "platform/four_floats.hpp"
 
 namespace mf {
 
@@ -22,18 +19,10 @@ float Collider::WorldRadius() const {
     return radius * std::max({s.x, s.y, s.z});
 }
 
-Collider::Bounds Collider::KeepWorldBounds() const {
-    _kept = {ComputeWorldBounds(), transform().worldVersion(), shape, center, size, radius};
-    return _kept.bounds;
-}
-
-Collider::Bounds Collider::ComputeWorldBounds() const {
-    if (shape == Shape::Sphere) {
-        const glm::vec3 c = WorldCenter();
-        const float r = WorldRadius();
-        return {c - glm::vec3(r), c + glm::vec3(r)};
-    }
-    return ComputeBoxBounds();
+[[gnu::noinline]] Collider::Bounds Collider::SphereBounds() const {
+    const glm::vec3 c = WorldCenter();
+    const float r = WorldRadius();
+    return {c - glm::vec3(r), c + glm::vec3(r)};
 }
 
 namespace {
@@ -77,23 +66,43 @@ void Collider::NoteParent(const Transform* parent) const {
     frame.parentScale = scale;
 }
 
-const glm::vec3& Collider::KeepExtent(glm::quat rotation, glm::vec3 scale, const glm::mat3* turn) const {
+namespace {
+// As glm works it out: 0 + abs(r[0]) * half.x + abs(r[1]) * half.y + abs(r[2]) * half.z, each axis
+// summing its share of the three sides in turn, with half = 0.5 * size * abs(scale).
+FourFloats TurnedExtent(const FourFloats* r, glm::vec3 size, glm::vec3 scale) {
+    const FourFloats half = FourFloats::All(0.5f) * FourFloats::Of(size) * GlmAbs(FourFloats::Of(scale));
+    return FourFloats::All(0.f) + GlmAbs(r[0]) * half.Spread<0>() + GlmAbs(r[1]) * half.Spread<1>() +
+           GlmAbs(r[2]) * half.Spread<2>();
+}
+void ColumnsOf(glm::quat rotation, FourFloats* columns) {
+    const glm::mat3 r = glm::mat3_cast(rotation);
+    for (int i = 0; i < 3; ++i)
+        columns[i] = FourFloats::Of(r[i]);
+}
+}  // namespace
+
+inline const glm::vec3& Collider::KeepExtent(glm::quat rotation, glm::vec3 scale,
+                                             const FourFloats* turn) const {
     // A collider that only moves keeps its extent, worked out again when its size, scale or turn change.
     KeptExtent& kept = _keptExtent;
     if (!kept.known || !SameBits(kept.size, size) || !SameBits(kept.scale, scale) ||
         !SameBits(kept.rotation, rotation)) {
-        const glm::vec3 half = 0.5f * size * glm::abs(scale);
-        const glm::mat3 r = turn ? *turn : glm::mat3_cast(rotation);
-        // Each axis sums its share of the three sides in turn, from 0.
-        const glm::vec3 extent =
-            glm::vec3(0.f) + glm::abs(r[0]) * half.x + glm::abs(r[1]) * half.y + glm::abs(r[2]) * half.z;
-        kept = {true, size, scale, rotation, extent};
+        FourFloats columns[3] = {FourFloats::All(0.f), FourFloats::All(0.f), FourFloats::All(0.f)};
+        if (!turn) {
+            ColumnsOf(rotation, columns);
+            turn = columns;
+        }
+        kept = {true, size, scale, rotation, TurnedExtent(turn, size, scale).xyz()};
     }
     return kept.extent;
 }
 
-Collider::Bounds Collider::ComputeBoxBounds() const {
+// Inline in the one caller below, which keeps the bounds.
+[[gnu::always_inline]] inline Collider::Bounds Collider::ComputeBoxBounds() const {
     const Transform& t = transform();
+    // A transform left unread since it last changed counts no further change in its version, which the
+    // kept bounds go by: one of its world values is read, first, so that nothing is held across it.
+    (void)t.lossyScale();
     const Transform* parent = t.parent();
     KeptFrame& frame = _keptFrame;
     if (frame.parent != parent || (parent && (frame.parentVersion != parent->worldVersion() ||
@@ -105,45 +114,62 @@ Collider::Bounds Collider::ComputeBoxBounds() const {
     const glm::vec3 place = t.localPosition() + 0.f;
     const glm::quat turn = t.localRotation();
     const glm::vec3 stretch = t.localScale();
-    const bool under = frame.above == Above::Other;
-    const auto& p = frame.parentColumns;
     if (frame.known && SameBits(frame.rotation, turn) && SameBits(frame.scale, stretch) &&
         SameBits(frame.center, center) && SameBits(_keptExtent.size, size)) {
-        // A transform left unread since it last changed counts no further change in its version, which
-        // the kept bounds go by: read one of its world values.
-        (void)t.lossyScale();
+        const auto& p = frame.parentColumns;
         // Under the identity, 1 times each coordinate plus zeros: the coordinate, never -0 here.
-        const glm::vec3 last = under ? p[0] * place.x + p[1] * place.y + p[2] * place.z + p[3] : place;
+        const glm::vec3 last =
+            frame.above == Above::Other ? p[0] * place.x + p[1] * place.y + p[2] * place.z + p[3] : place;
         const glm::vec3 c = frame.across + (frame.up + last);
         return {c - _keptExtent.extent, c + _keptExtent.extent};
     }
-    glm::vec3 c;
+    return RebuildBoxBounds(place, turn, stretch);
+}
+
+// Out of line, with the box's usual case inline in it: the walks that ask for bounds keep their own
+// values in registers across this call only.
+[[gnu::noinline]] Collider::Bounds Collider::KeepWorldBounds() const {
+    const Bounds bounds = shape == Shape::Sphere ? SphereBounds() : ComputeBoxBounds();
+    _kept = {bounds, transform().worldVersion(), shape, center, size, radius};
+    return bounds;
+}
+
+// Out of line: the usual case above, a box that has only moved, keeps no registers for this one.
+[[gnu::noinline]] Collider::Bounds Collider::RebuildBoxBounds(glm::vec3 place, glm::quat turn,
+                                                              glm::vec3 stretch) const {
+    const Transform& t = transform();
+    KeptFrame& frame = _keptFrame;
+    FourFloats c = FourFloats::All(0.f);
     glm::vec3 extent;
-    if (under) {
+    if (frame.above == Above::Other) {
         // The centre as TransformPoint has it: the first two columns' terms, plus the sum of the last two.
         const glm::mat4 m = t.localToWorldMatrix();
         frame.across = glm::vec3(m[0]) * center.x + glm::vec3(m[1]) * center.y;
         frame.up = glm::vec3(m[2]) * center.z;
-        c = frame.across + (frame.up + glm::vec3(m[3]));
+        c = FourFloats::Of(frame.across + (frame.up + glm::vec3(m[3])));
         const glm::vec3 scale = t.lossyScale();
         extent = KeepExtent(t.rotation(), scale, nullptr);
     } else {
         // The world matrix's turned columns are the local turn's scaled, but for the signs of zeros, which
-        // the local matrix and the product with the identity decide.
-        const glm::mat3 r = glm::mat3_cast(turn);
-        const glm::vec3 columns[3] = {r[0] * stretch.x, r[1] * stretch.y, r[2] * stretch.z};
-        frame.across = columns[0] * center.x + columns[1] * center.y;
-        frame.up = columns[2] * center.z;
-        c = frame.across + (frame.up + place);
-        // Read for the version as above; it is the local scale, times ones above.
-        (void)t.lossyScale();
-        extent = KeepExtent(turn, stretch, &r);
+        // the local matrix and the product with the identity decide. Column by column, as glm has it:
+        // across = r[0] * stretch.x * center.x + r[1] * stretch.y * center.y, up = r[2] * stretch.z *
+        // center.z, each product in that order.
+        FourFloats r[3] = {FourFloats::All(0.f), FourFloats::All(0.f), FourFloats::All(0.f)};
+        ColumnsOf(turn, r);
+        const FourFloats across = r[0] * FourFloats::All(stretch.x) * FourFloats::All(center.x) +
+                                  r[1] * FourFloats::All(stretch.y) * FourFloats::All(center.y);
+        const FourFloats up = r[2] * FourFloats::All(stretch.z) * FourFloats::All(center.z);
+        frame.across = across.xyz();
+        frame.up = up.xyz();
+        c = across + (up + FourFloats::Of(place));
+        extent = KeepExtent(turn, stretch, r);
     }
     frame.known = true;
     frame.rotation = turn;
     frame.scale = stretch;
     frame.center = center;
-    return {c - extent, c + extent};
+    const FourFloats e = FourFloats::Of(extent);
+    return {(c - e).xyz(), (c + e).xyz()};
 }
 
 void Rigidbody::AddForce(glm::vec3 force, ForceMode mode) {
@@ -195,50 +221,22 @@ bool SortedContains(const std::vector<T>& sorted, const T& value) {
 }
 
 // The least and the greatest of the points taken, each coordinate on its own, by the comparisons of
-// glm::min and glm::max in the same order; all three at once where the machine has four-float
-// registers. Take reads four floats at each point, whose last lane is never read back: a point must
-// lie inside a larger object, such as the corners of an entry's box.
+// glm::min and glm::max in the same order, all three at once. Take reads four floats at each point,
+// whose last lane is never read back: a point must lie inside a larger object, such as the corners of
+// an entry's box.
 class Extremes {
 public:
-    Extremes() = default;
-#if defined(__SSE__)
     void Take(const glm::vec3& least, const glm::vec3& greatest) {
-        // As glm::min(a, b) is (b < a ? b : a), lane by lane: minps(b, a); and the same for max.
-        _least = _mm_min_ps(_mm_loadu_ps(&least.x), _least);
-        _greatest = _mm_max_ps(_mm_loadu_ps(&greatest.x), _greatest);
+        _least = GlmMin(_least, FourFloats::AtFour(&least.x));
+        _greatest = GlmMax(_greatest, FourFloats::AtFour(&greatest.x));
     }
-    glm::vec3 least() const {
-        return Three(_least);
-    }
-    glm::vec3 greatest() const {
-        return Three(_greatest);
-    }
+    glm::vec3 least() const { return _least.xyz(); }
+    glm::vec3 greatest() const { return _greatest.xyz(); }
 
 private:
-    static glm::vec3 Three(__m128 lanes) {
-        alignas(16) float out[4];
-        _mm_store_ps(out, lanes);
-        return {out[0], out[1], out[2]};
-    }
     // From the first point on: nothing is below +inf or above -inf.
-    __m128 _least = _mm_set1_ps(std::numeric_limits<float>::infinity());
-    __m128 _greatest = _mm_set1_ps(-std::numeric_limits<float>::infinity());
-#else
-    void Take(const glm::vec3& least, const glm::vec3& greatest) {
-        _least = glm::min(_least, least);
-        _greatest = glm::max(_greatest, greatest);
-    }
-    glm::vec3 least() const {
-        return _least;
-    }
-    glm::vec3 greatest() const {
-        return _greatest;
-    }
-
-private:
-    glm::vec3 _least{std::numeric_limits<float>::infinity()};
-    glm::vec3 _greatest{-std::numeric_limits<float>::infinity()};
-#endif
+    FourFloats _least = FourFloats::All(std::numeric_limits<float>::infinity());
+    FourFloats _greatest = FourFloats::All(-std::numeric_limits<float>::infinity());
 };
 }  // namespace
 

@@ -19,6 +19,8 @@
 
 namespace mf {
 
+class FourFloats;
+
 class Collider : public Component {
 public:
     Collider() : Component(ComponentKind::Collider) {}
@@ -47,7 +49,7 @@ public:
 private:
     friend class Physics;
     Bounds KeepWorldBounds() const;
-    Bounds ComputeWorldBounds() const;
+    Bounds SphereBounds() const;
     // The last bounds and what they were worked out from.
     struct Kept {
         Bounds bounds{};
@@ -85,9 +87,12 @@ private:
     };
     mutable KeptFrame _keptFrame;
     Bounds ComputeBoxBounds() const;
+    // The kept frame worked out again, for a box turned or scaled since, or first seen.
+    Bounds RebuildBoxBounds(glm::vec3 place, glm::quat turn, glm::vec3 stretch) const;
     void NoteParent(const Transform* parent) const;
-    // The extent of the box turned by `rotation` (whose matrix is `*turn` where known) and scaled.
-    const glm::vec3& KeepExtent(glm::quat rotation, glm::vec3 scale, const glm::mat3* turn) const;
+    // The extent of the box turned by `rotation` (whose matrix's columns are `turn` where known) and
+    // scaled.
+    const glm::vec3& KeepExtent(glm::quat rotation, glm::vec3 scale, const FourFloats* turn) const;
     // Where the last step that saw this collider listed it, to find the pairs it was ignoring then.
     uint64_t _sweptStep = 0;
     uint32_t _sweptIndex = 0;
