@@ -46,7 +46,9 @@ enum class ComponentKind : uint8_t {
     UIElement,
     Image,
     RectMask,
-    Label
+    Label,
+    Collider,
+    Rigidbody
 };
 
 // A number for each concrete component class, the same in every engine; 0 for none.

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/engine.hpp"
+#include "platform/four_floats.hpp"
 
 namespace mf {
 
@@ -18,18 +19,10 @@ float Collider::WorldRadius() const {
     return radius * std::max({s.x, s.y, s.z});
 }
 
-Collider::Bounds Collider::KeepWorldBounds() const {
-    _kept = {ComputeWorldBounds(), transform().worldVersion(), shape, center, size, radius};
-    return _kept.bounds;
-}
-
-Collider::Bounds Collider::ComputeWorldBounds() const {
-    if (shape == Shape::Sphere) {
-        const glm::vec3 c = WorldCenter();
-        const float r = WorldRadius();
-        return {c - glm::vec3(r), c + glm::vec3(r)};
-    }
-    return ComputeBoxBounds();
+[[gnu::noinline]] Collider::Bounds Collider::SphereBounds() const {
+    const glm::vec3 c = WorldCenter();
+    const float r = WorldRadius();
+    return {c - glm::vec3(r), c + glm::vec3(r)};
 }
 
 namespace {
@@ -73,23 +66,43 @@ void Collider::NoteParent(const Transform* parent) const {
     frame.parentScale = scale;
 }
 
-const glm::vec3& Collider::KeepExtent(glm::quat rotation, glm::vec3 scale, const glm::mat3* turn) const {
+namespace {
+// As glm works it out: 0 + abs(r[0]) * half.x + abs(r[1]) * half.y + abs(r[2]) * half.z, each axis
+// summing its share of the three sides in turn, with half = 0.5 * size * abs(scale).
+FourFloats TurnedExtent(const FourFloats* r, glm::vec3 size, glm::vec3 scale) {
+    const FourFloats half = FourFloats::All(0.5f) * FourFloats::Of(size) * GlmAbs(FourFloats::Of(scale));
+    return FourFloats::All(0.f) + GlmAbs(r[0]) * half.Spread<0>() + GlmAbs(r[1]) * half.Spread<1>() +
+           GlmAbs(r[2]) * half.Spread<2>();
+}
+void ColumnsOf(glm::quat rotation, FourFloats* columns) {
+    const glm::mat3 r = glm::mat3_cast(rotation);
+    for (int i = 0; i < 3; ++i)
+        columns[i] = FourFloats::Of(r[i]);
+}
+}  // namespace
+
+inline const glm::vec3& Collider::KeepExtent(glm::quat rotation, glm::vec3 scale,
+                                             const FourFloats* turn) const {
     // A collider that only moves keeps its extent, worked out again when its size, scale or turn change.
     KeptExtent& kept = _keptExtent;
     if (!kept.known || !SameBits(kept.size, size) || !SameBits(kept.scale, scale) ||
         !SameBits(kept.rotation, rotation)) {
-        const glm::vec3 half = 0.5f * size * glm::abs(scale);
-        const glm::mat3 r = turn ? *turn : glm::mat3_cast(rotation);
-        // Each axis sums its share of the three sides in turn, from 0.
-        const glm::vec3 extent =
-            glm::vec3(0.f) + glm::abs(r[0]) * half.x + glm::abs(r[1]) * half.y + glm::abs(r[2]) * half.z;
-        kept = {true, size, scale, rotation, extent};
+        FourFloats columns[3] = {FourFloats::All(0.f), FourFloats::All(0.f), FourFloats::All(0.f)};
+        if (!turn) {
+            ColumnsOf(rotation, columns);
+            turn = columns;
+        }
+        kept = {true, size, scale, rotation, TurnedExtent(turn, size, scale).xyz()};
     }
     return kept.extent;
 }
 
-Collider::Bounds Collider::ComputeBoxBounds() const {
+// Inline in the one caller below, which keeps the bounds.
+[[gnu::always_inline]] inline Collider::Bounds Collider::ComputeBoxBounds() const {
     const Transform& t = transform();
+    // A transform left unread since it last changed counts no further change in its version, which the
+    // kept bounds go by: one of its world values is read, first, so that nothing is held across it.
+    (void)t.lossyScale();
     const Transform* parent = t.parent();
     KeptFrame& frame = _keptFrame;
     if (frame.parent != parent || (parent && (frame.parentVersion != parent->worldVersion() ||
@@ -101,45 +114,62 @@ Collider::Bounds Collider::ComputeBoxBounds() const {
     const glm::vec3 place = t.localPosition() + 0.f;
     const glm::quat turn = t.localRotation();
     const glm::vec3 stretch = t.localScale();
-    const bool under = frame.above == Above::Other;
-    const auto& p = frame.parentColumns;
     if (frame.known && SameBits(frame.rotation, turn) && SameBits(frame.scale, stretch) &&
         SameBits(frame.center, center) && SameBits(_keptExtent.size, size)) {
-        // A transform left unread since it last changed counts no further change in its version, which
-        // the kept bounds go by: read one of its world values.
-        (void)t.lossyScale();
+        const auto& p = frame.parentColumns;
         // Under the identity, 1 times each coordinate plus zeros: the coordinate, never -0 here.
-        const glm::vec3 last = under ? p[0] * place.x + p[1] * place.y + p[2] * place.z + p[3] : place;
+        const glm::vec3 last =
+            frame.above == Above::Other ? p[0] * place.x + p[1] * place.y + p[2] * place.z + p[3] : place;
         const glm::vec3 c = frame.across + (frame.up + last);
         return {c - _keptExtent.extent, c + _keptExtent.extent};
     }
-    glm::vec3 c;
+    return RebuildBoxBounds(place, turn, stretch);
+}
+
+// Out of line, with the box's usual case inline in it: the walks that ask for bounds keep their own
+// values in registers across this call only.
+[[gnu::noinline]] Collider::Bounds Collider::KeepWorldBounds() const {
+    const Bounds bounds = shape == Shape::Sphere ? SphereBounds() : ComputeBoxBounds();
+    _kept = {bounds, transform().worldVersion(), shape, center, size, radius};
+    return bounds;
+}
+
+// Out of line: the usual case above, a box that has only moved, keeps no registers for this one.
+[[gnu::noinline]] Collider::Bounds Collider::RebuildBoxBounds(glm::vec3 place, glm::quat turn,
+                                                              glm::vec3 stretch) const {
+    const Transform& t = transform();
+    KeptFrame& frame = _keptFrame;
+    FourFloats c = FourFloats::All(0.f);
     glm::vec3 extent;
-    if (under) {
+    if (frame.above == Above::Other) {
         // The centre as TransformPoint has it: the first two columns' terms, plus the sum of the last two.
         const glm::mat4 m = t.localToWorldMatrix();
         frame.across = glm::vec3(m[0]) * center.x + glm::vec3(m[1]) * center.y;
         frame.up = glm::vec3(m[2]) * center.z;
-        c = frame.across + (frame.up + glm::vec3(m[3]));
+        c = FourFloats::Of(frame.across + (frame.up + glm::vec3(m[3])));
         const glm::vec3 scale = t.lossyScale();
         extent = KeepExtent(t.rotation(), scale, nullptr);
     } else {
         // The world matrix's turned columns are the local turn's scaled, but for the signs of zeros, which
-        // the local matrix and the product with the identity decide.
-        const glm::mat3 r = glm::mat3_cast(turn);
-        const glm::vec3 columns[3] = {r[0] * stretch.x, r[1] * stretch.y, r[2] * stretch.z};
-        frame.across = columns[0] * center.x + columns[1] * center.y;
-        frame.up = columns[2] * center.z;
-        c = frame.across + (frame.up + place);
-        // Read for the version as above; it is the local scale, times ones above.
-        (void)t.lossyScale();
-        extent = KeepExtent(turn, stretch, &r);
+        // the local matrix and the product with the identity decide. Column by column, as glm has it:
+        // across = r[0] * stretch.x * center.x + r[1] * stretch.y * center.y, up = r[2] * stretch.z *
+        // center.z, each product in that order.
+        FourFloats r[3] = {FourFloats::All(0.f), FourFloats::All(0.f), FourFloats::All(0.f)};
+        ColumnsOf(turn, r);
+        const FourFloats across = r[0] * FourFloats::All(stretch.x) * FourFloats::All(center.x) +
+                                  r[1] * FourFloats::All(stretch.y) * FourFloats::All(center.y);
+        const FourFloats up = r[2] * FourFloats::All(stretch.z) * FourFloats::All(center.z);
+        frame.across = across.xyz();
+        frame.up = up.xyz();
+        c = across + (up + FourFloats::Of(place));
+        extent = KeepExtent(turn, stretch, r);
     }
     frame.known = true;
     frame.rotation = turn;
     frame.scale = stretch;
     frame.center = center;
-    return {c - extent, c + extent};
+    const FourFloats e = FourFloats::Of(extent);
+    return {(c - e).xyz(), (c + e).xyz()};
 }
 
 void Rigidbody::AddForce(glm::vec3 force, ForceMode mode) {
@@ -189,6 +219,25 @@ template <typename T>
 bool SortedContains(const std::vector<T>& sorted, const T& value) {
     return std::binary_search(sorted.begin(), sorted.end(), value);
 }
+
+// The least and the greatest of the points taken, each coordinate on its own, by the comparisons of
+// glm::min and glm::max in the same order, all three at once. Take reads four floats at each point,
+// whose last lane is never read back: a point must lie inside a larger object, such as the corners of
+// an entry's box.
+class Extremes {
+public:
+    void Take(const glm::vec3& least, const glm::vec3& greatest) {
+        _least = GlmMin(_least, FourFloats::AtFour(&least.x));
+        _greatest = GlmMax(_greatest, FourFloats::AtFour(&greatest.x));
+    }
+    glm::vec3 least() const { return _least.xyz(); }
+    glm::vec3 greatest() const { return _greatest.xyz(); }
+
+private:
+    // From the first point on: nothing is below +inf or above -inf.
+    FourFloats _least = FourFloats::All(std::numeric_limits<float>::infinity());
+    FourFloats _greatest = FourFloats::All(-std::numeric_limits<float>::infinity());
+};
 }  // namespace
 
 void Physics::IgnoreCollision(const Collider& a, const Collider& b, bool ignore) {
@@ -220,9 +269,11 @@ void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
     if (ignore) {
         _layerMeets[x] &= ~(1u << y);
         _layerMeets[y] &= ~(1u << x);
+        if (x == y) _meetThemselves &= ~(1u << x);
     } else if (!LayersMeet(x, y)) {
         _layerMeets[x] |= 1u << y;
         _layerMeets[y] |= 1u << x;
+        if (x == y) _meetThemselves |= 1u << x;
         // Their pairs may have touched before: the next touch is an enter again.
         _layersLetGo[x] |= 1u << y;
         _layersLetGo[y] |= 1u << x;
@@ -278,51 +329,55 @@ void Physics::Step(Engine& engine, float dt) {
     // length, mostly): the pairs found do not depend on it, only how many candidates are looked at.
     const bool knowsIgnoredOverlaps = _ignoredOverlapsValid;
     const uint64_t stepNumber = ++_stepNumber;
-    // Written in place: the list only grows, and `_activeCount` says how much of it this step holds.
+    // Written in place: the lists only grow, and the counts say how much of them this step holds.
     const std::vector<Collider*>& colliders = engine.colliders();
-    if (_active.size() < colliders.size()) _active.resize(colliders.size());
-    Entry* const active = _active.data();
-    uint32_t count = 0;
-    for (Collider* c : colliders)
-        if (c->isActiveAndEnabled()) {
-            const uint32_t last = c->_sweptStep + 1 == stepNumber ? c->_sweptIndex : kUnseen;
-            const GameObject& object = c->gameObject();
-            Entry& e = active[count];
-            e.collider = c;
-            e.bounds = c->WorldBounds();
-            e.object = &object;
-            e.before = knowsIgnoredOverlaps ? last : kUnseen;
-            e.last = last;
-            e.layer = LayerOf(object);
-            e.flags = static_cast<uint16_t>((c->isTrigger ? SweepKey::kTrigger : 0) |
-                                            (c->shape == Collider::Shape::Box ? SweepKey::kBox : 0));
-            c->_sweptStep = stepNumber;
-            c->_sweptIndex = count++;
-        }
-    _activeCount = count;
-    // Apart from the walk that works out the bounds, whose calls would take these from the registers.
-    _apartEntries.clear();
-    _othersEntries.clear();
-    uint32_t apartLayers = 0;
-    // From the first box on: nothing is below +inf or above -inf.
-    constexpr float kFar = std::numeric_limits<float>::infinity();
-    Collider::Bounds apartBounds{glm::vec3(kFar), glm::vec3(-kFar)};  // around all of them
-    uint16_t apartAllFlags = UINT16_MAX;                              // the flags every one of them has
-    glm::vec3 low(kFar), high(-kFar);
-    for (uint32_t index = 0; index < count; ++index) {
-        const Entry& e = active[index];
-        const Collider::Bounds& b = e.bounds;
-        if (!LayersMeet(e.layer, e.layer)) {
-            apartBounds = {glm::min(apartBounds.min, b.min), glm::max(apartBounds.max, b.max)};
-            apartAllFlags &= e.flags;
-            _apartEntries.push_back(index);
-            apartLayers |= 1u << e.layer;
-        } else {
-            _othersEntries.push_back(index);
-        }
-        low = glm::min(low, b.min);
-        high = glm::max(high, b.min);
+    if (_active.size() < colliders.size()) {
+        _active.resize(colliders.size());
+        _apartEntries.resize(colliders.size());
+        _othersEntries.resize(colliders.size());
     }
+    Entry* const active = _active.data();
+    uint32_t* const apartEntries = _apartEntries.data();
+    uint32_t* const othersEntries = _othersEntries.data();
+    const uint32_t meetThemselves = _meetThemselves;
+    uint32_t count = 0, apartTotal = 0, othersTotal = 0;
+    uint32_t apartLayers = 0;
+    Extremes apartExtremes;               // around all of them
+    uint16_t apartAllFlags = UINT16_MAX;  // the flags every one of them has
+    Extremes starts;                      // of every one's box
+    for (Collider* c : colliders) {
+        if (!c->isActiveAndEnabled()) continue;
+        const uint32_t last = c->_sweptStep + 1 == stepNumber ? c->_sweptIndex : kUnseen;
+        const GameObject& object = c->gameObject();
+        // Field by field: a whole entry built at once goes through the stack.
+        Entry& e = active[count];
+        e.collider = c;
+        e.bounds = c->WorldBounds();
+        e.object = &object;
+        e.before = knowsIgnoredOverlaps ? last : kUnseen;
+        e.last = last;
+        const uint32_t layer = LayerOf(object);
+        e.layer = layer;
+        const uint16_t flags = static_cast<uint16_t>((c->isTrigger ? SweepKey::kTrigger : 0) |
+                                                     (c->shape == Collider::Shape::Box ? SweepKey::kBox : 0));
+        e.flags = flags;
+        const Collider::Bounds& b = e.bounds;
+        c->_sweptStep = stepNumber;
+        c->_sweptIndex = count;
+        if ((meetThemselves >> layer & 1u) == 0) {
+            apartExtremes.Take(b.min, b.max);
+            apartAllFlags &= flags;
+            apartEntries[apartTotal++] = count;
+            apartLayers |= 1u << layer;
+        } else {
+            othersEntries[othersTotal++] = count;
+        }
+        starts.Take(b.min, b.min);
+        ++count;
+    }
+    _activeCount = count;
+    const Collider::Bounds apartBounds{apartExtremes.least(), apartExtremes.greatest()};
+    glm::vec3 low = starts.least(), high = starts.greatest();
     if (count == 0) low = high = glm::vec3(0.f);
     const glm::vec3 spread = high - low;
     const int axis = spread.z >= spread.x && spread.z >= spread.y ? 2 : spread.y > spread.x ? 1 : 0;
@@ -335,10 +390,9 @@ void Physics::Step(Engine& engine, float dt) {
         apartMeetApart = (_layerMeets[__builtin_ctz(left)] & apartLayers) != 0;
     // A crowd apart with a few others to meet it: each of the few looks at every one of the crowd, and
     // the crowd is never put in order along the sweep.
-    const uint32_t apartTotal = static_cast<uint32_t>(_apartEntries.size());
     const bool apartLookedAtOneByOne =
-        !_apartEntries.empty() && !apartMeetApart && _othersEntries.size() <= kFewToLookAtTheApartOneByOne;
-    SortAlongSweep(axis, apartLookedAtOneByOne ? &_othersEntries : nullptr);
+        apartTotal != 0 && !apartMeetApart && othersTotal <= kFewToLookAtTheApartOneByOne;
+    SortAlongSweep(axis, apartLookedAtOneByOne ? othersEntries : nullptr, othersTotal);
     _swept.clear();
     _apart.clear();
     for (const Place& place : _places) {
@@ -473,7 +527,7 @@ void Physics::Step(Engine& engine, float dt) {
             // read again, so the walk keeps them at hand.
             const Collider::Bounds ba = a.bounds;
             const bool aBox = (ka.flags & SweepKey::kBox) != 0;
-            const uint32_t* const apart = _apartEntries.data();
+            const uint32_t* const apart = apartEntries;
             // Boxes that overlap are never passed over along the sweep, and a box clear of the whole
             // crowd's meets none of it.
             const bool clearOfAll =
@@ -505,7 +559,8 @@ void Physics::Step(Engine& engine, float dt) {
     }
     // Looked at one by one, they list none of their pairs.
     if (apartLookedAtOneByOne)
-        for (const uint32_t j : _apartEntries) {
+        for (uint32_t k = 0; k < apartTotal; ++k) {
+            const uint32_t j = apartEntries[k];
             _partnerRange[j] = {0, 0};
             _touchingRange[j] = {0, 0};
         }
@@ -578,9 +633,14 @@ void Physics::Step(Engine& engine, float dt) {
 }
 
 namespace {
+// Whether the object's first rigid body moves it: told by the components' kinds, with no type test.
 bool IsDynamic(const GameObject& object) {
-    const Rigidbody* body = object.GetComponent<Rigidbody>();
-    return body && body->enabled() && !body->isKinematic;
+    for (const auto& c : object.components())
+        if (c->alive() && c->kind() == ComponentKind::Rigidbody) {
+            const auto* body = static_cast<const Rigidbody*>(c.get());
+            return body->enabled() && !body->isKinematic;
+        }
+    return false;
 }
 }  // namespace
 
@@ -588,9 +648,10 @@ void Physics::ResolveSolidContacts(Engine& engine, const std::vector<Rigidbody*>
     _bodies.clear();
     for (Rigidbody* body : moving)
         for (const auto& component : body->gameObject().components())
-            if (component->alive())
-                if (const Collider* own = component->As<Collider>())
-                    if (!own->isTrigger && own->enabled()) _bodies.emplace_back(body, own);
+            if (component->alive() && component->kind() == ComponentKind::Collider) {
+                const auto* own = static_cast<const Collider*>(component.get());
+                if (!own->isTrigger && own->enabled()) _bodies.emplace_back(body, own);
+            }
     if (_bodies.empty()) return;
     // Solid (non-trigger) colliders on objects that nothing moves: the floors that coins land on.
     _solids.clear();
@@ -633,11 +694,11 @@ void Physics::ResolveSolidContacts(Engine& engine, const std::vector<Rigidbody*>
     }
 }
 
-void Physics::SortAlongSweep(int axis, const std::vector<uint32_t>* only) {
+void Physics::SortAlongSweep(int axis, const uint32_t* only, uint32_t onlyCount) {
     // Last step's order first, then the newcomers: colliders move little from one step to the next,
     // so an insertion sort has little left to do.
-    const uint32_t count = only ? static_cast<uint32_t>(only->size()) : _activeCount;
-    const auto entryAt = [&](uint32_t k) { return only ? (*only)[k] : k; };
+    const uint32_t count = only ? onlyCount : _activeCount;
+    const auto entryAt = [&](uint32_t k) { return only ? only[k] : k; };
     _places.swap(_lastPlaces);
     _places.resize(count);
     uint32_t placed = 0, newcomers = 0;

@@ -19,8 +19,11 @@
 
 namespace mf {
 
+class FourFloats;
+
 class Collider : public Component {
 public:
+    Collider() : Component(ComponentKind::Collider) {}
     enum class Shape { Box, Sphere };
     Shape shape = Shape::Box;
     glm::vec3 center{0.f};  // local
@@ -46,7 +49,7 @@ public:
 private:
     friend class Physics;
     Bounds KeepWorldBounds() const;
-    Bounds ComputeWorldBounds() const;
+    Bounds SphereBounds() const;
     // The last bounds and what they were worked out from.
     struct Kept {
         Bounds bounds{};
@@ -84,9 +87,12 @@ private:
     };
     mutable KeptFrame _keptFrame;
     Bounds ComputeBoxBounds() const;
+    // The kept frame worked out again, for a box turned or scaled since, or first seen.
+    Bounds RebuildBoxBounds(glm::vec3 place, glm::quat turn, glm::vec3 stretch) const;
     void NoteParent(const Transform* parent) const;
-    // The extent of the box turned by `rotation` (whose matrix is `*turn` where known) and scaled.
-    const glm::vec3& KeepExtent(glm::quat rotation, glm::vec3 scale, const glm::mat3* turn) const;
+    // The extent of the box turned by `rotation` (whose matrix's columns are `turn` where known) and
+    // scaled.
+    const glm::vec3& KeepExtent(glm::quat rotation, glm::vec3 scale, const FourFloats* turn) const;
     // Where the last step that saw this collider listed it, to find the pairs it was ignoring then.
     uint64_t _sweptStep = 0;
     uint32_t _sweptIndex = 0;
@@ -100,7 +106,7 @@ enum class ForceMode {
 
 class Rigidbody : public Component {
 public:
-    Rigidbody() : Component(ComponentKind::None, registry::kRigidbodies) {}
+    Rigidbody() : Component(ComponentKind::Rigidbody, registry::kRigidbodies) {}
     glm::vec3 velocity{0.f};
     glm::vec3 angularVelocity{0.f};  // world axes, radians per second
     float mass = 1.f;
@@ -167,6 +173,8 @@ private:
             row = ~0u;
         return rows;
     }
+    // Bit l: layer l meets itself, the diagonal of the rows above.
+    uint32_t _meetThemselves = ~0u;
     // The layer pairs let meet again since the last sweep, the same way.
     std::array<uint32_t, kLayerCount> _layersLetGo{};
     bool _anyLayersLetGo = false;
@@ -179,8 +187,8 @@ private:
     // Up to this many colliders that meet the apart ones look at each of them in turn, cheaper than
     // putting a crowd in order along the sweep for them.
     static constexpr size_t kFewToLookAtTheApartOneByOne = 16;
-    // Puts the active colliders in order along the sweep, or only those listed.
-    void SortAlongSweep(int axis, const std::vector<uint32_t>* only);
+    // Puts the active colliders in order along the sweep, or only the `onlyCount` listed.
+    void SortAlongSweep(int axis, const uint32_t* only, uint32_t onlyCount);
     void CutIntoStrips(int axis, int cross);
 
     // Kept from step to step, so a step of a steady scene allocates nothing.
@@ -235,7 +243,8 @@ private:
     std::vector<const Collider*> _solids;
     std::vector<Entry> _active;  // the first `_activeCount`
     uint32_t _activeCount = 0;
-    // By place in `_active`: those on layers that ignore themselves, and the others.
+    // By place in `_active`: those on layers that ignore themselves, and the others; as long as it,
+    // each step's counts say how much it holds.
     std::vector<uint32_t> _apartEntries, _othersEntries;
     std::vector<Place> _places;  // sorted along the sweep
     // The last step's places along its sweep, by its list, and the sweep's axis.
