@@ -1,6 +1,7 @@
 // The preferences file as a hostile disk leaves it: progress that cannot be read is moved aside and
 // never overwritten, reads are bounded and never block, links are written through, and temp files of
-// killed saves are cleaned up.
+// killed saves are cleaned up. Saves are written behind the game's back: the last text wins, a reader
+// of the same preferences sees every save made before it, and a save that fails is still reported.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_saver.hpp"
 #include "platform/limited_json.hpp"
 #include "platform/log.hpp"
 #include "platform/prefs.hpp"
@@ -216,6 +218,59 @@ TEST_F(PrefsFile, SeveralValuesGoOutInOneSaveAndOutOfRangeCountsSaturate) {
     const Prefs reread(file);
     EXPECT_EQ(reread.GetInt("level"), 5);
     EXPECT_EQ(reread.GetInt("coins"), 12);
+}
+
+TEST_F(PrefsFile, EachFileEndsWithItsLastTextAndNoTempFile) {
+    FileSaver saver;
+    const fs::path a = dir / "a.json", b = dir / "b.json";
+    for (int i = 0; i < 300; ++i) {
+        saver.Post(a, dir / "a.tmp", "a" + std::to_string(i));
+        if (i % 3 == 0) saver.Post(b, dir / "b.tmp", "b" + std::to_string(i));
+    }
+    saver.Wait(a);
+    EXPECT_FALSE(saver.Pending(a));
+    EXPECT_EQ(Read(a), "a299");
+    saver.Wait(b);
+    EXPECT_EQ(Read(b), "b297");
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_NE(entry.path().extension(), ".tmp") << "left behind: " << entry.path();
+    EXPECT_TRUE(saver.TakeProblems(a).empty());
+}
+
+TEST_F(PrefsFile, WhatIsStillWaitingIsWrittenWhenTheSaverEnds) {
+    const fs::path late = dir / "late.json";
+    {
+        FileSaver saver;
+        for (int i = 0; i < 50; ++i)
+            saver.Post(late, dir / "late.tmp", std::to_string(i));
+    }
+    EXPECT_EQ(Read(late), "49");
+}
+
+TEST_F(PrefsFile, ASecondCopyOfThePreferencesSeesEverySaveOfTheFirst) {
+    Prefs first(file);
+    for (int coins = 1; coins <= 200; ++coins)
+        first.SetInt("coins", coins);
+    const Prefs second(file);
+    EXPECT_EQ(second.GetInt("coins"), 200);
+    first.Flush();
+    EXPECT_NE(Read(file).find("\"coins\": 200"), std::string::npos);
+}
+
+TEST_F(PrefsFile, ASaveThatFailsIsLoggedOnTheGamesThread) {
+    const fs::path blocker = dir / "not_a_folder";
+    std::ofstream(blocker) << "x";
+    LogCapture log;
+    {
+        Prefs prefs(blocker / "prefs.json");
+        prefs.SetInt("level", 3);
+        prefs.Flush();
+        EXPECT_EQ(log.Count(LogLevel::Error), 1);
+        EXPECT_TRUE(log.Contains("prefs: cannot write")) << "reported by the flush";
+        EXPECT_EQ(prefs.GetInt("level"), 3) << "the value lives on in memory";
+        prefs.SetInt("level", 4);
+    }
+    EXPECT_EQ(log.Count(LogLevel::Error), 2) << "the last failure is reported when the preferences end";
 }
 
 }  // namespace
