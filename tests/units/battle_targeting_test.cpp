@@ -33,15 +33,29 @@ TEST_F(Targeting, AnIdleAllyTakesOnlyAnEnemyStrictlyNearerThanOne) {
 // comes within reach, whichever way it comes: nothing it measured before may stand in for the search.
 enum class Approach { EnemyIsPutNear, EnemysParentCarriesItNear, NewEnemyAppearsNear, AllyIsPutNear };
 
-class IdleAggro : public BattleTest, public ::testing::WithParamInterface<Approach> {};
+// One ally settled in its place, one enemy standing 3.0 ahead of it, left alone for 30 frames.
+class IdleStandoff : public BattleTest {
+protected:
+    struct Standoff {
+        Entity& ally;
+        glm::vec3 at;  // where the ally stands
+        Entity& enemy;
+    };
+    Standoff StandOff() {
+        StartLevel({{2, 0, "warrior"}});
+        SettleFormation();
+        Entity& ally = AllyAt(2, 0);
+        const glm::vec3 at = ally.transform().position();
+        Entity& enemy = Enemy(at.x, at.z + 3.f);
+        Frames(30);
+        return {ally, at, enemy};
+    }
+};
+
+class IdleAggro : public IdleStandoff, public ::testing::WithParamInterface<Approach> {};
 
 TEST_P(IdleAggro, AnEnemyThatComesWithinReachIsTakenAtOnce) {
-    StartLevel({{2, 0, "warrior"}});
-    SettleFormation();
-    Entity& ally = AllyAt(2, 0);
-    const glm::vec3 a = ally.transform().position();
-    Entity& standing = Enemy(a.x, a.z + 3.f);
-    Frames(30);
+    const auto [ally, a, standing] = StandOff();
     ASSERT_FALSE(fight().isFighting);
 
     Entity* expected = &standing;
@@ -84,15 +98,10 @@ INSTANTIATE_TEST_SUITE_P(Ways, IdleAggro,
 
 // Idle allies ask one after another within a frame: an enemy that moves between two asks, itself or
 // carried by its parent, is seen by the second one, though nothing else happened between them.
-TEST_F(Targeting, AnEnemyMovedBetweenTwoAsksOfOneFrameIsSeenAtTheSecond) {
+TEST_F(IdleStandoff, AnEnemyMovedBetweenTwoAsksOfOneFrameIsSeenAtTheSecond) {
     for (const bool byParent : {false, true}) {
         SCOPED_TRACE(byParent ? "carried by its parent" : "put near");
-        StartLevel({{2, 0, "warrior"}});
-        SettleFormation();
-        Entity& ally = AllyAt(2, 0);
-        const glm::vec3 a = ally.transform().position();
-        Entity& enemy = Enemy(a.x, a.z + 3.f);
-        Frames(30);
+        const auto [ally, a, enemy] = StandOff();
         ASSERT_EQ(fight().TargetProvider(ally), nullptr);
         ASSERT_EQ(fight().TargetProvider(ally), nullptr) << "asked again with nothing moved";
 
